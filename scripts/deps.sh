@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Usage: scripts/deps.sh [build|test]
+set -euo pipefail
+
+BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev libzip-dev libpugixml-dev libfreexl-dev
+    libgl-dev fonts-dejavu-core)
+TEST_PACKAGES=(libgtest-dev libgmock-dev openssl python3 python3-aiosmtpd python3-xlwt python3-openpyxl
+    python3-xlrd python3-docx xvfb xauth)
+
+packages=("${BUILD_PACKAGES[@]}")
+if [[ "${1:-build}" == test ]]; then
+    packages+=("${TEST_PACKAGES[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then
+    SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,40 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "lists/ListTable.h"
+
+int cmdReadList(const QStringList &args)
+{
+    const Args a(args, {});
+    const TListTable table = LoadListTable(a.onlyPositional(QStringLiteral("list file")));
+    StdoutWriter out;
+    QByteArray &buf = out.buffer();
+    buf.append("{\"rows\": [");
+    for (std::size_t r = 0; r < table.cells.rowCount(); ++r) {
+        buf.append(r ? ",\n  [" : "\n  [");
+        for (std::size_t c = 0; c < table.cells.cellCount(r); ++c) {
+            if (c)
+                buf.append(", ");
+            appendJsonString(buf, table.cells.cellText(r, c));
+        }
+        buf.append(']');
+        out.maybeFlush();
+    }
+    buf.append(table.cells.rowCount() ? "\n]}\n" : "]}\n");
+    return 0;
+}
+
+int cmdColumns(const QStringList &args)
+{
+    const Args a(args, {});
+    const QString path = a.onlyPositional(QStringLiteral("list file"));
+    QStringList names;
+    GetListColumnNames(path, false, names);
+    int col = -1;
+    const bool found = !names.isEmpty() && FindEmailAddrColumn(path, false, col);
+    QByteArray out = "{\"columns\": " + jsonStringArray(names) + ", \"email_column\": ";
+    out += found ? QByteArray::number(col) : QByteArray("null");
+    out += "}\n";
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+// One function per subcommand; args excludes the program and subcommand
+// names. Returns the exit status. Errors are thrown as TarvoloError (or
+// UsageError) and printed by main.
+int cmdReadList(const QStringList &args);
+int cmdColumns(const QStringList &args);
+int cmdMerge(const QStringList &args);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// A JSON string literal for text (valid UTF-8, control characters escaped).
+void appendJsonString(QByteArray &out, const QString &text);
+QByteArray jsonString(const QString &text);
+QByteArray jsonStringArray(const QStringList &list);
+
+// Buffered writing to stdout for large outputs.
+class StdoutWriter
+{
+public:
+    ~StdoutWriter() { flush(); }
+    QByteArray &buffer() { return m_buffer; }
+    void maybeFlush()
+    {
+        if (m_buffer.size() >= (1 << 20))
+            flush();
+    }
+    void flush()
+    {
+        std::fwrite(m_buffer.constData(), 1, static_cast<std::size_t>(m_buffer.size()), stdout);
+        std::fflush(stdout);
+        m_buffer.clear();
+    }
+
+private:
+    QByteArray m_buffer;
+};

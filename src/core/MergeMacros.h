@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Personalises a subject or a body for one list row: "[%DATE%]",
+// "[%COL_n%]" and, when folder is not empty, "[%FILE_name%]" (names in any
+// letter case). Macros that cannot be resolved stay as written. A file name
+// holding a path separator or ".." is never read, so a template cannot reach
+// files outside the chosen folder. Throws TarvoloError when an existing
+// macro file cannot be read.
+QString MergeMacros(const QString &text, const QStringList &rowValues, const QString &folder);
+
+// A macro as found in a text: "[%" then at least one character that is not a
+// line break, up to the first following "%]". Offsets into the text.
+struct MacroMatch {
+    qsizetype start;
+    qsizetype length;
+};
+QList<MacroMatch> FindMacros(QStringView text);
+
+// Reads "[%COL_" arguments: leading blanks and a sign, then decimal digits, or
+// hexadecimal ones after "$" or "0x"; stops at the first other character; no
+// digits gives 0. Saturates instead of overflowing.
+qint64 ReadLeadingInteger(QStringView text);

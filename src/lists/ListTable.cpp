@@ -1,0 +1,64 @@
+#include "lists/ListTable.h"
+
+#include "lists/EmailAddr.h"
+
+TListTable LoadListTable(const QString &path)
+{
+    return readListFile(path);
+}
+
+void SaveListTable(const TListTable &table, const QString &path)
+{
+    writeListFile(table, path);
+}
+
+QString GetCellText(const TListTable &table, int rowIndex, int colIndex)
+{
+    if (rowIndex < 0 || colIndex < 0)
+        return QString();
+    return table.cells.cellText(static_cast<std::size_t>(rowIndex), static_cast<std::size_t>(colIndex));
+}
+
+QStringList GetRowValues(const TListTable &table, int rowIndex)
+{
+    if (rowIndex < 0) {
+        QStringList empty;
+        for (std::size_t c = 0; c < table.cells.width(); ++c)
+            empty.append(QString());
+        return empty;
+    }
+    return table.cells.rowValues(static_cast<std::size_t>(rowIndex));
+}
+
+int GetRowCount(const TListTable &table)
+{
+    return static_cast<int>(table.cells.rowCount());
+}
+
+QString ListColumnName(int colIndex)
+{
+    return QStringLiteral("COL_") + QString::number(colIndex + 1);
+}
+
+void GetListColumnNames(const QString &path, bool namesFromFirstRow, QStringList &names)
+{
+    names.clear();
+    const TListTable table = LoadListTable(path);
+    const std::size_t count = table.cells.cellCount(0);
+    for (std::size_t c = 0; c < count; ++c)
+        names.append(namesFromFirstRow ? table.cells.cellText(0, c) : ListColumnName(static_cast<int>(c)));
+}
+
+bool FindEmailAddrColumn(const QString &path, bool firstRowIsHeader, int &colIndex)
+{
+    const TListTable table = LoadListTable(path);
+    const std::size_t count = table.cells.cellCount(0);
+    const std::size_t contactRow = firstRowIsHeader ? 1 : 0;
+    for (std::size_t c = 0; c < count; ++c) {
+        if (IsValidEmailAddr(table.cells.cellText(contactRow, c))) {
+            colIndex = static_cast<int>(c);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/workbook/WorkbookTable.h"
+
+#include <QString>
+#include <QStringList>
+
+// A list data file read into memory: rows of text cells, no header row (row 0
+// is a contact). Read anew for every use; never cached.
+using TListTable = WorkbookTable;
+
+// Reads a CSV, XLS or XLSX list by its exact extension; any other extension
+// gives an empty table. Errors name the file.
+TListTable LoadListTable(const QString &path);
+// Writes in the kind the path's extension names, replacing the file atomically.
+void SaveListTable(const TListTable &table, const QString &path);
+
+// The cell text, or "" for a cell the row does not have, a negative index or a
+// row past the end.
+QString GetCellText(const TListTable &table, int rowIndex, int colIndex);
+// Cells 0 .. width-1 of the row, missing ones as "".
+QStringList GetRowValues(const TListTable &table, int rowIndex);
+int GetRowCount(const TListTable &table);
+
+// "COL_1", "COL_2", ... per cell of row 0, or with namesFromFirstRow the cell
+// texts of row 0. An empty file gives no names.
+void GetListColumnNames(const QString &path, bool namesFromFirstRow, QStringList &names);
+// The first column of row 0 whose cell in the first contact row (row 0, or 1
+// with firstRowIsHeader) passes IsValidEmailAddr, untrimmed.
+bool FindEmailAddrColumn(const QString &path, bool firstRowIsHeader, int &colIndex);
+
+// "COL_" + (colIndex + 1).
+QString ListColumnName(int colIndex);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// Writes a file through a temporary file in the same folder that is renamed
+// over the target only when everything was written, so a failure never leaves
+// a half-written file behind. Throws TarvoloError naming the file.
+void writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &produce);
+void writeFileAtomically(const QString &path, const QByteArray &bytes);

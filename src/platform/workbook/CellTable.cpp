@@ -1,0 +1,101 @@
+#include "platform/workbook/CellTable.h"
+
+#include <stdexcept>
+
+void CellTable::appendCell(std::string_view utf8, CellKind kind)
+{
+    if (utf8.size() > MaxCellBytes)
+        throw std::length_error("a cell is longer than 32 MB");
+    if (openRowCells() >= MaxCellsPerRow)
+        throw std::length_error("a row has more than 65536 cells");
+    const std::uint64_t end = m_text.size() + utf8.size() - m_openTextStart;
+    if (end > UINT32_MAX)
+        throw std::length_error("a row is longer than 4 GB");
+    m_text.append(utf8);
+    m_cellEnd.push_back(static_cast<std::uint32_t>(end));
+    if (kind != CellKind::Text && m_kinds.empty())
+        m_kinds.resize(m_cellEnd.size() - 1, CellKind::Text);
+    if (!m_kinds.empty())
+        m_kinds.push_back(kind);
+}
+
+void CellTable::appendCell(const QString &text, CellKind kind)
+{
+    const QByteArray utf8 = text.toUtf8();
+    appendCell(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), kind);
+}
+
+void CellTable::dropTrailingEmptyCells()
+{
+    while (openRowCells() > 0) {
+        const std::size_t n = m_cellEnd.size();
+        const std::uint32_t prevEnd = openRowCells() > 1 ? m_cellEnd[n - 2] : 0;
+        if (m_cellEnd[n - 1] != prevEnd)
+            break;
+        m_cellEnd.pop_back();
+        if (!m_kinds.empty())
+            m_kinds.pop_back();
+    }
+    m_text.resize(m_openTextStart + (openRowCells() ? m_cellEnd.back() : 0));
+}
+
+void CellTable::endRow()
+{
+    if (m_rows.size() >= MaxRows)
+        throw std::length_error("the list has more than 50,000,000 rows");
+    m_rows.push_back({m_openTextStart, m_openFirstCell});
+    if (openRowCells() > m_width)
+        m_width = openRowCells();
+    m_openTextStart = m_text.size();
+    m_openFirstCell = m_cellEnd.size();
+}
+
+void CellTable::dropTrailingEmptyRows()
+{
+    while (!m_rows.empty() && cellCount(m_rows.size() - 1) == 0)
+        m_rows.pop_back();
+    m_width = 0;
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        if (cellCount(r) > m_width)
+            m_width = cellCount(r);
+}
+
+std::size_t CellTable::cellCount(std::size_t row) const
+{
+    if (row >= m_rows.size())
+        return 0;
+    const std::uint64_t next = row + 1 < m_rows.size() ? m_rows[row + 1].firstCell : m_openFirstCell;
+    return static_cast<std::size_t>(next - m_rows[row].firstCell);
+}
+
+std::string_view CellTable::cellUtf8(std::size_t row, std::size_t col) const
+{
+    if (col >= cellCount(row))
+        return {};
+    const Row &r = m_rows[row];
+    const std::size_t index = r.firstCell + col;
+    const std::uint32_t begin = col == 0 ? 0 : m_cellEnd[index - 1];
+    return std::string_view(m_text).substr(r.textStart + begin, m_cellEnd[index] - begin);
+}
+
+QString CellTable::cellText(std::size_t row, std::size_t col) const
+{
+    const std::string_view v = cellUtf8(row, col);
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+CellKind CellTable::cellKind(std::size_t row, std::size_t col) const
+{
+    if (m_kinds.empty() || col >= cellCount(row))
+        return CellKind::Text;
+    return m_kinds[m_rows[row].firstCell + col];
+}
+
+QStringList CellTable::rowValues(std::size_t row) const
+{
+    QStringList values;
+    values.reserve(static_cast<qsizetype>(m_width));
+    for (std::size_t c = 0; c < m_width; ++c)
+        values.append(cellText(row, c));
+    return values;
+}

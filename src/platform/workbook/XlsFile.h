@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/workbook/WorkbookTable.h"
+
+// Excel 97-2003 (BIFF8) workbooks. The list is the last worksheet.
+WorkbookTable readXlsFile(const QString &path);
+void writeXlsFile(const WorkbookTable &table, const QString &path);
