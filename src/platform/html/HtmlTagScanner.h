@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <utility>
+
+// One start tag or empty-element tag of an HTML text. Names are kept as
+// written (no case folding): callers compare them exactly.
+struct HtmlTag {
+    QString name;
+    // Attribute names as written with their raw values (quotes removed,
+    // entities left as they stand). An attribute without a value has "".
+    QList<std::pair<QString, QString>> attributes;
+    bool selfClosing = false;
+
+    // The value of the first attribute with exactly this name; "" when absent.
+    QString attribute(const QString &attributeName) const;
+    bool hasAttribute(const QString &attributeName) const;
+};
+
+// Scans HTML the way a browser tokenizer would for the purpose of finding
+// tags: comments, CDATA sections, doctype/processing instructions, end tags
+// and the contents of script, style, textarea and title are skipped; broken
+// markup never throws. Tags are reported in document order.
+// Bounded: at most kMaxHtmlTags tags and kMaxHtmlAttributes attributes per tag are
+// reported; the rest of an oversized document is ignored.
+QList<HtmlTag> scanHtmlTags(QStringView html);
+
+// Reads the file (UTF-8, the system code page) and scans it. Throws
+// TarvoloError naming the file when it cannot be read or is larger than
+// kMaxHtmlFileSize.
+QList<HtmlTag> scanHtmlFile(const QString &path);
+
+inline constexpr int kMaxHtmlTags = 1'000'000;
+inline constexpr int kMaxHtmlAttributes = 1000;
+inline constexpr qint64 kMaxHtmlFileSize = 256LL * 1024 * 1024;
