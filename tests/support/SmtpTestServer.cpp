@@ -1,0 +1,107 @@
+#include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <stdexcept>
+
+namespace {
+
+QStringList toStrings(const QJsonValue &v)
+{
+    QStringList out;
+    for (const QJsonValue &item : v.toArray())
+        out << item.toString();
+    return out;
+}
+
+} // namespace
+
+SmtpTestServer::SmtpTestServer() : SmtpTestServer(Options{}) {}
+
+SmtpTestServer::SmtpTestServer(const Options &o)
+{
+    m_outDir = makeTempSubdir(QStringLiteral("smtp-received-"));
+    QStringList args{sourcePath(QStringLiteral("tests/support/smtp_server.py")), QStringLiteral("--outdir"), m_outDir};
+    args << QStringLiteral("--mode")
+         << (o.mode == Mode::Plain      ? QStringLiteral("plain")
+             : o.mode == Mode::StartTls ? QStringLiteral("starttls")
+                                        : QStringLiteral("tls"));
+    args << QStringLiteral("--cert") << o.cert;
+    if (!o.user.isEmpty())
+        args << QStringLiteral("--user") << o.user << QStringLiteral("--password") << o.password;
+    for (const QString &m : o.excludeAuth)
+        args << QStringLiteral("--exclude-auth") << m;
+    for (const QString &r : o.reject)
+        args << QStringLiteral("--reject") << r;
+    if (o.dropAfter > 0)
+        args << QStringLiteral("--drop-after") << QString::number(o.dropAfter);
+    if (!o.dropAt.isEmpty())
+        args << QStringLiteral("--drop-at") << o.dropAt;
+    if (o.refuseEhlo)
+        args << QStringLiteral("--refuse-ehlo");
+    if (o.noPipelining)
+        args << QStringLiteral("--no-pipelining");
+    args << o.extraArgs;
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(QStringLiteral("/usr/bin/python3"), args);
+    if (!m_process->waitForStarted(20000))
+        throw std::runtime_error("cannot start the test SMTP server");
+
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (!out.contains('\n')) {
+        if (timer.elapsed() > 30000 || m_process->state() == QProcess::NotRunning)
+            throw std::runtime_error("the test SMTP server did not start: " + out.toStdString());
+        m_process->waitForReadyRead(200);
+        out += m_process->readAllStandardOutput();
+    }
+    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
+    if (!line.startsWith("READY "))
+        throw std::runtime_error("unexpected output of the test SMTP server: " + line.toStdString());
+    m_port = static_cast<quint16>(line.mid(6).toUInt());
+}
+
+SmtpTestServer::~SmtpTestServer() { stop(); }
+
+void SmtpTestServer::stop()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->closeWriteChannel(); // the server ends when its stdin closes
+    if (!m_process->waitForFinished(10000)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+QList<SmtpTestServer::Message> SmtpTestServer::receivedMessages() const
+{
+    QList<Message> list;
+    const QStringList names = QDir(m_outDir).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString base = m_outDir + u'/' + name.chopped(4);
+        const QJsonObject meta = QJsonDocument::fromJson(readFile(base + QStringLiteral(".json"))).object();
+        Message m;
+        m.mailFrom = meta.value(QStringLiteral("mail_from")).toString();
+        m.rcptTos = toStrings(meta.value(QStringLiteral("rcpt_tos")));
+        m.mailOptions = toStrings(meta.value(QStringLiteral("mail_options")));
+        m.authUser = meta.value(QStringLiteral("auth_user")).toString();
+        m.tls = meta.value(QStringLiteral("tls")).toBool();
+        m.helo = meta.value(QStringLiteral("helo")).toString();
+        m.data = readFile(base + QStringLiteral(".eml"));
+        list << m;
+    }
+    return list;
+}
+
+QString SmtpTestServer::caFile() { return testDataPath(QStringLiteral("tls/ca.pem")); }
+
+void SmtpTestServer::trustTestCa() { qputenv("SSL_CERT_FILE", caFile().toLocal8Bit()); }

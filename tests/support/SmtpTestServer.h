@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// An aiosmtpd server on 127.0.0.1 run by tests/support/smtp_server.py, for the
+// life of this object. TLS uses the test CA in tests/data/tls: call
+// trustTestCa() so that the client accepts it.
+class SmtpTestServer
+{
+public:
+    enum class Mode { Plain, StartTls, Tls };
+
+    struct Options {
+        Mode mode = Mode::Plain;
+        QString cert = QStringLiteral("server"); // or "wronghost"
+        QString user;                            // non-empty: AUTH required
+        QString password;
+        QStringList excludeAuth; // mechanisms not offered ("LOGIN", "PLAIN")
+        QStringList reject;      // recipients refused with 550
+        int dropAfter = 0;       // close after this many messages on one connection
+        QString dropAt;          // close when this command arrives ("MAIL", "DATA", ...)
+        bool refuseEhlo = false; // 502 to EHLO, so HELO must follow
+        bool noPipelining = false;
+        QStringList extraArgs;
+    };
+
+    struct Message {
+        QString mailFrom;
+        QStringList rcptTos;
+        QStringList mailOptions;
+        QString authUser; // empty when the session did not authenticate
+        bool tls = false;
+        QString helo;
+        QByteArray data; // as received, dot-stuffing removed
+    };
+
+    SmtpTestServer();
+    explicit SmtpTestServer(const Options &options);
+    ~SmtpTestServer();
+    SmtpTestServer(const SmtpTestServer &) = delete;
+    SmtpTestServer &operator=(const SmtpTestServer &) = delete;
+
+    quint16 port() const { return m_port; }
+    QString outDir() const { return m_outDir; }
+    // Messages accepted so far, in the order the server took them.
+    QList<Message> receivedMessages() const;
+    void stop();
+
+    // Points SSL_CERT_FILE at the test CA for this process.
+    static void trustTestCa();
+    static QString caFile();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_outDir;
+};

@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+"""An SMTP server for tests, on 127.0.0.1, built on aiosmtpd.
+
+Prints "READY <port>" on stdout once it accepts connections and runs until
+stdin closes or it gets SIGTERM. Every accepted message is saved in --outdir
+as NNNN.eml (the message bytes as received, dot-stuffing removed) and
+NNNN.json (envelope: mail_from, rcpt_tos, mail_options, auth user, tls).
+"""
+
+import argparse
+import asyncio
+import json
+import os
+import signal
+import socket
+import ssl
+import sys
+import threading
+import time
+import warnings
+import logging
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TLS_DIR = os.path.join(HERE, "..", "data", "tls")
+
+
+def parse_args():
+    p = argparse.ArgumentParser(description=__doc__)
+    p.add_argument("--mode", choices=["plain", "starttls", "tls"], default="plain",
+                   help="plain: no TLS at all; starttls: offers STARTTLS; tls: TLS from the first byte")
+    p.add_argument("--cert", default="server", help="certificate name in tests/data/tls (server, wronghost)")
+    p.add_argument("--user", help="require AUTH with this user name")
+    p.add_argument("--password", default="")
+    p.add_argument("--exclude-auth", action="append", default=[], help="an AUTH mechanism not to offer")
+    p.add_argument("--reject", action="append", default=[], help="a recipient refused with 550")
+    p.add_argument("--drop-after", type=int, default=0,
+                   help="close the connection right after accepting this many messages on it")
+    p.add_argument("--drop-at", help="close the connection when this command arrives (MAIL, RCPT, DATA, ...)")
+    p.add_argument("--refuse-ehlo", action="store_true", help="answer EHLO with 502 so the client must use HELO")
+    p.add_argument("--no-pipelining", action="store_true", help="do not offer PIPELINING")
+    p.add_argument("--outdir", help="folder for received messages")
+    return p.parse_args()
+
+
+def free_port():
+    # aiosmtpd cannot listen on port 0, so ask the system for a free port first.
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Handler:
+    def __init__(self, opts):
+        self.opts = opts
+        self.count = 0
+        self.lock = threading.Lock()
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        if self.opts.refuse_ehlo:
+            return ["502 5.5.2 Error: command not recognized"]
+        session.host_name = hostname
+        if not self.opts.no_pipelining:
+            responses.insert(len(responses) - 1, "250-PIPELINING")
+        return responses
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in (r.lower() for r in self.opts.reject):
+            return f"550 5.1.1 <{address}>: Recipient address rejected: User unknown"
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
+        return "250 2.1.5 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        with self.lock:
+            self.count += 1
+            number = self.count
+        if self.opts.outdir:
+            base = os.path.join(self.opts.outdir, "%04d" % number)
+            with open(base + ".eml.part", "wb") as f:
+                f.write(envelope.original_content)
+            meta = {
+                "mail_from": envelope.mail_from,
+                "rcpt_tos": envelope.rcpt_tos,
+                "mail_options": envelope.mail_options,
+                "auth_user": session.auth_data.login.decode() if session.authenticated else None,
+                "tls": server.transport.get_extra_info("ssl_object") is not None,
+                "helo": session.host_name,
+            }
+            with open(base + ".json", "w") as f:
+                json.dump(meta, f)
+            # The .eml appears last, complete: a reader that sees it may read both files.
+            os.rename(base + ".eml.part", base + ".eml")
+        server.accepted_here = getattr(server, "accepted_here", 0) + 1
+        if self.opts.drop_after and server.accepted_here >= self.opts.drop_after:
+            asyncio.get_event_loop().call_soon(server.transport.close)
+        return "250 2.0.0 Ok: queued as %04d" % number
+
+
+class TestSMTP(SMTP):
+    drop_at = None
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        if self.drop_at:
+            command = self.drop_at.upper()
+            original = self._smtp_methods.get(command)
+
+            async def drop(arg):
+                self.transport.close()
+
+            if original is not None:
+                self._smtp_methods[command] = drop
+
+
+class TestController(Controller):
+    def factory(self):
+        return TestSMTP(self.handler, **self.SMTP_kwargs)
+
+    def _trigger_server(self):
+        # The stock trigger speaks TLS with its own idea of the context; a plain
+        # TCP connect is enough to make the server create its protocol object.
+        with socket.create_connection((self.hostname, self.port), timeout=self.ready_timeout):
+            pass
+
+
+def main():
+    opts = parse_args()
+    # Tests ask for AUTH without TLS on purpose; keep stderr for real faults.
+    warnings.simplefilter("ignore")
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+    if opts.outdir:
+        os.makedirs(opts.outdir, exist_ok=True)
+    TestSMTP.drop_at = opts.drop_at
+
+    context = None
+    if opts.mode != "plain":
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(os.path.join(TLS_DIR, opts.cert + ".pem"), os.path.join(TLS_DIR, opts.cert + ".key"))
+
+    kwargs = {}
+    if opts.user is not None:
+        def authenticator(server, session, envelope, mechanism, auth_data):
+            ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == opts.user
+                  and auth_data.password.decode() == opts.password)
+            return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
+
+        kwargs.update(authenticator=authenticator, auth_required=True,
+                      auth_require_tls=(opts.mode == "starttls"),
+                      auth_exclude_mechanism=opts.exclude_auth)
+    if opts.mode == "starttls":
+        kwargs.update(tls_context=context)
+
+    handler = Handler(opts)
+    for attempt in range(20):
+        port = free_port()
+        controller = TestController(handler, hostname="127.0.0.1", port=port, server_hostname="test.smtp.invalid",
+                                    ssl_context=context if opts.mode == "tls" else None, **kwargs)
+        try:
+            controller.start()
+            break
+        except OSError:
+            time.sleep(0.05)
+    else:
+        print("cannot find a free port", file=sys.stderr)
+        return 1
+
+    print("READY %d" % port, flush=True)
+
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    signal.signal(signal.SIGINT, lambda *_: stop.set())
+
+    def watch_stdin():
+        try:
+            sys.stdin.read()
+        except Exception:
+            pass
+        stop.set()
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    stop.wait()
+    controller.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
