@@ -90,13 +90,27 @@ void CsvParser::endRow()
 
 void CsvParser::feed(const char *data, std::size_t size)
 {
+    static const char bom[] = "\xEF\xBB\xBF";
     const char *p = data;
     const char *const end = data + size;
-    if (m_atStart && p < end) {
-        m_atStart = false;
-        if (size >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-            p += 3;
+    // The mark may arrive split over pieces; a partial one is data after all.
+    while (m_atStart && p < end) {
+        if (*p != bom[m_bomMatched]) {
+            m_atStart = false;
+            feedBody(bom, m_bomMatched);
+            break;
+        }
+        ++p;
+        if (++m_bomMatched == 3)
+            m_atStart = false;
     }
+    feedBody(p, static_cast<std::size_t>(end - p));
+}
+
+void CsvParser::feedBody(const char *data, std::size_t size)
+{
+    const char *p = data;
+    const char *const end = data + size;
     while (p < end) {
         switch (m_state) {
         case State::FieldStart: {
@@ -187,6 +201,10 @@ void CsvParser::feed(const char *data, std::size_t size)
 
 void CsvParser::finish()
 {
+    if (m_atStart) {
+        m_atStart = false;
+        feedBody("\xEF\xBB\xBF", m_bomMatched);
+    }
     switch (m_state) {
     case State::FieldStart:
         break;
@@ -224,8 +242,12 @@ CellTable parseCsv(const char *data, std::size_t size)
 CellTable readCsvFile(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         throw TarvoloError(QStringLiteral("Cannot open file \"%1\". It is a folder, not a list file.").arg(shown));
+    // A pipe or device would block or never end.
+    if (info.exists() && !info.isFile())
+        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(shown));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TarvoloError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, file.errorString()));

@@ -32,6 +32,7 @@ private:
         AfterQuoted,   // after the closing quote, up to the separator
     };
 
+    void feedBody(const char *data, std::size_t size);
     void appendToField(const char *data, std::size_t size);
     void emitUnquoted(std::string_view tail);
     void emitQuoted();
@@ -44,6 +45,7 @@ private:
     std::size_t m_quotedLen = 0;  // length of the quoted part of m_field
     bool m_skipLf = false;        // the row ended with CR; an LF right after belongs to it
     bool m_atStart = true;        // a byte-order mark may follow
+    std::size_t m_bomMatched = 0; // bytes of the mark seen so far
     std::size_t m_rowCells = 0;   // cells of the current row already in the table
     // Empty cells and rows are held back until something follows them, since
     // trailing ones are dropped anyway. This also keeps a file of nothing but

@@ -1,0 +1,152 @@
+#include "platform/base/Error.h"
+#include "platform/workbook/CsvReader.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rowsOf(const CellTable &t)
+{
+    Rows rows;
+    for (std::size_t r = 0; r < t.rowCount(); ++r) {
+        rows.emplace_back();
+        for (std::size_t c = 0; c < t.cellCount(r); ++c)
+            rows.back().emplace_back(t.cellUtf8(r, c));
+    }
+    return rows;
+}
+
+Rows parse(const std::string &csv)
+{
+    return rowsOf(parseCsv(csv.data(), csv.size()));
+}
+
+// Feeds the input one byte at a time, so that every state meets a piece end.
+Rows parseBytewise(const std::string &csv)
+{
+    CellTable t;
+    CsvParser p(t);
+    for (char c : csv)
+        p.feed(&c, 1);
+    p.finish();
+    return rowsOf(t);
+}
+
+struct Case {
+    const char *name;
+    std::string input;
+    Rows expected;
+};
+
+const Case kCases[] = {
+    {"two lines", "a@b.com,Anna\r\nc@d.org,Bert\r\n", {{"a@b.com", "Anna"}, {"c@d.org", "Bert"}}},
+    {"blanks, quoted comma, trailing comma", "  x  ,\"a,b\",\n", {{"x", "a,b"}}},
+    {"doubled quote inside quotes", "\"say \"\"hi\"\"\",z\n", {{"say \"hi\"", "z"}}},
+    {"line breaks inside quotes", "\"l1\r\nl2\nl3\",x\n", {{"l1\r\nl2\nl3", "x"}}},
+    {"lone CR, LF and CRLF end rows", "a\rb\nc\r\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+    {"no newline at end", "a,b", {{"a", "b"}}},
+    {"empty rows at end dropped", "a\n\n\r\n,,\n  \n", {{"a"}}},
+    {"empty row in the middle kept", "a\n\n,,\nb\n", {{"a"}, {}, {}, {"b"}}},
+    {"empty cells in the middle kept", ",,x,,\n", {{"", "", "x"}}},
+    {"quoted empty cell at end dropped", "a,\"\"\n", {{"a"}}},
+    {"quote inside unquoted field is literal", "ab\"c,d\n", {{"ab\"c", "d"}}},
+    {"blanks inside quotes kept", "\"  a  \" , b\n", {{"  a  ", "b"}}},
+    {"text after closing quote kept", "\"ab\"cd,e\n", {{"abcd", "e"}}},
+    {"unterminated quote runs to the end", "a,\"open,\nstill\n", {{"a", "open,\nstill\n"}}},
+    {"byte-order mark skipped", "\xEF\xBB\xBFx,y\n", {{"x", "y"}}},
+    {"tabs are blanks", "\t a \t,b\n", {{"a", "b"}}},
+    {"empty input", "", {}},
+    {"only separators", ",,,\n,\n\n", {}},
+    {"no comment lines", "#a,b\n", {{"#a", "b"}}},
+    {"ragged rows", "a,b,c\nd\ne,f,g,h\n", {{"a", "b", "c"}, {"d"}, {"e", "f", "g", "h"}}},
+};
+
+} // namespace
+
+TEST(CsvReader, CasesWholeAndBytewise)
+{
+    for (const Case &c : kCases) {
+        EXPECT_EQ(parse(c.input), c.expected) << c.name;
+        EXPECT_EQ(parseBytewise(c.input), c.expected) << c.name << " (bytewise)";
+    }
+}
+
+TEST(CsvReader, InvalidUtf8BecomesReplacementCharacter)
+{
+    const std::string input = "ok,\xC3\x28x,\xFF\n";
+    const CellTable t = parseCsv(input.data(), input.size());
+    ASSERT_EQ(t.rowCount(), 1u);
+    EXPECT_EQ(t.cellText(0, 0), QStringLiteral("ok"));
+    EXPECT_EQ(t.cellText(0, 1), QString::fromUtf8("\xEF\xBF\xBD(x"));
+    EXPECT_EQ(t.cellText(0, 2), QString(QChar(0xFFFD)));
+}
+
+TEST(CsvReader, NonAsciiTextKept)
+{
+    const std::string input = "Zoë,日本語,\xF0\x9F\x98\x80\n";
+    const CellTable t = parseCsv(input.data(), input.size());
+    EXPECT_EQ(t.cellText(0, 0), QStringLiteral("Zoë"));
+    EXPECT_EQ(t.cellText(0, 1), QStringLiteral("日本語"));
+    EXPECT_EQ(t.cellText(0, 2), QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
+TEST(CsvReader, FileAcrossReadPieces)
+{
+    // Bigger than one read piece, with a quoted field across the boundary.
+    std::string input;
+    for (int i = 0; i < 60000; ++i)
+        input += "row" + std::to_string(i) + "@example.com,\"Name, " + std::to_string(i) + "\"\r\n";
+    const QString path = testTempDir() + QStringLiteral("/big.csv");
+    writeFile(path, QByteArray::fromStdString(input));
+    const CellTable t = readCsvFile(path);
+    ASSERT_EQ(t.rowCount(), 60000u);
+    for (std::size_t r : {0u, 17476u, 59999u}) {
+        EXPECT_EQ(t.cellText(r, 0), QStringLiteral("row%1@example.com").arg(r));
+        EXPECT_EQ(t.cellText(r, 1), QStringLiteral("Name, %1").arg(r));
+    }
+}
+
+TEST(CsvReader, DamagedAndHostileFilesGiveErrorsNamingTheFile)
+{
+    const QString dir = makeTempSubdir();
+    const QString folder = dir + QStringLiteral("/folder.csv");
+    QDir().mkpath(folder);
+    const QString missing = dir + QStringLiteral("/missing.csv");
+    const QString longCell = dir + QStringLiteral("/long.csv");
+    {
+        QFile f(longCell);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 40; ++i)
+            f.write(block);
+    }
+    const QString wide = dir + QStringLiteral("/wide.csv");
+    writeFile(wide, QByteArray(70000 * 2, ',') + "x\n");
+    const QString fifo = dir + QStringLiteral("/pipe.csv");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+
+    for (const QString &path : {folder, missing, longCell, wide, fifo}) {
+        try {
+            readCsvFile(path);
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const TarvoloError &e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(CsvReader, ManyEmptyLinesCostNothing)
+{
+    // Trailing empty rows are dropped without being stored first.
+    std::string input = "a\n" + std::string(5'000'000, '\n');
+    const CellTable t = parseCsv(input.data(), input.size());
+    EXPECT_EQ(t.rowCount(), 1u);
+}
