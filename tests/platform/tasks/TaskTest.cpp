@@ -1,0 +1,321 @@
+#include "platform/tasks/Task.h"
+#include "platform/tasks/TaskPool.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+struct Record {
+    QStringList lines;
+    int number = 0;
+};
+
+struct Delivery {
+    quint16 id = 0; // 0: the task's end
+    TaskValue value;
+    QThread *thread = nullptr;
+};
+
+// Collects what a monitor delivers until the task ends.
+std::vector<Delivery> collect(TaskEventMonitor &monitor, const TaskControl &task, int timeoutMs = 10000)
+{
+    std::vector<Delivery> got;
+    bool ended = false;
+    auto c1 = QObject::connect(&monitor, &TaskEventMonitor::taskMessage,
+                               [&](const TaskControl &t, const TaskMessage &m) {
+                                   EXPECT_TRUE(t == task);
+                                   got.push_back({m.id, m.value, QThread::currentThread()});
+                               });
+    auto c2 = QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &t) {
+        EXPECT_TRUE(t == task);
+        got.push_back({0, {}, QThread::currentThread()});
+        ended = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    EXPECT_TRUE(ended) << "the task's end was not delivered";
+    return got;
+}
+
+} // namespace
+
+TEST(Task, ParametersAndMessagesReachTheMonitorInOrderOnItsThread)
+{
+    TaskEventMonitor monitor;
+    QThread *taskThread = nullptr;
+    Record rec;
+    rec.lines = {QStringLiteral("a"), QStringLiteral("b")};
+    rec.number = 7;
+    TaskControl task = TaskControl::createRoutine(
+        [&taskThread](TaskContext &ctx) {
+            taskThread = QThread::currentThread();
+            const int n = ctx.param(QStringLiteral("ACount")).toInt();
+            Record r = ctx.param(QStringLiteral("ARecord")).record<Record>();
+            ctx.send(1);
+            for (int i = 0; i < n; ++i) {
+                r.number = i;
+                ctx.send(2, TaskValue::fromRecord(r));
+            }
+            r.lines.append(QStringLiteral("changed after sending"));
+            ctx.send(3, 42);
+        },
+        QStringLiteral("T"));
+    task.setParameter(QStringLiteral("ACount"), 500)
+        .setParameter(QStringLiteral("ARecord"), TaskValue::fromRecord(rec))
+        .monitorWith(monitor)
+        .run();
+    rec.lines.clear(); // the task holds its own copy
+
+    const std::vector<Delivery> got = collect(monitor, task);
+    ASSERT_EQ(got.size(), 503u);
+    EXPECT_EQ(got[0].id, 1);
+    EXPECT_TRUE(got[0].value.isEmpty());
+    for (int i = 0; i < 500; ++i) {
+        const Delivery &d = got[1 + i];
+        ASSERT_EQ(d.id, 2);
+        const Record r = d.value.record<Record>();
+        EXPECT_EQ(r.number, i);
+        EXPECT_EQ(r.lines, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+    EXPECT_EQ(got[501].id, 3);
+    EXPECT_TRUE(got[501].value.isInt());
+    EXPECT_EQ(got[501].value.toInt(), 42);
+    EXPECT_EQ(got[502].id, 0);
+    for (const Delivery &d : got)
+        EXPECT_EQ(d.thread, QThread::currentThread());
+    EXPECT_NE(taskThread, QThread::currentThread());
+    EXPECT_TRUE(task.isFinished());
+    EXPECT_TRUE(task.fatalError().isEmpty());
+}
+
+TEST(Task, CommandsTravelToTheTaskWithAndWithoutWaiting)
+{
+    std::atomic<bool> emptyAtFirst{false};
+    std::atomic<bool> timedOut{false};
+    TaskControl task = TaskControl::createRoutine([&](TaskContext &ctx) {
+        TaskMessage m;
+        emptyAtFirst = !ctx.tryReceive(m);
+        timedOut = !ctx.waitForMessage(m, 50);
+        ctx.send(10); // "ready": the owner posts after this
+        while (ctx.waitForMessage(m, 5000)) {
+            ctx.send(m.id, m.value);
+            if (m.id == 99)
+                break;
+        }
+    });
+    task.run();
+    TaskMessage m;
+    ASSERT_TRUE(task.waitForMessage(m, 10000));
+    EXPECT_EQ(m.id, 10);
+    task.post(71);
+    task.post(72, 5);
+    task.post(99);
+    std::vector<quint16> ids;
+    while (task.waitForMessage(m, 10000)) {
+        ids.push_back(m.id);
+        if (m.id == 72)
+            EXPECT_EQ(m.value.toInt(), 5);
+    }
+    EXPECT_EQ(ids, (std::vector<quint16>{71, 72, 99}));
+    EXPECT_TRUE(task.waitFor(10000));
+    EXPECT_TRUE(emptyAtFirst);
+    EXPECT_TRUE(timedOut);
+    // Posting to a finished task has no effect and does not fail.
+    task.post(71);
+    EXPECT_FALSE(task.tryReceive(m));
+}
+
+TEST(Task, StopEndsAWaitAtOnce)
+{
+    TaskControl task = TaskControl::createRoutine([](TaskContext &ctx) {
+        TaskMessage m;
+        ctx.send(1);
+        // Would sleep a minute if the stop request did not wake it.
+        ctx.waitForMessage(m, 60000);
+        ctx.send(ctx.stopRequested() ? 2 : 3);
+    });
+    task.run();
+    TaskMessage m;
+    ASSERT_TRUE(task.waitForMessage(m, 10000));
+    task.stop();
+    ASSERT_TRUE(task.waitFor(10000));
+    ASSERT_TRUE(task.tryReceive(m));
+    EXPECT_EQ(m.id, 2);
+}
+
+TEST(Task, AFullQueueHoldsTheSenderBackUntilTheOwnerReads)
+{
+    std::atomic<int> sent{0};
+    TaskControl task = TaskControl::createRoutine([&](TaskContext &ctx) {
+        for (int i = 0; i < 200; ++i) {
+            ctx.send(5, i);
+            ++sent;
+        }
+    });
+    task.setQueueSize(10).run();
+    // Without a reader the task cannot get past the queue's size.
+    EXPECT_FALSE(task.waitFor(300));
+    EXPECT_LE(sent.load(), 10);
+    int expected = 0;
+    TaskMessage m;
+    while (task.waitForMessage(m, 10000))
+        EXPECT_EQ(m.value.toInt(), expected++);
+    EXPECT_EQ(expected, 200);
+    EXPECT_TRUE(task.isFinished());
+}
+
+TEST(Task, AnEscapedErrorEndsTheTaskAndIsKept)
+{
+    TaskEventMonitor monitor;
+    TaskControl task = TaskControl::createRoutine([](TaskContext &ctx) {
+        ctx.send(1);
+        throw TarvoloError(QStringLiteral("Cannot open the file \"x.csv\"."));
+    });
+    task.monitorWith(monitor).run();
+    const std::vector<Delivery> got = collect(monitor, task);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].id, 1);
+    EXPECT_EQ(got[1].id, 0);
+    EXPECT_EQ(task.fatalError(), QStringLiteral("Cannot open the file \"x.csv\"."));
+}
+
+namespace {
+
+class EchoWorker : public TaskWorker
+{
+public:
+    bool initialize(TaskContext &ctx) override
+    {
+        ctx.send(1);
+        return true;
+    }
+    void onMessage(TaskContext &ctx, const TaskMessage &m) override { ctx.send(m.id + 100); }
+    void onRequest(TaskContext &ctx, const QString &name) override
+    {
+        if (name == QLatin1String("Finish")) {
+            ctx.send(3);
+            ctx.finish();
+        }
+    }
+};
+
+} // namespace
+
+TEST(Task, AWorkerObjectTakesMessagesAndNamedRequestsUntilItFinishes)
+{
+    TaskEventMonitor monitor;
+    TaskControl task = TaskControl::create(std::make_unique<EchoWorker>(), QStringLiteral("Echo"));
+    task.monitorWith(monitor).run();
+    task.post(7);
+    task.invoke(QStringLiteral("Finish"));
+    task.post(8); // after the finishing request: never handled
+    const std::vector<Delivery> got = collect(monitor, task);
+    std::vector<quint16> ids;
+    for (const Delivery &d : got)
+        ids.push_back(d.id);
+    EXPECT_EQ(ids, (std::vector<quint16>{1, 107, 3, 0}));
+    EXPECT_EQ(task.name(), QStringLiteral("Echo"));
+}
+
+namespace {
+
+struct ThreadData {
+    QThread *madeOn = nullptr;
+    std::atomic<QThread *> *destroyedOn = nullptr;
+    int serial = 0;
+    ~ThreadData()
+    {
+        if (destroyedOn)
+            *destroyedOn = QThread::currentThread();
+    }
+};
+
+} // namespace
+
+TEST(TaskPool, OneThreadMakesItsDataOnceAndRunsTasksInTurn)
+{
+    std::atomic<int> made{0};
+    std::atomic<QThread *> destroyedOn{nullptr};
+    std::vector<QThread *> ranOn(2, nullptr);
+    std::vector<QThread *> dataMadeOn(2, nullptr);
+    std::vector<int> serials(2, 0);
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    {
+        TaskPool pool(QStringLiteral("Mailer threadpool"), [&]() -> std::any {
+            auto data = std::make_shared<ThreadData>();
+            data->madeOn = QThread::currentThread();
+            data->destroyedOn = &destroyedOn;
+            data->serial = ++made;
+            return data;
+        });
+        std::vector<TaskControl> tasks;
+        for (int i = 0; i < 2; ++i) {
+            tasks.push_back(TaskControl::createRoutine([&, i](TaskContext &ctx) {
+                if (++running > 1)
+                    overlapped = true;
+                auto data = std::any_cast<std::shared_ptr<ThreadData>>(ctx.threadData());
+                ranOn[i] = QThread::currentThread();
+                dataMadeOn[i] = data->madeOn;
+                serials[i] = data->serial;
+                QThread::msleep(50);
+                --running;
+            }));
+            pool.schedule(tasks.back());
+        }
+        for (const TaskControl &t : tasks)
+            ASSERT_TRUE(t.waitFor(10000));
+        EXPECT_EQ(ranOn[0], ranOn[1]);
+        EXPECT_EQ(dataMadeOn[0], ranOn[0]);
+        EXPECT_NE(ranOn[0], QThread::currentThread());
+        EXPECT_EQ(ranOn[0]->objectName(), QStringLiteral("Mailer threadpool"));
+        EXPECT_EQ(serials, (std::vector<int>{1, 1}));
+        EXPECT_FALSE(overlapped);
+        EXPECT_EQ(destroyedOn.load(), nullptr);
+    }
+    // The data ended with the thread, on that thread.
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_NE(destroyedOn.load(), nullptr);
+    EXPECT_EQ(destroyedOn.load(), ranOn[0]);
+}
+
+TEST(TaskPool, IdleThreadLetsItsDataGoAndMakesItAgain)
+{
+    std::atomic<int> made{0};
+    TaskPool pool(QStringLiteral("P"), [&]() -> std::any { return ++made; }, 100);
+    TaskControl first = TaskControl::createRoutine([](TaskContext &) {});
+    pool.schedule(first);
+    ASSERT_TRUE(first.waitFor(10000));
+    QThread::msleep(400);
+    TaskControl second = TaskControl::createRoutine([](TaskContext &ctx) { ctx.send(1, std::any_cast<int>(ctx.threadData())); });
+    pool.schedule(second);
+    TaskMessage m;
+    ASSERT_TRUE(second.waitForMessage(m, 10000));
+    EXPECT_EQ(m.value.toInt(), 2);
+}
+
+TEST(TaskPool, ReleasingThePoolStopsAWaitingTask)
+{
+    TaskControl task = TaskControl::createRoutine([](TaskContext &ctx) {
+        TaskMessage m;
+        while (!ctx.stopRequested())
+            ctx.waitForMessage(m, 60000);
+    });
+    {
+        TaskPool pool(QStringLiteral("P"));
+        pool.schedule(task);
+        QThread::msleep(50);
+    }
+    EXPECT_TRUE(task.isFinished());
+}
