@@ -8,13 +8,14 @@ void CellTable::appendCell(std::string_view utf8, CellKind kind)
         throw std::length_error("a cell is longer than 32 MB");
     if (openRowCells() >= MaxCellsPerRow)
         throw std::length_error("a row has more than 65536 cells");
-    const std::uint64_t end = m_text.size() + utf8.size() - m_openTextStart;
+    const std::uint64_t begin = m_text.size() - m_openTextStart;
+    const std::uint64_t end = begin + utf8.size();
     if (end > UINT32_MAX)
         throw std::length_error("a row is longer than 4 GB");
     m_text.append(utf8);
-    m_cellEnd.push_back(static_cast<std::uint32_t>(end));
+    m_cells.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
     if (kind != CellKind::Text && m_kinds.empty())
-        m_kinds.resize(m_cellEnd.size() - 1, CellKind::Text);
+        m_kinds.resize(m_cells.size() - 1, CellKind::Text);
     if (!m_kinds.empty())
         m_kinds.push_back(kind);
 }
@@ -25,18 +26,27 @@ void CellTable::appendCell(const QString &text, CellKind kind)
     appendCell(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), kind);
 }
 
+void CellTable::appendRow(std::uint64_t textStart, const Span *cells, std::size_t count)
+{
+    if (m_rows.size() >= MaxRows)
+        throw std::length_error("the list has more than 50,000,000 rows");
+    m_rows.push_back({textStart, m_cells.size()});
+    m_cells.insert(m_cells.end(), cells, cells + count);
+    if (!m_kinds.empty())
+        m_kinds.resize(m_cells.size(), CellKind::Text);
+    if (count > m_width)
+        m_width = count;
+    m_openTextStart = m_text.size();
+    m_openFirstCell = m_cells.size();
+}
+
 void CellTable::dropTrailingEmptyCells()
 {
-    while (openRowCells() > 0) {
-        const std::size_t n = m_cellEnd.size();
-        const std::uint32_t prevEnd = openRowCells() > 1 ? m_cellEnd[n - 2] : 0;
-        if (m_cellEnd[n - 1] != prevEnd)
-            break;
-        m_cellEnd.pop_back();
+    while (openRowCells() > 0 && m_cells.back().begin == m_cells.back().end) {
+        m_cells.pop_back();
         if (!m_kinds.empty())
             m_kinds.pop_back();
     }
-    m_text.resize(m_openTextStart + (openRowCells() ? m_cellEnd.back() : 0));
 }
 
 void CellTable::endRow()
@@ -47,7 +57,7 @@ void CellTable::endRow()
     if (openRowCells() > m_width)
         m_width = openRowCells();
     m_openTextStart = m_text.size();
-    m_openFirstCell = m_cellEnd.size();
+    m_openFirstCell = m_cells.size();
 }
 
 void CellTable::dropTrailingEmptyRows()
@@ -73,9 +83,8 @@ std::string_view CellTable::cellUtf8(std::size_t row, std::size_t col) const
     if (col >= cellCount(row))
         return {};
     const Row &r = m_rows[row];
-    const std::size_t index = r.firstCell + col;
-    const std::uint32_t begin = col == 0 ? 0 : m_cellEnd[index - 1];
-    return std::string_view(m_text).substr(r.textStart + begin, m_cellEnd[index] - begin);
+    const Span s = m_cells[r.firstCell + col];
+    return std::string_view(m_text).substr(r.textStart + s.begin, s.end - s.begin);
 }
 
 QString CellTable::cellText(std::size_t row, std::size_t col) const

@@ -21,9 +21,10 @@ enum class CellKind : std::uint8_t {
 };
 
 // A grid of text cells kept compact: all cell texts in one UTF-8 buffer, and
-// per cell only the end offset inside its row. Rows may have different numbers
-// of cells. Bytes are stored as read; invalid UTF-8 becomes U+FFFD when a cell
-// is turned into a QString.
+// per cell only its begin and end inside its row. Rows may have different
+// numbers of cells. Bytes are stored as read; invalid UTF-8 becomes U+FFFD when
+// a cell is turned into a QString. A reader may also fill the buffer itself
+// and point cells into it (the CSV reader parses the file in place).
 class CellTable
 {
 public:
@@ -32,7 +33,18 @@ public:
     static constexpr std::size_t MaxCellsPerRow = 65536;
     static constexpr std::size_t MaxRows = 50'000'000;
 
+    // Offsets of a cell's bytes relative to its row's text start.
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+
     void reserveText(std::size_t bytes) { m_text.reserve(bytes); }
+    // The text buffer, for readers that fill it and then add rows of spans.
+    std::string &text() { return m_text; }
+    // Adds a whole row whose cells lie in text() from textStart on. No row may
+    // be open (no appendCell since the last endRow).
+    void appendRow(std::uint64_t textStart, const Span *cells, std::size_t count);
 
     // Appends a cell to the row being built. Throws std::length_error when a
     // bound above is passed; readers turn that into an error naming the file.
@@ -65,10 +77,10 @@ private:
         std::uint64_t firstCell;
     };
 
-    std::size_t openRowCells() const { return m_cellEnd.size() - m_openFirstCell; }
+    std::size_t openRowCells() const { return m_cells.size() - m_openFirstCell; }
 
     std::string m_text;
-    std::vector<std::uint32_t> m_cellEnd; // relative to the row's text start
+    std::vector<Span> m_cells;
     std::vector<CellKind> m_kinds;        // empty while every cell is text
     std::vector<Row> m_rows;
     std::uint64_t m_openTextStart = 0;

@@ -9,7 +9,10 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,209 +28,229 @@ constexpr std::array<bool, 256> kDelimiter = makeDelimiterTable();
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimTrailingBlanks(std::string_view v, std::size_t keep = 0)
+[[noreturn, gnu::noinline, gnu::cold]] void cellTooLong() { throw std::length_error("a cell is longer than 32 MB"); }
+
+// The first comma, CR or LF at or after p, or end. Sixteen bytes at a time
+// where the processor allows, since most of a list's bytes are cell text.
+inline std::size_t findDelimiter(const char *base, std::size_t p, std::size_t end)
 {
-    std::size_t n = v.size();
-    while (n > keep && isBlank(v[n - 1]))
-        --n;
-    return v.substr(0, n);
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (p + 16 <= end) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)),
+                                         _mm_cmpeq_epi8(v, lf));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        p += 16;
+    }
+#endif
+    while (p < end && !kDelimiter[static_cast<unsigned char>(base[p])])
+        ++p;
+    return p;
 }
 
 } // namespace
 
-void CsvParser::appendToField(const char *data, std::size_t size)
+[[noreturn, gnu::noinline, gnu::cold]] void rowTooBig(std::size_t cells)
 {
-    if (m_field.size() + size > CellTable::MaxCellBytes)
-        throw std::length_error("a cell is longer than 32 MB");
-    m_field.append(data, size);
+    if (cells >= CellTable::MaxCellsPerRow)
+        throw std::length_error("a row has more than 65536 cells");
+    throw std::length_error("a row is longer than 4 GB");
 }
 
-void CsvParser::emitCell(std::string_view value)
+[[gnu::always_inline]] inline void CsvParser::addCell(std::size_t begin, std::size_t end)
 {
-    if (value.empty()) {
-        if (m_rowCells + ++m_pendingEmptyCells > CellTable::MaxCellsPerRow)
-            throw std::length_error("a row has more than 65536 cells");
-        return;
-    }
-    if (m_rowCells == 0) {
-        for (; m_pendingEmptyRows > 0; --m_pendingEmptyRows)
-            m_out.endRow();
-    }
-    for (; m_pendingEmptyCells > 0; --m_pendingEmptyCells, ++m_rowCells)
-        m_out.appendCell(std::string_view());
-    m_out.appendCell(value);
-    ++m_rowCells;
-}
-
-void CsvParser::emitUnquoted(std::string_view tail)
-{
-    if (m_field.empty()) {
-        emitCell(trimTrailingBlanks(tail));
-        return;
-    }
-    appendToField(tail.data(), tail.size());
-    emitCell(trimTrailingBlanks(m_field));
-    m_field.clear();
-}
-
-void CsvParser::emitQuoted()
-{
-    emitCell(trimTrailingBlanks(m_field, m_quotedLen));
-    m_field.clear();
+    if (end - begin > CellTable::MaxCellBytes) [[unlikely]]
+        cellTooLong();
+    if (m_row.size() >= CellTable::MaxCellsPerRow || end - m_rowStart > UINT32_MAX) [[unlikely]]
+        rowTooBig(m_row.size());
+    m_row.push_back({static_cast<std::uint32_t>(begin - m_rowStart), static_cast<std::uint32_t>(end - m_rowStart)});
 }
 
 void CsvParser::endRow()
 {
     ++m_rowsSeen;
-    m_pendingEmptyCells = 0;
-    if (m_rowCells == 0) {
+    while (!m_row.empty() && m_row.back().begin == m_row.back().end)
+        m_row.pop_back();
+    if (m_row.empty()) {
         ++m_pendingEmptyRows;
+    } else {
+        for (; m_pendingEmptyRows > 0; --m_pendingEmptyRows)
+            m_out.appendRow(m_rowStart, nullptr, 0);
+        m_out.appendRow(m_rowStart, m_row.data(), m_row.size());
+        m_row.clear();
+    }
+    m_atRowStart = true;
+}
+
+inline void CsvParser::afterCell(std::size_t d)
+{
+    if (d >= m_buf.size()) {
+        m_pos = m_buf.size();
+        endRow();
         return;
     }
-    m_out.endRow();
-    m_rowCells = 0;
+    const char c = m_buf[d];
+    m_pos = d + 1;
+    if (c != ',') {
+        endRow();
+        m_skipLf = c == '\r';
+    }
+}
+
+bool CsvParser::parseQuoted(std::size_t p, bool eof)
+{
+    char *const base = m_buf.data();
+    const std::size_t size = m_buf.size();
+    // Find the closing quote: the first one that is not doubled.
+    std::size_t j = p + 1;
+    std::size_t close = size; // size: unterminated, runs to the end
+    bool doubled = false;
+    for (;;) {
+        const void *hit = j < size ? std::memchr(base + j, '"', size - j) : nullptr;
+        if (!hit) {
+            if (!eof) {
+                if (size - p > CellTable::MaxCellBytes + 2)
+                    cellTooLong();
+                return false;
+            }
+            break;
+        }
+        const std::size_t q = static_cast<std::size_t>(static_cast<const char *>(hit) - base);
+        if (q + 1 == size && !eof)
+            return false;
+        if (q + 1 < size && base[q + 1] == '"') {
+            doubled = true;
+            j = q + 2;
+            continue;
+        }
+        close = q;
+        break;
+    }
+    // Text after the closing quote up to the delimiter is kept, as spreadsheet
+    // programs do; blanks at its end are not.
+    std::size_t k = close < size ? close + 1 : size;
+    while (k < size && !kDelimiter[static_cast<unsigned char>(base[k])])
+        ++k;
+    if (k == size && !eof)
+        return false;
+
+    const std::size_t afterQuote = close < size ? close + 1 : size;
+    bool tail = false;
+    for (std::size_t i = afterQuote; i < k; ++i)
+        tail = tail || !isBlank(base[i]);
+    if (!doubled && !tail) {
+        addCell(p + 1, close);
+        afterCell(k);
+        return true;
+    }
+    // Rewrite in place: the result is never longer than the input.
+    std::size_t w = p;
+    for (std::size_t r = p + 1; r < close; ++r) {
+        base[w++] = base[r];
+        if (base[r] == '"' && r + 1 < close && base[r + 1] == '"')
+            ++r;
+    }
+    const std::size_t quotedEnd = w;
+    for (std::size_t r = afterQuote; r < k; ++r)
+        base[w++] = base[r];
+    while (w > quotedEnd && isBlank(base[w - 1]))
+        --w;
+    addCell(p, w);
+    afterCell(k);
+    return true;
+}
+
+void CsvParser::parse(bool eof)
+{
+    if (!m_bomChecked) {
+        if (m_buf.size() < 3 && !eof && std::string_view(m_buf) == std::string_view("\xEF\xBB\xBF", m_buf.size()))
+            return;
+        m_bomChecked = true;
+        if (m_buf.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            m_pos = 3;
+    }
+    const char *const base = m_buf.data();
+    const std::size_t size = m_buf.size();
+    std::size_t pos = m_pos;
+    for (;;) {
+        if (m_atRowStart) {
+            if (pos == size) {
+                m_pos = pos;
+                if (eof)
+                    m_pendingEmptyRows = 0; // held-back empty rows were the last ones
+                return;
+            }
+            if (m_skipLf) {
+                m_skipLf = false;
+                if (base[pos] == '\n') {
+                    ++pos;
+                    continue;
+                }
+            }
+            m_atRowStart = false;
+            m_rowStart = pos;
+        }
+        std::size_t p = pos;
+        while (p < size && isBlank(base[p]))
+            ++p;
+        if (p == size) {
+            m_pos = pos;
+            if (!eof)
+                return;
+            m_pos = size;
+            endRow();
+            continue;
+        }
+        if (base[p] == '"') {
+            m_pos = pos;
+            if (!parseQuoted(p, eof))
+                return;
+            pos = m_pos;
+            continue;
+        }
+        // The common case, an unquoted cell, stays in this loop.
+        const std::size_t q = findDelimiter(base, p, size);
+        if (q == size && !eof) {
+            if (q - p > CellTable::MaxCellBytes)
+                cellTooLong();
+            m_pos = pos;
+            return;
+        }
+        std::size_t e = q;
+        while (e > p && isBlank(base[e - 1]))
+            --e;
+        addCell(p, e);
+        if (q == size) {
+            pos = size;
+            endRow();
+            continue;
+        }
+        const char d = base[q];
+        pos = q + 1;
+        if (d != ',') {
+            endRow();
+            m_skipLf = d == '\r';
+        }
+    }
 }
 
 void CsvParser::feed(const char *data, std::size_t size)
 {
-    static const char bom[] = "\xEF\xBB\xBF";
-    const char *p = data;
-    const char *const end = data + size;
-    // The mark may arrive split over pieces; a partial one is data after all.
-    while (m_atStart && p < end) {
-        if (*p != bom[m_bomMatched]) {
-            m_atStart = false;
-            feedBody(bom, m_bomMatched);
-            break;
-        }
-        ++p;
-        if (++m_bomMatched == 3)
-            m_atStart = false;
-    }
-    feedBody(p, static_cast<std::size_t>(end - p));
-}
-
-void CsvParser::feedBody(const char *data, std::size_t size)
-{
-    const char *p = data;
-    const char *const end = data + size;
-    while (p < end) {
-        switch (m_state) {
-        case State::FieldStart: {
-            const char c = *p;
-            if (m_skipLf) {
-                m_skipLf = false;
-                if (c == '\n') {
-                    ++p;
-                    continue;
-                }
-            }
-            if (isBlank(c)) {
-                ++p;
-            } else if (c == '"') {
-                m_state = State::Quoted;
-                m_field.clear();
-                ++p;
-            } else if (c == ',') {
-                emitCell({});
-                ++p;
-            } else if (c == '\n' || c == '\r') {
-                endRow();
-                m_skipLf = c == '\r';
-                ++p;
-            } else {
-                m_state = State::Unquoted;
-            }
-            continue;
-        }
-        case State::Unquoted: {
-            const char *s = p;
-            while (p < end && !kDelimiter[static_cast<unsigned char>(*p)])
-                ++p;
-            if (p == end) {
-                appendToField(s, static_cast<std::size_t>(p - s));
-                continue;
-            }
-            emitUnquoted(std::string_view(s, static_cast<std::size_t>(p - s)));
-            m_state = State::FieldStart;
-            const char c = *p++;
-            if (c != ',') {
-                endRow();
-                m_skipLf = c == '\r';
-            }
-            continue;
-        }
-        case State::Quoted: {
-            const void *q = std::memchr(p, '"', static_cast<std::size_t>(end - p));
-            if (!q) {
-                appendToField(p, static_cast<std::size_t>(end - p));
-                p = end;
-                continue;
-            }
-            const char *quote = static_cast<const char *>(q);
-            appendToField(p, static_cast<std::size_t>(quote - p));
-            p = quote + 1;
-            m_state = State::QuoteInQuoted;
-            continue;
-        }
-        case State::QuoteInQuoted:
-            if (*p == '"') {
-                appendToField("\"", 1);
-                ++p;
-                m_state = State::Quoted;
-            } else {
-                m_quotedLen = m_field.size();
-                m_state = State::AfterQuoted;
-            }
-            continue;
-        case State::AfterQuoted: {
-            const char c = *p++;
-            if (c == ',' || c == '\n' || c == '\r') {
-                emitQuoted();
-                m_state = State::FieldStart;
-                if (c != ',') {
-                    endRow();
-                    m_skipLf = c == '\r';
-                }
-            } else {
-                // Text after the closing quote is kept, as spreadsheet programs do.
-                appendToField(&c, 1);
-            }
-            continue;
-        }
-        }
-    }
+    m_buf.append(data, size);
+    parse(false);
 }
 
 void CsvParser::finish()
 {
-    if (m_atStart) {
-        m_atStart = false;
-        feedBody("\xEF\xBB\xBF", m_bomMatched);
-    }
-    switch (m_state) {
-    case State::FieldStart:
-        break;
-    case State::Unquoted:
-        emitUnquoted({});
-        break;
-    case State::Quoted:
-        // An unterminated quote runs to the end of the input.
-        m_quotedLen = m_field.size();
-        emitQuoted();
-        break;
-    case State::QuoteInQuoted:
-        m_quotedLen = m_field.size();
-        emitQuoted();
-        break;
-    case State::AfterQuoted:
-        emitQuoted();
-        break;
-    }
-    m_state = State::FieldStart;
-    endRow();
-    // Held-back empty rows are at the end of the input: they are dropped.
-    m_pendingEmptyRows = 0;
+    if (m_finished)
+        return;
+    m_finished = true;
+    parse(true);
 }
 
 CellTable parseCsv(const char *data, std::size_t size)
@@ -249,26 +272,33 @@ CellTable readCsvFile(const QString &path)
     if (info.exists() && !info.isFile())
         throw TarvoloError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(shown));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw TarvoloError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, file.errorString()));
 
     CellTable table;
-    // The cell texts are never longer than the file; reserving up front avoids
-    // the copies of a growing buffer (untouched pages cost no memory).
+    CsvParser parser(table);
+    std::string &buf = parser.buffer();
+    // The file is parsed in place, so the buffer holds it whole; reserving up
+    // front avoids the copies of a growing buffer (untouched pages cost no
+    // memory). Reading in pieces lets damaged input fail early.
     const qint64 size = file.size();
     if (size > 0)
-        table.reserveText(static_cast<std::size_t>(std::min<qint64>(size, qint64(4) << 30)));
-
-    CsvParser parser(table);
-    std::vector<char> buffer(1 << 20);
+        buf.reserve(static_cast<std::size_t>(std::min<qint64>(size, qint64(4) << 30)) + 1);
+    constexpr std::size_t piece = 8u << 20;
     try {
         for (;;) {
-            const qint64 n = file.read(buffer.data(), static_cast<qint64>(buffer.size()));
+            const std::size_t old = buf.size();
+            // Stay inside the reserved room while the file is as long as it said.
+            const std::size_t room = buf.capacity() > old ? buf.capacity() - old : piece;
+            const std::size_t want = std::min(piece, room);
+            buf.resize(old + want);
+            const qint64 n = file.read(buf.data() + old, static_cast<qint64>(want));
+            buf.resize(old + static_cast<std::size_t>(std::max<qint64>(n, 0)));
             if (n < 0)
                 throw TarvoloError(QStringLiteral("Cannot read file \"%1\". %2").arg(shown, file.errorString()));
             if (n == 0)
                 break;
-            parser.feed(buffer.data(), static_cast<std::size_t>(n));
+            parser.parseAvailable();
         }
         parser.finish();
     } catch (const std::length_error &e) {

@@ -6,58 +6,61 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
-// Streaming CSV parser: comma separator, double-quote quoting, blanks around
-// unquoted fields trimmed, CR, LF or CR LF end a row outside quotes, empty
-// cells at the end of a row and empty rows at the end of the input dropped.
-// Every cell is text. Feed the input in pieces of any size, then finish().
+// CSV parser: comma separator, double-quote quoting, blanks around fields
+// trimmed outside quotes, CR, LF or CR LF end a row outside quotes, empty
+// cells at the end of a row and empty rows at the end of the input dropped, a
+// leading UTF-8 byte-order mark skipped. Every cell is text.
+//
+// The input is collected in the table's own text buffer and parsed in place:
+// a cell is a span of the input, and only quoted cells with doubled quotes or
+// text after the closing quote are rewritten (always shorter, so in place).
+// Input may arrive in pieces of any size; a cell cut by a piece end is
+// scanned again when the next piece arrives.
 class CsvParser
 {
 public:
-    explicit CsvParser(CellTable &out) : m_out(out) {}
+    explicit CsvParser(CellTable &out) : m_out(out), m_buf(out.text()) {}
 
     // Throws std::length_error when a bound of CellTable is passed.
     void feed(const char *data, std::size_t size);
     void finish();
 
+    // For readers that append to the buffer themselves: parses what has been
+    // added since the last call.
+    std::string &buffer() { return m_buf; }
+    void parseAvailable() { parse(false); }
+
     // Rows seen so far, for error messages.
     std::size_t rowsSeen() const { return m_rowsSeen; }
 
 private:
-    enum class State {
-        FieldStart,    // before a field, leading blanks skipped
-        Unquoted,      // inside a field that did not begin with a quote
-        Quoted,        // inside quotes
-        QuoteInQuoted, // a quote inside quotes: doubled, or the closing one
-        AfterQuoted,   // after the closing quote, up to the separator
-    };
-
-    void feedBody(const char *data, std::size_t size);
-    void appendToField(const char *data, std::size_t size);
-    void emitUnquoted(std::string_view tail);
-    void emitQuoted();
-    void emitCell(std::string_view value);
+    void parse(bool eof);
+    // Returns false when the cell runs past the data and more may come.
+    bool parseQuoted(std::size_t p, bool eof);
+    // Handles the delimiter at position d (or the end of the data).
+    void afterCell(std::size_t d);
+    void addCell(std::size_t begin, std::size_t end);
     void endRow();
 
     CellTable &m_out;
-    State m_state = State::FieldStart;
-    std::string m_field;          // a field that spans pieces, or a quoted one
-    std::size_t m_quotedLen = 0;  // length of the quoted part of m_field
-    bool m_skipLf = false;        // the row ended with CR; an LF right after belongs to it
-    bool m_atStart = true;        // a byte-order mark may follow
-    std::size_t m_bomMatched = 0; // bytes of the mark seen so far
-    std::size_t m_rowCells = 0;   // cells of the current row already in the table
-    // Empty cells and rows are held back until something follows them, since
-    // trailing ones are dropped anyway. This also keeps a file of nothing but
-    // separators from costing memory.
-    std::size_t m_pendingEmptyCells = 0;
+    std::string &m_buf;
+    std::size_t m_pos = 0;        // where parsing goes on: a row or a cell start
+    bool m_atRowStart = true;
+    bool m_skipLf = false;        // the last row ended with CR: an LF right after belongs to it
+    bool m_bomChecked = false;
+    bool m_finished = false;
+    std::size_t m_rowStart = 0;
+    std::vector<CellTable::Span> m_row; // cells of the row being parsed
+    // Empty rows are held back until a row with cells follows them, since
+    // trailing ones are dropped anyway; a file of line breaks costs nothing.
     std::size_t m_pendingEmptyRows = 0;
     std::size_t m_rowsSeen = 0;
 };
 
-// Reads a CSV file (UTF-8, a leading byte-order mark skipped). Throws
-// TarvoloError naming the file when it cannot be opened or read, or when the
-// input passes a bound.
+// Reads a CSV file (UTF-8). Throws TarvoloError naming the file when it cannot
+// be opened or read, or when the input passes a bound.
 CellTable readCsvFile(const QString &path);
 
 // Parses bytes held in memory (tests and fuzzing).
