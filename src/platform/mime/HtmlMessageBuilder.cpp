@@ -1,0 +1,67 @@
+#include "platform/mime/HtmlMessageBuilder.h"
+
+#include "platform/base/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace Mime {
+
+void HtmlMessageBuilder::addInlineImage(const QString &path, const QString &contentId)
+{
+    m_images.append(MimeEntity::file(path, QFileInfo(path).fileName(), "inline", contentId));
+}
+
+void HtmlMessageBuilder::clearInlineImages()
+{
+    m_images.clear();
+}
+
+void HtmlMessageBuilder::addAttachment(const QString &path)
+{
+    m_attachments.append(MimeEntity::file(path, QFileInfo(path).fileName(), "attachment"));
+}
+
+void HtmlMessageBuilder::clearAttachments()
+{
+    m_attachments.clear();
+}
+
+void HtmlMessageBuilder::loadHtmlFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+    const auto bom = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(bom.value_or(QStringConverter::System));
+    m_html = decoder.decode(data);
+}
+
+void HtmlMessageBuilder::fillMessage(MimeMessage &message) const
+{
+    MimeEntity::Ptr html = MimeEntity::text(m_html, "html");
+    if (m_images.isEmpty() && m_attachments.isEmpty()) {
+        message.body = html;
+        return;
+    }
+    if (!m_images.isEmpty()) {
+        QList<MimeEntity::Ptr> related{html};
+        related += m_images;
+        html = MimeEntity::multipart("related", related, "type=\"text/html\"");
+    }
+    MimeEntity::Ptr alternative =
+        MimeEntity::multipart("alternative", {MimeEntity::asciiText(kPlainTextAlternative), html});
+    if (m_attachments.isEmpty()) {
+        message.body = alternative;
+        return;
+    }
+    QList<MimeEntity::Ptr> mixed{alternative};
+    mixed += m_attachments;
+    message.body = MimeEntity::multipart("mixed", mixed);
+}
+
+} // namespace Mime

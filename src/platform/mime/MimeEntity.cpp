@@ -1,0 +1,204 @@
+#include "platform/mime/MimeEntity.h"
+
+#include "platform/base/Error.h"
+#include "platform/mime/MimeEncoding.h"
+#include "platform/mime/MimeHeader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+
+namespace Mime {
+
+namespace {
+
+void chopFinalCrlf(QByteArray &body)
+{
+    if (body.endsWith("\r\n"))
+        body.chop(2);
+}
+
+QByteArray contentIdValue(const QString &contentId)
+{
+    QByteArray id;
+    for (const QChar ch : contentId) {
+        const char16_t c = ch.unicode();
+        if (c > 0x20 && c < 0x7F && c != u'<' && c != u'>')
+            id.append(char(c));
+    }
+    return id;
+}
+
+// Text travels with CRLF line breaks (RFC 2045); quoted-printable does this
+// as it encodes, base64 needs it first.
+QByteArray canonicalLineBreaks(const QByteArray &text)
+{
+    if (!text.contains('\r') && !text.contains('\n'))
+        return text;
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 32);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out.append("\r\n", 2);
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+qsizetype FileContent::encodedSizeHint()
+{
+    std::lock_guard lock(m_mutex);
+    return m_encoded.size();
+}
+
+QByteArray FileContent::encoded()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_done)
+        return m_encoded;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(m_path, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(m_path, file.errorString()));
+    m_encoded = encodeBase64Lines(data);
+    chopFinalCrlf(m_encoded);
+    m_done = true;
+    return m_encoded;
+}
+
+MimeEntity::Ptr MimeEntity::text(const QString &text, const QByteArray &subtype)
+{
+    auto e = std::make_shared<MimeEntity>();
+    e->m_contentType = "text/" + subtype;
+    const QByteArray utf8 = text.toUtf8();
+    const bool base64 = isMostlyNonAscii(utf8);
+    e->m_headers = foldField("Content-Type", {' ' + e->m_contentType + ';', " charset=utf-8"})
+        + (base64 ? QByteArrayLiteral("Content-Transfer-Encoding: base64\r\n")
+                  : QByteArrayLiteral("Content-Transfer-Encoding: quoted-printable\r\n"));
+    e->m_body = base64 ? encodeBase64Lines(canonicalLineBreaks(utf8)) : encodeQuotedPrintable(utf8);
+    if (base64)
+        chopFinalCrlf(e->m_body);
+    return e;
+}
+
+MimeEntity::Ptr MimeEntity::asciiText(const QByteArray &text)
+{
+    auto e = std::make_shared<MimeEntity>();
+    e->m_contentType = "text/plain";
+    e->m_headers = QByteArrayLiteral("Content-Type: text/plain; charset=us-ascii\r\n"
+                                     "Content-Transfer-Encoding: 7bit\r\n");
+    e->m_body = text;
+    return e;
+}
+
+MimeEntity::Ptr MimeEntity::file(const QString &path, const QString &displayName, const QByteArray &disposition,
+                                 const QString &contentId)
+{
+    return file(std::make_shared<FileContent>(path), displayName, disposition, contentId);
+}
+
+MimeEntity::Ptr MimeEntity::file(std::shared_ptr<FileContent> content, const QString &displayName,
+                                 const QByteArray &disposition, const QString &contentId)
+{
+    auto e = std::make_shared<MimeEntity>();
+    e->m_contentType = mediaTypeForFile(displayName.isEmpty() ? content->path() : displayName);
+    QList<QByteArray> type{' ' + e->m_contentType};
+    QList<QByteArray> disp{' ' + disposition};
+    if (!displayName.isEmpty()) {
+        type.last().append(';');
+        type += parameterTokens("name", displayName, true);
+        disp.last().append(';');
+        disp += parameterTokens("filename", displayName);
+    }
+    e->m_headers = foldField("Content-Type", type) + QByteArrayLiteral("Content-Transfer-Encoding: base64\r\n");
+    const QByteArray id = contentIdValue(contentId);
+    if (!id.isEmpty())
+        e->m_headers += foldField("Content-ID", {" <" + id + '>'});
+    e->m_headers += foldField("Content-Disposition", disp);
+    e->m_file = std::move(content);
+    return e;
+}
+
+MimeEntity::Ptr MimeEntity::multipart(const QByteArray &subtype, QList<Ptr> parts, const QByteArray &extraParameters)
+{
+    auto e = std::make_shared<MimeEntity>();
+    e->m_contentType = "multipart/" + subtype;
+    e->m_boundary = makeBoundary();
+    QList<QByteArray> tokens{' ' + e->m_contentType + ';'};
+    if (!extraParameters.isEmpty())
+        tokens.append(' ' + extraParameters + ';');
+    tokens.append(" boundary=\"" + e->m_boundary + '"');
+    e->m_headers = foldField("Content-Type", tokens);
+    e->m_parts = std::move(parts);
+    return e;
+}
+
+void MimeEntity::write(QByteArray &out) const
+{
+    out.append(m_headers);
+    out.append("\r\n", 2);
+    writeBody(out);
+}
+
+void MimeEntity::writeBody(QByteArray &out) const
+{
+    if (m_file) {
+        out.append(m_file->encoded());
+        return;
+    }
+    if (m_parts.isEmpty()) {
+        out.append(m_body);
+        return;
+    }
+    for (const Ptr &part : m_parts) {
+        out.append("--", 2);
+        out.append(m_boundary);
+        out.append("\r\n", 2);
+        part->write(out);
+        out.append("\r\n", 2);
+    }
+    out.append("--", 2);
+    out.append(m_boundary);
+    out.append("--\r\n", 4);
+}
+
+qsizetype MimeEntity::estimatedSize() const
+{
+    qsizetype size = m_headers.size() + m_body.size() + 64;
+    if (m_file)
+        size += m_file->encodedSizeHint();
+    for (const Ptr &part : m_parts)
+        size += part->estimatedSize() + m_boundary.size() + 8;
+    return size;
+}
+
+QByteArray makeBoundary()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray b = "=_Part_";
+    for (const quint32 w : words)
+        b += QByteArray::number(w, 16).rightJustified(8, '0');
+    return b;
+}
+
+QByteArray mediaTypeForFile(const QString &fileName)
+{
+    static const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFile(QFileInfo(fileName).fileName(), QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return QByteArrayLiteral("application/octet-stream");
+    return type.name().toLatin1();
+}
+
+} // namespace Mime
