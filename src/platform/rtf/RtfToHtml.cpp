@@ -1,0 +1,1844 @@
+#include "platform/rtf/RtfToHtml.h"
+
+#include "platform/base/Error.h"
+#include "platform/rtf/RtfCodePages.h"
+#include "platform/rtf/RtfPictures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using namespace rtf;
+
+// Limits that keep damaged or hostile input from taking the machine down.
+constexpr int kMaxDepth = 1000;
+constexpr qsizetype kMaxOutputChars = qsizetype(256) << 20;
+constexpr qsizetype kMaxFileBytes = qsizetype(512) << 20;
+constexpr int kMaxPictures = 10000;
+constexpr int kMaxTableEntries = 32768;
+constexpr int kMaxCellsPerRow = 1000;
+constexpr int kMaxWordLength = 32;
+
+// Parse failures; the public functions add the file's name.
+struct DamagedRtf {
+    QString reason;
+};
+
+struct CharFormat {
+    int font = -1;
+    int size = 24; // half-points
+    int color = 0;
+    int highlight = 0;
+    int background = 0;
+    int link = -1;
+    std::int8_t vertical = 0; // 1 superscript, -1 subscript
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    bool caps = false;
+    bool smallCaps = false;
+    bool operator==(const CharFormat &) const = default;
+};
+
+struct ParaFormat {
+    int align = 0; // 0 left, 1 centre, 2 right, 3 justified
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    int lineSpacing = 0;
+    bool lineMultiple = false;
+    bool inTable = false;
+    int nestLevel = 1;
+    int list = 0;
+    int listLevel = 0;
+    bool operator==(const ParaFormat &) const = default;
+};
+
+enum class Dest : std::uint8_t {
+    Body,         // text goes into the document
+    Marker,       // a list marker written by the producer (\listtext, \pntext)
+    Drop,         // text is dropped, groups inside are still read
+    FontTable,
+    ColorTable,
+    Pict,
+    FieldInst,
+    ShapeName,
+    ListTable,
+    LevelText,
+    ListOverrides,
+};
+
+struct State {
+    CharFormat cf;
+    ParaFormat pf;
+    Dest dest = Dest::Body;
+    std::uint8_t uc = 1;
+    bool ownsPict = false;
+    bool ownsField = false;
+    bool ownsShape = false;
+    bool ownsMarker = false;
+    bool isShppict = false;
+    bool sawShppict = false;
+};
+
+struct Font {
+    QByteArray nameBytes;
+    QString name;
+    QString generic;
+    int charset = -1;
+    int codePage = 0;
+    SymbolFont symbol = SymbolFont::None;
+    bool complete = false;
+};
+
+struct Colour {
+    int r = 0, g = 0, b = 0;
+    bool set = false;
+};
+
+struct Item {
+    enum Kind : std::uint8_t { Text, Html, MarkerBegin, MarkerEnd };
+    Kind kind = Text;
+    CharFormat cf;
+    QString text;
+};
+
+struct Paragraph {
+    ParaFormat pf;
+    CharFormat markCf; // format of the paragraph mark, sizes an empty line
+    std::vector<Item> items;
+};
+
+enum class Side { Top, Left, Bottom, Right };
+
+struct Border {
+    bool on = false;
+    int width = 0; // twips
+    int color = 0;
+};
+
+struct CellDef {
+    int right = 0; // \cellx, twips
+    bool mergeFirst = false, merged = false;
+    bool vMergeFirst = false, vMerged = false;
+    int vAlign = 0;
+    int shading = 0;
+    std::array<Border, 4> borders{};
+};
+
+struct RowDef {
+    int left = 0;
+    int gap = 108;
+    int align = 0;
+    std::vector<CellDef> cells;
+};
+
+struct Row {
+    RowDef def;
+    std::vector<std::vector<Paragraph>> cells;
+};
+
+struct ListLevel {
+    int format = 0; // \levelnfc
+    int startAt = 1;
+    int font = -1;
+    QString text; // \leveltext: length, then characters; codes below 9 stand for level numbers
+};
+
+struct ListDef {
+    int id = 0;
+    std::vector<ListLevel> levels;
+};
+
+struct Field {
+    QString instruction;
+};
+
+struct Shape {
+    Dest outer = Dest::Body;
+    bool shown = false;
+};
+
+struct Picture {
+    PictureInfo info;
+    QByteArray data;
+    int nibble = -1;
+};
+
+enum class Kw : std::uint16_t {
+    None,
+    // destinations
+    Rtf, FontTable, ColorTable, SkipDest, Pict, Field, FldInst, FldRslt, Shp, ShpInst, ShpTxt, ShpRslt, Sn, Sv,
+    Shppict, Nonshppict, ListText, PnText, ListTable, List, ListLevel, LevelText, ListId, ListOverrideTable,
+    ListOverride, LevelNfc, LevelStartAt, Object, Result,
+    // document
+    Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
+    // fonts and colours
+    F, FCharset, Cpg, FRoman, FSwiss, FModern, FScript, FDecor, Red, Green, Blue,
+    // characters
+    Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
+    // paragraphs
+    Pard, Par, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
+    // special characters
+    Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace, Zwj, Zwnj,
+    // tables
+    Trowd, Row, Cell, NestCell, NestRow, Cellx, Trleft, Trgaph, Trqc, Trqr, Clmgf, Clmrg, Clvmgf, Clvmrg,
+    Clvertalc, Clvertalb, Clcbpat, ClbrdrT, ClbrdrL, ClbrdrB, ClbrdrR, BrdrNone, BrdrStyle, BrdrW, BrdrCf,
+    // pictures
+    PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PmMetafile, PicW, PicH, PicWGoal,
+    PicHGoal, PicScaleX, PicScaleY, WbmBitsPixel, WbmPlanes, WbmWidthBytes,
+};
+
+const std::unordered_map<std::string_view, Kw> &keywords()
+{
+    static const std::unordered_map<std::string_view, Kw> table = [] {
+        std::unordered_map<std::string_view, Kw> t;
+        const char *skipped[] = {
+            "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+            "footerf", "footnote", "annotation", "atnid", "atnauthor", "atndate", "atnicn", "atnref", "atntime",
+            "atrfstart", "atrfend", "author", "buptim", "category", "comment", "company", "creatim", "doccomm",
+            "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "keywords", "manager", "nonesttables",
+            "operator", "printim", "revtim", "rxe", "subject", "tc", "tcn", "title", "txe", "xe", "xmlnstbl",
+            "pn", "pnseclvl", "pntxta", "pntxtb", "objdata", "objclass", "objname", "template", "userprops",
+            "themedata", "colorschememapping", "datastore", "latentstyles", "generator", "rsidtbl", "revtbl",
+            "listpicture", "pgdsctbl", "fchars", "lchars", "mmathPr", "docvar", "pxe", "wgrffmtfilter", "upr",
+            "bkmkstart", "bkmkend", "do", "falt", "panose", "fontemb", "fontfile", "listname", "levelnumbers",
+            "lfolevel", "hl", "hlloc", "hlsrc", "hlfr", "datafield", "blipuid", "picprop", "private", "xform",
+            "mhtmltag", "htmltag", "passwordhash", "defchp", "defpap", "ud", "field"};
+        for (const char *s : skipped)
+            t.emplace(s, Kw::SkipDest);
+        t.erase("field");
+        const std::pair<const char *, Kw> words[] = {
+            {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable}, {"pict", Kw::Pict},
+            {"field", Kw::Field}, {"fldinst", Kw::FldInst}, {"fldrslt", Kw::FldRslt}, {"shp", Kw::Shp},
+            {"shpinst", Kw::ShpInst}, {"shptxt", Kw::ShpTxt}, {"shprslt", Kw::ShpRslt}, {"sn", Kw::Sn},
+            {"sv", Kw::Sv}, {"shppict", Kw::Shppict}, {"nonshppict", Kw::Nonshppict}, {"listtext", Kw::ListText},
+            {"pntext", Kw::PnText}, {"listtable", Kw::ListTable}, {"list", Kw::List}, {"listlevel", Kw::ListLevel},
+            {"leveltext", Kw::LevelText}, {"listid", Kw::ListId}, {"listoverridetable", Kw::ListOverrideTable},
+            {"listoverride", Kw::ListOverride}, {"levelnfc", Kw::LevelNfc}, {"levelnfcn", Kw::LevelNfc},
+            {"levelstartat", Kw::LevelStartAt}, {"object", Kw::Object}, {"result", Kw::Result},
+            {"ansi", Kw::Ansi}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca}, {"ansicpg", Kw::AnsiCpg},
+            {"deff", Kw::Deff}, {"uc", Kw::Uc}, {"u", Kw::U}, {"bin", Kw::Bin}, {"f", Kw::F},
+            {"fcharset", Kw::FCharset}, {"cpg", Kw::Cpg}, {"froman", Kw::FRoman}, {"fswiss", Kw::FSwiss},
+            {"fmodern", Kw::FModern}, {"fscript", Kw::FScript}, {"fdecor", Kw::FDecor}, {"red", Kw::Red},
+            {"green", Kw::Green}, {"blue", Kw::Blue}, {"plain", Kw::Plain}, {"b", Kw::B}, {"i", Kw::I},
+            {"ul", Kw::Ul}, {"uld", Kw::Ul}, {"uldb", Kw::Ul}, {"uldash", Kw::Ul}, {"uldashd", Kw::Ul},
+            {"uldashdd", Kw::Ul}, {"ulth", Kw::Ul}, {"ulw", Kw::Ul}, {"ulwave", Kw::Ul}, {"ululdbwave", Kw::Ul},
+            {"ulhwave", Kw::Ul}, {"ulldash", Kw::Ul}, {"ulthd", Kw::Ul}, {"ulthdash", Kw::Ul},
+            {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::StrikeD}, {"v", Kw::V},
+            {"caps", Kw::Caps}, {"scaps", Kw::Scaps}, {"fs", Kw::Fs}, {"cf", Kw::Cf},
+            {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Chcbpat}, {"super", Kw::Super},
+            {"sub", Kw::Sub}, {"nosupersub", Kw::NoSupSub}, {"pard", Kw::Pard}, {"par", Kw::Par},
+            {"sect", Kw::Sect}, {"line", Kw::Line}, {"tab", Kw::Tab}, {"ql", Kw::Ql}, {"qc", Kw::Qc},
+            {"qr", Kw::Qr}, {"qj", Kw::Qj}, {"qd", Kw::Qj}, {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri},
+            {"rin", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"sl", Kw::Sl},
+            {"slmult", Kw::SlMult}, {"intbl", Kw::InTbl}, {"itap", Kw::Itap}, {"ls", Kw::Ls},
+            {"ilvl", Kw::Ilvl}, {"emdash", Kw::Emdash}, {"endash", Kw::Endash}, {"bullet", Kw::Bullet},
+            {"lquote", Kw::Lquote}, {"rquote", Kw::Rquote}, {"ldblquote", Kw::Ldblquote},
+            {"rdblquote", Kw::Rdblquote}, {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace},
+            {"qmspace", Kw::Qmspace}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj}, {"trowd", Kw::Trowd},
+            {"row", Kw::Row}, {"cell", Kw::Cell}, {"nestcell", Kw::NestCell}, {"nestrow", Kw::NestRow},
+            {"cellx", Kw::Cellx}, {"trleft", Kw::Trleft}, {"trgaph", Kw::Trgaph}, {"trqc", Kw::Trqc},
+            {"trqr", Kw::Trqr}, {"clmgf", Kw::Clmgf}, {"clmrg", Kw::Clmrg}, {"clvmgf", Kw::Clvmgf},
+            {"clvmrg", Kw::Clvmrg}, {"clvertalc", Kw::Clvertalc}, {"clvertalb", Kw::Clvertalb},
+            {"clcbpat", Kw::Clcbpat}, {"clbrdrt", Kw::ClbrdrT}, {"clbrdrl", Kw::ClbrdrL},
+            {"clbrdrb", Kw::ClbrdrB}, {"clbrdrr", Kw::ClbrdrR}, {"brdrnone", Kw::BrdrNone},
+            {"brdrnil", Kw::BrdrNone}, {"brdrs", Kw::BrdrStyle}, {"brdrth", Kw::BrdrStyle},
+            {"brdrdb", Kw::BrdrStyle}, {"brdrdot", Kw::BrdrStyle}, {"brdrdash", Kw::BrdrStyle},
+            {"brdrhair", Kw::BrdrStyle}, {"brdrsh", Kw::BrdrStyle}, {"brdrtriple", Kw::BrdrStyle},
+            {"brdrw", Kw::BrdrW}, {"brdrcf", Kw::BrdrCf}, {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip},
+            {"emfblip", Kw::EmfBlip}, {"wmetafile", Kw::WMetafile}, {"dibitmap", Kw::DiBitmap},
+            {"wbitmap", Kw::WBitmap}, {"macpict", Kw::MacPict}, {"pmmetafile", Kw::PmMetafile},
+            {"picw", Kw::PicW}, {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
+            {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY}, {"wbmbitspixel", Kw::WbmBitsPixel},
+            {"wbmplanes", Kw::WbmPlanes}, {"wbmwidthbytes", Kw::WbmWidthBytes},
+        };
+        for (const auto &[name, kw] : words)
+            t[name] = kw;
+        return t;
+    }();
+    return table;
+}
+
+constexpr std::array<std::int8_t, 256> makeHexTable()
+{
+    std::array<std::int8_t, 256> t{};
+    for (auto &v : t)
+        v = -1;
+    for (int i = 0; i < 10; ++i)
+        t['0' + i] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        t['a' + i] = static_cast<std::int8_t>(10 + i);
+        t['A' + i] = static_cast<std::int8_t>(10 + i);
+    }
+    return t;
+}
+constexpr std::array<std::int8_t, 256> kHex = makeHexTable();
+
+constexpr std::array<bool, 256> makeSpecialTable()
+{
+    std::array<bool, 256> t{};
+    t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kSpecial = makeSpecialTable();
+
+inline bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+QString pt(int twips)
+{
+    // twips to points, at most two decimals
+    return QString::number(twips / 20.0, 'g', 8) + QLatin1String("pt");
+}
+
+QString escapeAttribute(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default:
+            if (c.unicode() >= 0x20)
+                out += c;
+        }
+    }
+    return out;
+}
+
+// The target of a HYPERLINK field instruction: the first argument that is not
+// a switch, or "#name" for a \l switch.
+QString hyperlinkTarget(const QString &instruction)
+{
+    QStringList args;
+    const qsizetype n = instruction.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && instruction[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        QString arg;
+        if (instruction[i] == QLatin1Char('"')) {
+            const qsizetype close = instruction.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            arg = instruction.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < n && !instruction[i].isSpace())
+                ++i;
+            arg = instruction.mid(start, i - start);
+        }
+        args << arg;
+    }
+    if (args.isEmpty() || args.first().compare(QLatin1String("HYPERLINK"), Qt::CaseInsensitive) != 0)
+        return QString();
+    QString target, anchor;
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        const QString &a = args[k];
+        if (a.startsWith(QLatin1Char('\\')) && a.size() == 2) {
+            const QChar s = a[1].toLower();
+            if ((s == QLatin1Char('l') || s == QLatin1Char('o') || s == QLatin1Char('t')) && k + 1 < args.size()) {
+                if (s == QLatin1Char('l'))
+                    anchor = args[k + 1];
+                ++k;
+            }
+            continue;
+        }
+        if (target.isEmpty())
+            target = a;
+    }
+    if (!anchor.isEmpty())
+        target += QLatin1Char('#') + anchor;
+    return target;
+}
+
+QString romanNumber(int n)
+{
+    if (n <= 0 || n >= 4000)
+        return QString::number(n);
+    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                         {1, "i"}};
+    QString out;
+    for (const auto &[value, text] : parts) {
+        while (n >= value) {
+            out += QLatin1String(text);
+            n -= value;
+        }
+    }
+    return out;
+}
+
+QString letterNumber(int n)
+{
+    if (n <= 0)
+        return QString::number(n);
+    const int repeat = (n - 1) / 26 + 1;
+    return QString(std::min(repeat, 10), QChar(u'a' + (n - 1) % 26));
+}
+
+QString formatNumber(int format, int n)
+{
+    switch (format) {
+    case 1: return romanNumber(n).toUpper();
+    case 2: return romanNumber(n);
+    case 3: return letterNumber(n).toUpper();
+    case 4: return letterNumber(n);
+    default: return QString::number(n);
+    }
+}
+
+class Converter
+{
+public:
+    Converter(const QByteArray &rtf, const PrepareImageCallback &onPicture)
+        : m_data(reinterpret_cast<const unsigned char *>(rtf.constData())),
+          m_end(m_data + rtf.size()),
+          m_onPicture(onPicture)
+    {
+    }
+
+    QString run();
+
+private:
+    // reading
+    void controlWord();
+    void controlSymbol(unsigned char c);
+    void handleWord(std::string_view word, bool hasParam, int param);
+    void pushGroup();
+    void popGroup();
+    void skipGroup();
+    void textRun();
+    void pictureHex();
+    bool consumeUnicodeSkip();
+
+    // text
+    void textBytes(const char *p, qsizetype n);
+    void textChar(char16_t c);
+    void flushPending();
+    void appendText(const CharFormat &cf, const QString &text);
+    int codePageOf(const CharFormat &cf) const;
+    const Font *fontOf(const CharFormat &cf) const;
+    void finishFontName();
+
+    // structure
+    void endParagraph(bool intoCell);
+    void endCell();
+    void endRow();
+    void flushTable();
+    void finishPicture();
+    void finishField();
+    void addListMarker(Paragraph &para);
+
+    // output
+    void appendHtml(const QString &html);
+    QString renderParagraph(const Paragraph &para);
+    QString renderTable();
+    QString charClass(const CharFormat &cf);
+    QString paraClass(const ParaFormat &pf);
+    QString colourCss(int index) const;
+    QString styleBlock() const;
+
+    const unsigned char *m_data;
+    const unsigned char *m_pos = nullptr;
+    const unsigned char *m_end;
+    const PrepareImageCallback &m_onPicture;
+
+    State m_st;
+    std::vector<State> m_stack;
+    bool m_star = false;
+    int m_ucSkip = 0;
+    bool m_done = false;
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = 0;
+    std::map<int, Font> m_fonts;
+    int m_fontDef = -1;
+    std::vector<Colour> m_colours;
+    Colour m_colourDef;
+    std::vector<ListDef> m_lists;
+    std::map<int, int> m_overrides; // \ls -> \listid
+    int m_overrideListId = 0;
+    std::map<int, std::array<int, 9>> m_listCounters;
+    std::vector<QString> m_links;
+    std::vector<Field> m_fields;
+    std::vector<Shape> m_shapes;
+    QByteArray m_shapeName;
+    QString m_lastShapeName;
+    Picture m_pict;
+    int m_pictures = 0;
+
+    CodePageDecoders m_decoders;
+    QByteArray m_pending;
+    CharFormat m_pendingCf;
+    Dest m_pendingDest = Dest::Body;
+
+    Paragraph m_para;
+    std::vector<Paragraph> m_cellParas;
+    std::vector<std::vector<Paragraph>> m_rowCells;
+    std::vector<Row> m_rows;
+    RowDef m_rowDef;
+    CellDef m_cellDef;
+    Side m_borderSide = Side::Top;
+    bool m_inCellBorder = false;
+
+    QString m_body;
+    QHash<QString, QString> m_charClasses;
+    QHash<QString, QString> m_paraClasses;
+    QStringList m_classRules;
+};
+
+QString Converter::run()
+{
+    m_pos = m_data;
+    while (m_pos < m_end && (*m_pos == ' ' || *m_pos == '\t' || *m_pos == '\r' || *m_pos == '\n'))
+        ++m_pos;
+    static const char kMagic[] = "{\\rtf";
+    if (m_end - m_pos < 5 || !std::equal(kMagic, kMagic + 5, m_pos))
+        throw DamagedRtf{QStringLiteral("it is not an RTF document")};
+
+    while (m_pos < m_end && !m_done) {
+        const unsigned char c = *m_pos;
+        switch (c) {
+        case '{':
+            ++m_pos;
+            pushGroup();
+            break;
+        case '}':
+            ++m_pos;
+            popGroup();
+            break;
+        case '\\':
+            ++m_pos;
+            if (m_pos >= m_end)
+                break;
+            if (isLetter(*m_pos))
+                controlWord();
+            else
+                controlSymbol(*m_pos++);
+            break;
+        case '\r':
+        case '\n':
+            ++m_pos;
+            break;
+        default:
+            if (m_st.dest == Dest::Pict)
+                pictureHex();
+            else
+                textRun();
+        }
+    }
+    // A document cut short still shows what it holds so far.
+    while (!m_stack.empty())
+        popGroup();
+    flushPending();
+    if (!m_para.items.empty())
+        endParagraph(m_para.pf.inTable || !m_rowCells.empty());
+    if (!m_cellParas.empty())
+        endCell();
+    if (!m_rowCells.empty())
+        endRow();
+    flushTable();
+
+    QString out = styleBlock();
+    out += QLatin1String("<body>\n");
+    out += m_body;
+    out += QLatin1String("</body>\n");
+    return out;
+}
+
+void Converter::pushGroup()
+{
+    if (static_cast<int>(m_stack.size()) >= kMaxDepth)
+        throw DamagedRtf{QStringLiteral("its groups are nested more than %1 deep").arg(kMaxDepth)};
+    m_star = false;
+    m_ucSkip = 0;
+    m_stack.push_back(m_st);
+    m_st.ownsPict = m_st.ownsField = m_st.ownsShape = m_st.ownsMarker = m_st.isShppict = false;
+}
+
+void Converter::popGroup()
+{
+    m_star = false;
+    m_ucSkip = 0;
+    if (m_stack.empty())
+        return;
+    const State closed = m_st;
+    if (closed.dest == Dest::FontTable)
+        finishFontName();
+    if (closed.ownsPict)
+        finishPicture();
+    if (closed.ownsMarker) {
+        flushPending();
+        m_para.items.push_back({Item::MarkerEnd, closed.cf, {}});
+    }
+    if (closed.dest == Dest::ShapeName) {
+        m_lastShapeName = QString::fromLatin1(m_shapeName).trimmed();
+        m_shapeName.clear();
+    }
+    m_st = m_stack.back();
+    m_stack.pop_back();
+    if (closed.ownsField)
+        finishField();
+    if (closed.ownsShape && !m_shapes.empty())
+        m_shapes.pop_back();
+    if (closed.isShppict)
+        m_st.sawShppict = true;
+    if (m_stack.empty())
+        m_done = true; // the document's own group has closed
+}
+
+// Skips the rest of the current group without interpreting it: braces are
+// counted, escaped braces and \bin data are stepped over.
+void Converter::skipGroup()
+{
+    int depth = 1;
+    while (m_pos < m_end) {
+        const unsigned char c = *m_pos++;
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0) {
+                // Leave the closing brace to the main loop so the group pops.
+                --m_pos;
+                m_st.dest = Dest::Drop;
+                return;
+            }
+        } else if (c == '\\' && m_pos < m_end) {
+            if (*m_pos == 'b' && m_end - m_pos > 3 && m_pos[1] == 'i' && m_pos[2] == 'n'
+                && !isLetter(m_pos[3])) {
+                m_pos += 3;
+                qint64 n = 0;
+                bool negative = false;
+                if (m_pos < m_end && *m_pos == '-') {
+                    negative = true;
+                    ++m_pos;
+                }
+                while (m_pos < m_end && *m_pos >= '0' && *m_pos <= '9') {
+                    n = std::min<qint64>(n * 10 + (*m_pos - '0'), qint64(1) << 40);
+                    ++m_pos;
+                }
+                if (m_pos < m_end && *m_pos == ' ')
+                    ++m_pos;
+                if (!negative)
+                    m_pos += std::min<qint64>(n, m_end - m_pos);
+            } else {
+                ++m_pos; // an escaped brace or backslash, or the first letter of a word
+            }
+        }
+    }
+}
+
+void Converter::controlWord()
+{
+    const unsigned char *start = m_pos;
+    while (m_pos < m_end && isLetter(*m_pos))
+        ++m_pos;
+    std::string_view word(reinterpret_cast<const char *>(start),
+                          std::min<std::size_t>(m_pos - start, kMaxWordLength + 1));
+    bool hasParam = false;
+    bool negative = false;
+    qint64 value = 0;
+    if (m_pos < m_end && *m_pos == '-' && m_pos + 1 < m_end && m_pos[1] >= '0' && m_pos[1] <= '9') {
+        negative = true;
+        ++m_pos;
+    }
+    while (m_pos < m_end && *m_pos >= '0' && *m_pos <= '9') {
+        hasParam = true;
+        if (value < (qint64(1) << 31))
+            value = value * 10 + (*m_pos - '0');
+        ++m_pos;
+    }
+    if (m_pos < m_end && *m_pos == ' ')
+        ++m_pos;
+    value = std::min<qint64>(value, 0x7FFFFFFF);
+    const int param = static_cast<int>(negative ? -value : value);
+
+    if (word == "bin") {
+        // Binary data is never text and never a skipped character.
+        const qint64 n = std::clamp<qint64>(hasParam ? param : 0, 0, m_end - m_pos);
+        if (m_st.dest == Dest::Pict)
+            m_pict.data.append(reinterpret_cast<const char *>(m_pos), n);
+        m_pos += n;
+        m_ucSkip = 0;
+        return;
+    }
+    if (m_ucSkip > 0) {
+        --m_ucSkip;
+        return;
+    }
+    handleWord(word, hasParam, param);
+}
+
+void Converter::controlSymbol(unsigned char c)
+{
+    if (c == '*') {
+        m_star = true;
+        return;
+    }
+    if (c == '\'') {
+        int value = -1;
+        if (m_end - m_pos >= 2 && kHex[m_pos[0]] >= 0 && kHex[m_pos[1]] >= 0) {
+            value = kHex[m_pos[0]] * 16 + kHex[m_pos[1]];
+            m_pos += 2;
+        }
+        if (consumeUnicodeSkip() || value < 0)
+            return;
+        const char byte = static_cast<char>(value);
+        textBytes(&byte, 1);
+        return;
+    }
+    if (consumeUnicodeSkip())
+        return;
+    m_star = false;
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}': {
+        const char byte = static_cast<char>(c);
+        textBytes(&byte, 1);
+        break;
+    }
+    case '~': textChar(0x00A0); break;
+    case '_': textChar(0x2011); break;
+    case '-': break; // optional hyphen
+    case '\r':
+    case '\n': handleWord("par", false, 0); break;
+    case '\t': textChar(u'\t'); break;
+    default: break;
+    }
+}
+
+bool Converter::consumeUnicodeSkip()
+{
+    if (m_ucSkip > 0) {
+        --m_ucSkip;
+        return true;
+    }
+    return false;
+}
+
+void Converter::textRun()
+{
+    const unsigned char *start = m_pos;
+    while (m_pos < m_end && !kSpecial[*m_pos])
+        ++m_pos;
+    const unsigned char *p = start;
+    m_star = false;
+    if (m_ucSkip > 0) {
+        const qsizetype skip = std::min<qsizetype>(m_ucSkip, m_pos - p);
+        p += skip;
+        m_ucSkip -= static_cast<int>(skip);
+    }
+    if (p < m_pos)
+        textBytes(reinterpret_cast<const char *>(p), m_pos - p);
+}
+
+void Converter::pictureHex()
+{
+    QByteArray &data = m_pict.data;
+    int nibble = m_pict.nibble;
+    const unsigned char *p = m_pos;
+    const qsizetype room = (m_end - p) / 2 + 1;
+    if (data.capacity() - data.size() < room / 4)
+        data.reserve(data.size() + std::min<qsizetype>(room, qsizetype(64) << 20));
+    while (p < m_end) {
+        const unsigned char c = *p;
+        const int v = kHex[c];
+        if (v >= 0) {
+            if (nibble < 0) {
+                nibble = v;
+            } else {
+                data.append(static_cast<char>(nibble * 16 + v));
+                nibble = -1;
+            }
+        } else if (c == '\\' || c == '{' || c == '}') {
+            break;
+        }
+        ++p;
+    }
+    m_pict.nibble = nibble;
+    m_pos = p;
+}
+
+const Font *Converter::fontOf(const CharFormat &cf) const
+{
+    auto it = m_fonts.find(cf.font >= 0 ? cf.font : m_defaultFont);
+    if (it == m_fonts.end() && cf.font >= 0)
+        it = m_fonts.find(m_defaultFont);
+    return it == m_fonts.end() ? nullptr : &it->second;
+}
+
+int Converter::codePageOf(const CharFormat &cf) const
+{
+    const Font *f = fontOf(cf);
+    if (f && f->codePage)
+        return f->codePage;
+    return m_ansiCodePage;
+}
+
+void Converter::textBytes(const char *p, qsizetype n)
+{
+    switch (m_st.dest) {
+    case Dest::Body:
+    case Dest::Marker:
+        if (m_st.cf.hidden)
+            return;
+        if (!m_pending.isEmpty() && (m_pendingDest != m_st.dest || !(m_pendingCf == m_st.cf)))
+            flushPending();
+        if (m_pending.isEmpty()) {
+            m_pendingCf = m_st.cf;
+            m_pendingDest = m_st.dest;
+        }
+        m_pending.append(p, n);
+        break;
+    case Dest::FontTable:
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] == ';')
+                finishFontName();
+            else if (m_fontDef >= 0)
+                m_fonts[m_fontDef].nameBytes.append(p[i]);
+        }
+        break;
+    case Dest::ColorTable:
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] == ';' && static_cast<int>(m_colours.size()) < kMaxTableEntries) {
+                m_colours.push_back(m_colourDef);
+                m_colourDef = Colour();
+            }
+        }
+        break;
+    case Dest::FieldInst:
+        if (!m_fields.empty() && m_fields.back().instruction.size() < 65536)
+            m_fields.back().instruction += m_decoders.decode(codePageOf(m_st.cf), QByteArray(p, n));
+        break;
+    case Dest::ShapeName:
+        if (m_shapeName.size() < 256)
+            m_shapeName.append(p, std::min<qsizetype>(n, 256));
+        break;
+    case Dest::LevelText:
+        if (!m_lists.empty() && !m_lists.back().levels.empty()) {
+            QString &text = m_lists.back().levels.back().text;
+            for (qsizetype i = 0; i < n && text.size() < 256; ++i) {
+                if (p[i] != ';')
+                    text += QChar(static_cast<unsigned char>(p[i]));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Converter::textChar(char16_t c)
+{
+    if (m_st.dest == Dest::Body || m_st.dest == Dest::Marker) {
+        if (m_st.cf.hidden)
+            return;
+        if (m_st.dest == Dest::Marker && c == u'\t')
+            return; // the marker's own tab: its box does the spacing
+        flushPending();
+        const Font *f = fontOf(m_st.cf);
+        if (f && f->symbol != SymbolFont::None && c >= 0xF020 && c <= 0xF0FF)
+            c = mapSymbolByte(f->symbol, static_cast<unsigned char>(c & 0xFF));
+        appendText(m_st.cf, QString(QChar(c)));
+    } else if (m_st.dest == Dest::FieldInst) {
+        if (!m_fields.empty())
+            m_fields.back().instruction += QChar(c);
+    } else if (m_st.dest == Dest::LevelText) {
+        if (!m_lists.empty() && !m_lists.back().levels.empty())
+            m_lists.back().levels.back().text += QChar(c);
+    }
+}
+
+void Converter::flushPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    const Font *f = fontOf(m_pendingCf);
+    QString text;
+    if (f && f->symbol != SymbolFont::None) {
+        text.reserve(m_pending.size());
+        for (const char b : std::as_const(m_pending))
+            text += QChar(mapSymbolByte(f->symbol, static_cast<unsigned char>(b)));
+    } else {
+        text = m_decoders.decode(codePageOf(m_pendingCf), m_pending);
+    }
+    m_pending.clear();
+    if (m_pendingDest == Dest::Marker)
+        text.remove(QLatin1Char('\t'));
+    appendText(m_pendingCf, text);
+}
+
+void Converter::appendText(const CharFormat &cf, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    auto &items = m_para.items;
+    if (!items.empty() && items.back().kind == Item::Text && items.back().cf == cf)
+        items.back().text += text;
+    else
+        items.push_back({Item::Text, cf, text});
+}
+
+void Converter::finishFontName()
+{
+    if (m_fontDef < 0)
+        return;
+    Font &font = m_fonts[m_fontDef];
+    if (!font.complete) {
+        const int cp = font.codePage ? font.codePage : m_ansiCodePage;
+        font.name = m_decoders.decode(cp, font.nameBytes).trimmed();
+        font.symbol = font.charset == 2 || font.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
+                              || font.name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive)
+                          ? symbolFontByName(font.name)
+                          : SymbolFont::None;
+        font.complete = true;
+    }
+    m_fontDef = -1;
+}
+
+void Converter::handleWord(std::string_view word, bool hasParam, int param)
+{
+    const auto &table = keywords();
+    const auto it = table.find(word);
+    const Kw kw = it == table.end() ? Kw::None : it->second;
+    const bool star = m_star;
+    m_star = false;
+    const int on = hasParam ? param : 1; // toggles: \b on, \b0 off
+
+    if (star) {
+        switch (kw) {
+        case Kw::FldInst:
+        case Kw::ShpInst:
+        case Kw::Shppict:
+        case Kw::ListTable:
+        case Kw::ListOverrideTable:
+            break;
+        default:
+            skipGroup();
+            return;
+        }
+    }
+
+    // Words whose meaning depends on the table being read.
+    switch (m_st.dest) {
+    case Dest::FontTable:
+        switch (kw) {
+        case Kw::F:
+            finishFontName();
+            if (static_cast<int>(m_fonts.size()) < kMaxTableEntries || m_fonts.count(param)) {
+                m_fontDef = param;
+                m_fonts[param] = Font();
+            }
+            return;
+        case Kw::FCharset:
+            if (m_fontDef >= 0) {
+                Font &f = m_fonts[m_fontDef];
+                f.charset = param;
+                if (!f.codePage || f.codePage == codePageOfCharset(f.charset))
+                    f.codePage = param == 1 ? 0 : codePageOfCharset(param);
+            }
+            return;
+        case Kw::Cpg:
+            if (m_fontDef >= 0 && param > 0)
+                m_fonts[m_fontDef].codePage = param;
+            return;
+        case Kw::FRoman: if (m_fontDef >= 0) m_fonts[m_fontDef].generic = QStringLiteral("serif"); return;
+        case Kw::FSwiss: if (m_fontDef >= 0) m_fonts[m_fontDef].generic = QStringLiteral("sans-serif"); return;
+        case Kw::FModern: if (m_fontDef >= 0) m_fonts[m_fontDef].generic = QStringLiteral("monospace"); return;
+        case Kw::FScript: if (m_fontDef >= 0) m_fonts[m_fontDef].generic = QStringLiteral("cursive"); return;
+        case Kw::FDecor: if (m_fontDef >= 0) m_fonts[m_fontDef].generic = QStringLiteral("fantasy"); return;
+        case Kw::U: return;
+        case Kw::SkipDest: skipGroup(); return;
+        default: return;
+        }
+    case Dest::ColorTable:
+        switch (kw) {
+        case Kw::Red: m_colourDef.r = std::clamp(param, 0, 255); m_colourDef.set = true; return;
+        case Kw::Green: m_colourDef.g = std::clamp(param, 0, 255); m_colourDef.set = true; return;
+        case Kw::Blue: m_colourDef.b = std::clamp(param, 0, 255); m_colourDef.set = true; return;
+        default: return;
+        }
+    case Dest::ListTable:
+        switch (kw) {
+        case Kw::List:
+            if (static_cast<int>(m_lists.size()) < kMaxTableEntries)
+                m_lists.emplace_back();
+            return;
+        case Kw::ListLevel:
+            if (!m_lists.empty() && m_lists.back().levels.size() < 9)
+                m_lists.back().levels.emplace_back();
+            return;
+        case Kw::ListId:
+            if (!m_lists.empty())
+                m_lists.back().id = param;
+            return;
+        case Kw::LevelNfc:
+            if (!m_lists.empty() && !m_lists.back().levels.empty())
+                m_lists.back().levels.back().format = param;
+            return;
+        case Kw::LevelStartAt:
+            if (!m_lists.empty() && !m_lists.back().levels.empty())
+                m_lists.back().levels.back().startAt = std::clamp(param, 0, 1000000);
+            return;
+        case Kw::F:
+            if (!m_lists.empty() && !m_lists.back().levels.empty())
+                m_lists.back().levels.back().font = param;
+            return;
+        case Kw::LevelText:
+            if (!m_lists.empty() && !m_lists.back().levels.empty())
+                m_lists.back().levels.back().text.clear();
+            m_st.dest = Dest::LevelText;
+            return;
+        case Kw::SkipDest: skipGroup(); return;
+        default: return;
+        }
+    case Dest::LevelText:
+        if (kw == Kw::U)
+            break;
+        return;
+    case Dest::ListOverrides:
+        switch (kw) {
+        case Kw::ListOverride: m_overrideListId = 0; return;
+        case Kw::ListId: m_overrideListId = param; return;
+        case Kw::Ls:
+            if (static_cast<int>(m_overrides.size()) < kMaxTableEntries)
+                m_overrides[param] = m_overrideListId;
+            return;
+        case Kw::SkipDest: skipGroup(); return;
+        default: return;
+        }
+    case Dest::Pict:
+        switch (kw) {
+        case Kw::PngBlip: m_pict.info.kind = PictureKind::Png; return;
+        case Kw::JpegBlip: m_pict.info.kind = PictureKind::Jpeg; return;
+        case Kw::EmfBlip: m_pict.info.kind = PictureKind::Emf; return;
+        case Kw::WMetafile:
+            m_pict.info.kind = PictureKind::Wmf;
+            m_pict.info.mappingMode = param;
+            return;
+        case Kw::DiBitmap: m_pict.info.kind = PictureKind::Dib; return;
+        case Kw::WBitmap: m_pict.info.kind = PictureKind::Ddb; return;
+        case Kw::MacPict: m_pict.info.kind = PictureKind::MacPict; return;
+        case Kw::PmMetafile: m_pict.info.kind = PictureKind::Unknown; return;
+        case Kw::PicW: m_pict.info.width = param; return;
+        case Kw::PicH: m_pict.info.height = param; return;
+        case Kw::PicWGoal: m_pict.info.goalWidth = param; return;
+        case Kw::PicHGoal: m_pict.info.goalHeight = param; return;
+        case Kw::PicScaleX: m_pict.info.scaleX = param; return;
+        case Kw::PicScaleY: m_pict.info.scaleY = param; return;
+        case Kw::WbmBitsPixel: m_pict.info.bitsPerPixel = param; return;
+        case Kw::WbmPlanes: m_pict.info.planes = param; return;
+        case Kw::WbmWidthBytes: m_pict.info.widthBytes = param; return;
+        case Kw::SkipDest: skipGroup(); return;
+        default: return;
+        }
+    default:
+        break;
+    }
+
+    CharFormat &cf = m_st.cf;
+    ParaFormat &pf = m_st.pf;
+    switch (kw) {
+    case Kw::None:
+        return;
+    case Kw::SkipDest:
+        skipGroup();
+        return;
+    case Kw::FontTable:
+        m_st.dest = Dest::FontTable;
+        return;
+    case Kw::ColorTable:
+        m_st.dest = Dest::ColorTable;
+        m_colourDef = Colour();
+        return;
+    case Kw::ListTable:
+        m_st.dest = Dest::ListTable;
+        return;
+    case Kw::ListOverrideTable:
+        m_st.dest = Dest::ListOverrides;
+        return;
+    case Kw::Pict:
+        if (m_st.dest == Dest::Body || m_st.dest == Dest::Marker || m_st.dest == Dest::Drop) {
+            if (m_st.dest != Dest::Drop || (!m_shapes.empty() && m_lastShapeName == QLatin1String("pib"))) {
+                m_st.dest = Dest::Pict;
+                m_st.ownsPict = true;
+                m_pict = Picture();
+                return;
+            }
+        }
+        skipGroup();
+        return;
+    case Kw::Field:
+        if (m_fields.size() < 64) {
+            m_fields.emplace_back();
+            m_st.ownsField = true;
+        }
+        return;
+    case Kw::FldInst:
+        m_st.dest = Dest::FieldInst;
+        return;
+    case Kw::FldRslt:
+        if (!m_fields.empty()) {
+            const QString target = hyperlinkTarget(m_fields.back().instruction);
+            if (!target.isEmpty() && static_cast<int>(m_links.size()) < kMaxTableEntries * 4) {
+                cf.link = static_cast<int>(m_links.size());
+                m_links.push_back(target);
+            }
+        }
+        return;
+    case Kw::Shp:
+        if (m_shapes.size() < 64) {
+            m_shapes.push_back({m_st.dest, false});
+            m_st.ownsShape = true;
+        }
+        return;
+    case Kw::ShpInst:
+        m_st.dest = Dest::Drop;
+        m_lastShapeName.clear();
+        return;
+    case Kw::Sn:
+        m_st.dest = Dest::ShapeName;
+        m_shapeName.clear();
+        return;
+    case Kw::Sv:
+        if (m_lastShapeName != QLatin1String("pib") || m_shapes.empty() || m_shapes.back().outer == Dest::Drop)
+            skipGroup();
+        else
+            m_st.dest = Dest::Drop;
+        return;
+    case Kw::ShpTxt:
+        if (m_shapes.empty()) {
+            skipGroup();
+        } else {
+            m_st.dest = m_shapes.back().outer;
+            m_shapes.back().shown = true;
+        }
+        return;
+    case Kw::ShpRslt:
+        if (!m_shapes.empty() && m_shapes.back().shown)
+            skipGroup();
+        else if (!m_shapes.empty())
+            m_st.dest = m_shapes.back().outer;
+        return;
+    case Kw::Shppict:
+        m_st.isShppict = true;
+        return;
+    case Kw::Nonshppict:
+        // The same picture once more, for readers that do not know \shppict.
+        if (m_st.sawShppict) {
+            m_stack.back().sawShppict = false;
+            skipGroup();
+        }
+        return;
+    case Kw::ListText:
+    case Kw::PnText:
+        if (m_st.dest == Dest::Body) {
+            flushPending();
+            m_st.dest = Dest::Marker;
+            m_st.ownsMarker = true;
+            m_para.items.push_back({Item::MarkerBegin, cf, {}});
+        } else {
+            skipGroup();
+        }
+        return;
+    case Kw::Object:
+    case Kw::Result:
+    case Kw::Rtf:
+        return;
+    case Kw::Ansi: m_ansiCodePage = 1252; return;
+    case Kw::Mac: m_ansiCodePage = 10000; return;
+    case Kw::Pc: m_ansiCodePage = 437; return;
+    case Kw::Pca: m_ansiCodePage = 850; return;
+    case Kw::AnsiCpg:
+        if (param > 0)
+            m_ansiCodePage = param;
+        return;
+    case Kw::Deff:
+        m_defaultFont = param;
+        return;
+    case Kw::Uc:
+        m_st.uc = static_cast<std::uint8_t>(std::clamp(param, 0, 16));
+        return;
+    case Kw::U: {
+        const char16_t c = static_cast<char16_t>(param < 0 ? param + 65536 : param);
+        textChar(c);
+        m_ucSkip = m_st.uc;
+        return;
+    }
+    case Kw::F:
+        cf.font = param;
+        return;
+    case Kw::Plain: {
+        const int link = cf.link;
+        cf = CharFormat();
+        cf.link = link;
+        return;
+    }
+    case Kw::B: cf.bold = on != 0; return;
+    case Kw::I: cf.italic = on != 0; return;
+    case Kw::Ul: cf.underline = on != 0; return;
+    case Kw::UlNone: cf.underline = false; return;
+    case Kw::Strike:
+    case Kw::StrikeD: cf.strike = on != 0; return;
+    case Kw::V: cf.hidden = on != 0; return;
+    case Kw::Caps: cf.caps = on != 0; return;
+    case Kw::Scaps: cf.smallCaps = on != 0; return;
+    case Kw::Fs: cf.size = hasParam ? std::clamp(param, 2, 3276) : 24; return;
+    case Kw::Cf: cf.color = std::max(param, 0); return;
+    case Kw::Highlight: cf.highlight = std::max(param, 0); return;
+    case Kw::Cb:
+    case Kw::Chcbpat: cf.background = std::max(param, 0); return;
+    case Kw::Super: cf.vertical = 1; return;
+    case Kw::Sub: cf.vertical = -1; return;
+    case Kw::NoSupSub: cf.vertical = 0; return;
+
+    case Kw::Pard:
+        pf = ParaFormat();
+        return;
+    case Kw::Par:
+    case Kw::Sect:
+        if (m_st.dest == Dest::Body)
+            endParagraph(pf.inTable);
+        return;
+    case Kw::Line: textChar(u'\n'); return;
+    case Kw::Tab: textChar(u'\t'); return;
+    case Kw::Ql: pf.align = 0; return;
+    case Kw::Qc: pf.align = 1; return;
+    case Kw::Qr: pf.align = 2; return;
+    case Kw::Qj: pf.align = 3; return;
+    case Kw::Li: pf.leftIndent = std::clamp(param, -31680, 31680); return;
+    case Kw::Ri: pf.rightIndent = std::clamp(param, -31680, 31680); return;
+    case Kw::Fi: pf.firstIndent = std::clamp(param, -31680, 31680); return;
+    case Kw::Sb: pf.spaceBefore = std::clamp(param, 0, 31680); return;
+    case Kw::Sa: pf.spaceAfter = std::clamp(param, 0, 31680); return;
+    case Kw::Sl: pf.lineSpacing = std::clamp(param, -31680, 31680); return;
+    case Kw::SlMult: pf.lineMultiple = param != 0; return;
+    case Kw::InTbl: pf.inTable = true; return;
+    case Kw::Itap:
+        pf.nestLevel = std::clamp(param, 0, 64);
+        if (param > 0)
+            pf.inTable = true;
+        return;
+    case Kw::Ls: pf.list = std::max(param, 0); return;
+    case Kw::Ilvl: pf.listLevel = std::clamp(param, 0, 8); return;
+
+    case Kw::Emdash: textChar(0x2014); return;
+    case Kw::Endash: textChar(0x2013); return;
+    case Kw::Bullet: textChar(0x2022); return;
+    case Kw::Lquote: textChar(0x2018); return;
+    case Kw::Rquote: textChar(0x2019); return;
+    case Kw::Ldblquote: textChar(0x201C); return;
+    case Kw::Rdblquote: textChar(0x201D); return;
+    case Kw::Emspace: textChar(0x2003); return;
+    case Kw::Enspace: textChar(0x2002); return;
+    case Kw::Qmspace: textChar(0x2005); return;
+    case Kw::Zwj: textChar(0x200D); return;
+    case Kw::Zwnj: textChar(0x200C); return;
+
+    case Kw::Trowd:
+        m_rowDef = RowDef();
+        m_cellDef = CellDef();
+        m_inCellBorder = false;
+        return;
+    case Kw::Cell:
+        if (m_st.dest == Dest::Body && pf.nestLevel <= 1)
+            endCell();
+        else if (m_st.dest == Dest::Body)
+            endParagraph(true);
+        return;
+    case Kw::NestCell:
+        if (m_st.dest == Dest::Body)
+            endParagraph(true);
+        return;
+    case Kw::Row:
+        if (m_st.dest == Dest::Body && pf.nestLevel <= 1)
+            endRow();
+        return;
+    case Kw::NestRow:
+        return;
+    case Kw::Cellx:
+        if (static_cast<int>(m_rowDef.cells.size()) < kMaxCellsPerRow) {
+            m_cellDef.right = std::clamp(param, -31680, 31680 * 4);
+            m_rowDef.cells.push_back(m_cellDef);
+        }
+        m_cellDef = CellDef();
+        m_inCellBorder = false;
+        return;
+    case Kw::Trleft: m_rowDef.left = std::clamp(param, -31680, 31680); return;
+    case Kw::Trgaph: m_rowDef.gap = std::clamp(param, 0, 31680); return;
+    case Kw::Trqc: m_rowDef.align = 1; return;
+    case Kw::Trqr: m_rowDef.align = 2; return;
+    case Kw::Clmgf: m_cellDef.mergeFirst = true; return;
+    case Kw::Clmrg: m_cellDef.merged = true; return;
+    case Kw::Clvmgf: m_cellDef.vMergeFirst = true; return;
+    case Kw::Clvmrg: m_cellDef.vMerged = true; return;
+    case Kw::Clvertalc: m_cellDef.vAlign = 1; return;
+    case Kw::Clvertalb: m_cellDef.vAlign = 2; return;
+    case Kw::Clcbpat: m_cellDef.shading = std::max(param, 0); return;
+    case Kw::ClbrdrT: m_borderSide = Side::Top; m_inCellBorder = true; return;
+    case Kw::ClbrdrL: m_borderSide = Side::Left; m_inCellBorder = true; return;
+    case Kw::ClbrdrB: m_borderSide = Side::Bottom; m_inCellBorder = true; return;
+    case Kw::ClbrdrR: m_borderSide = Side::Right; m_inCellBorder = true; return;
+    case Kw::BrdrNone:
+        if (m_inCellBorder)
+            m_cellDef.borders[static_cast<int>(m_borderSide)].on = false;
+        return;
+    case Kw::BrdrStyle:
+        if (m_inCellBorder)
+            m_cellDef.borders[static_cast<int>(m_borderSide)].on = true;
+        return;
+    case Kw::BrdrW:
+        if (m_inCellBorder)
+            m_cellDef.borders[static_cast<int>(m_borderSide)].width = std::clamp(param, 0, 1440);
+        return;
+    case Kw::BrdrCf:
+        if (m_inCellBorder)
+            m_cellDef.borders[static_cast<int>(m_borderSide)].color = std::max(param, 0);
+        return;
+    default:
+        return;
+    }
+}
+
+void Converter::endParagraph(bool intoCell)
+{
+    flushPending();
+    m_para.pf = m_st.pf;
+    m_para.markCf = m_st.cf;
+    addListMarker(m_para);
+    if (intoCell) {
+        m_cellParas.push_back(std::move(m_para));
+    } else {
+        flushTable();
+        appendHtml(renderParagraph(m_para));
+    }
+    m_para = Paragraph();
+}
+
+void Converter::endCell()
+{
+    endParagraph(true);
+    if (static_cast<int>(m_rowCells.size()) < kMaxCellsPerRow)
+        m_rowCells.push_back(std::move(m_cellParas));
+    m_cellParas.clear();
+}
+
+void Converter::endRow()
+{
+    flushPending();
+    if (!m_para.items.empty())
+        endParagraph(true);
+    if (!m_cellParas.empty()) {
+        m_rowCells.push_back(std::move(m_cellParas));
+        m_cellParas.clear();
+    }
+    if (m_rowCells.empty())
+        return;
+    m_rows.push_back({m_rowDef, std::move(m_rowCells)});
+    m_rowCells.clear();
+}
+
+// Numbers a list paragraph; when the producer wrote no marker of its own the
+// marker is made from the list table.
+void Converter::addListMarker(Paragraph &para)
+{
+    const ParaFormat &pf = para.pf;
+    if (pf.list <= 0)
+        return;
+    const auto over = m_overrides.find(pf.list);
+    if (over == m_overrides.end())
+        return;
+    const ListDef *def = nullptr;
+    for (const ListDef &l : m_lists) {
+        if (l.id == over->second) {
+            def = &l;
+            break;
+        }
+    }
+    if (!def || def->levels.empty())
+        return;
+    const int level = std::min<int>(pf.listLevel, static_cast<int>(def->levels.size()) - 1);
+    auto &counters = m_listCounters[pf.list];
+    const ListLevel &lv = def->levels[level];
+    counters[level] = counters[level] > 0 ? counters[level] + 1 : std::max(lv.startAt, 1);
+    for (int deeper = level + 1; deeper < 9; ++deeper)
+        counters[deeper] = 0;
+    for (const Item &item : para.items) {
+        if (item.kind == Item::MarkerBegin)
+            return;
+    }
+    if (lv.format == 255 || lv.text.isEmpty())
+        return;
+    QString marker;
+    const int length = std::min<int>(lv.text[0].unicode(), static_cast<int>(lv.text.size()) - 1);
+    for (int i = 1; i <= length; ++i) {
+        const char16_t c = lv.text[i].unicode();
+        if (c < 9) {
+            const int refLevel = std::min<int>(c, static_cast<int>(def->levels.size()) - 1);
+            const int value = counters[c] > 0 ? counters[c] : def->levels[refLevel].startAt;
+            marker += formatNumber(def->levels[refLevel].format, value);
+        } else {
+            marker += QChar(c);
+        }
+    }
+    CharFormat cf = para.items.empty() ? para.markCf : para.items.front().cf;
+    cf.link = -1;
+    if (lv.format == 23) {
+        // A bullet is drawn in the level's font, often Symbol or Wingdings.
+        auto font = m_fonts.find(lv.font);
+        if (font != m_fonts.end() && font->second.symbol != SymbolFont::None) {
+            for (QChar &ch : marker) {
+                const char16_t u = ch.unicode();
+                ch = QChar(mapSymbolByte(font->second.symbol, static_cast<unsigned char>(u & 0xFF)));
+            }
+        }
+    }
+    std::vector<Item> items;
+    items.reserve(para.items.size() + 3);
+    items.push_back({Item::MarkerBegin, cf, {}});
+    items.push_back({Item::Text, cf, marker});
+    items.push_back({Item::MarkerEnd, cf, {}});
+    std::move(para.items.begin(), para.items.end(), std::back_inserter(items));
+    para.items = std::move(items);
+}
+
+void Converter::finishField()
+{
+    if (!m_fields.empty())
+        m_fields.pop_back();
+}
+
+void Converter::finishPicture()
+{
+    if (m_st.dest != Dest::Pict)
+        return;
+    if (++m_pictures > kMaxPictures)
+        throw DamagedRtf{QStringLiteral("it holds more than %1 pictures").arg(kMaxPictures)};
+    if (!m_shapes.empty())
+        m_shapes.back().shown = true;
+    Picture pict = std::move(m_pict);
+    m_pict = Picture();
+    QByteArray bytes = std::move(pict.data);
+    QString extension = makePictureFile(pict.info, bytes);
+    const int width = displayWidth(pict.info);
+    const int height = displayHeight(pict.info);
+    if (m_onPicture)
+        m_onPicture(bytes, extension, width, height, pict.info.mappingMode);
+    QString src;
+    if (bytes.isEmpty()) {
+        src = QLatin1String(kPicturePlaceholder);
+    } else {
+        src = QLatin1String("data:") + mediaTypeOfExtension(extension) + QLatin1String(";base64,")
+              + QString::fromLatin1(bytes.toBase64());
+    }
+    QString html = QLatin1String("<img src=\"") + src + QLatin1Char('"');
+    if (width > 0 && height > 0)
+        html += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(width).arg(height);
+    html += QLatin1String(" alt=\"\">");
+    // The picture belongs where its group stood: in a marker, body or cell.
+    const Dest outer = m_stack.empty() ? Dest::Body : m_stack.back().dest;
+    if (outer == Dest::Body || outer == Dest::Marker || outer == Dest::Drop) {
+        flushPending();
+        CharFormat cf = m_stack.empty() ? m_st.cf : m_stack.back().cf;
+        m_para.items.push_back({Item::Html, cf, html});
+    }
+}
+
+void Converter::appendHtml(const QString &html)
+{
+    if (m_body.size() + html.size() > kMaxOutputChars)
+        throw DamagedRtf{QStringLiteral("its HTML would be larger than %1 MB").arg(kMaxOutputChars >> 20)};
+    m_body += html;
+}
+
+QString Converter::colourCss(int index) const
+{
+    if (index <= 0 || index >= static_cast<int>(m_colours.size()) || !m_colours[index].set)
+        return QString();
+    const Colour &c = m_colours[index];
+    return QStringLiteral("#%1%2%3")
+        .arg(c.r, 2, 16, QLatin1Char('0'))
+        .arg(c.g, 2, 16, QLatin1Char('0'))
+        .arg(c.b, 2, 16, QLatin1Char('0'));
+}
+
+QString Converter::charClass(const CharFormat &cf)
+{
+    QString css;
+    const Font *font = fontOf(cf);
+    const Font *defaultFont = fontOf(CharFormat());
+    if (font && font != defaultFont && font->symbol == SymbolFont::None && !font->name.isEmpty()) {
+        QString name = font->name;
+        name.remove(QRegularExpression(QStringLiteral("[\"';{}<>\\\\]")));
+        css += QLatin1String("font-family:\"") + name + QLatin1Char('"');
+        if (!font->generic.isEmpty())
+            css += QLatin1Char(',') + font->generic;
+        css += QLatin1Char(';');
+    }
+    if (cf.size != 24)
+        css += QLatin1String("font-size:") + QString::number(cf.size / 2.0) + QLatin1String("pt;");
+    const QString colour = colourCss(cf.color);
+    if (!colour.isEmpty())
+        css += QLatin1String("color:") + colour + QLatin1Char(';');
+    QString background = colourCss(cf.highlight);
+    if (background.isEmpty())
+        background = colourCss(cf.background);
+    if (!background.isEmpty())
+        css += QLatin1String("background-color:") + background + QLatin1Char(';');
+    if (cf.caps)
+        css += QLatin1String("text-transform:uppercase;");
+    if (cf.smallCaps)
+        css += QLatin1String("font-variant:small-caps;");
+    if (css.isEmpty())
+        return QString();
+    auto it = m_charClasses.constFind(css);
+    if (it != m_charClasses.constEnd())
+        return *it;
+    const QString name = QLatin1Char('c') + QString::number(m_charClasses.size() + 1);
+    m_charClasses.insert(css, name);
+    m_classRules << QLatin1Char('.') + name + QLatin1Char('{') + css + QLatin1Char('}');
+    return name;
+}
+
+QString Converter::paraClass(const ParaFormat &pf)
+{
+    QString css;
+    static const char *aligns[] = {nullptr, "center", "right", "justify"};
+    if (pf.align > 0 && pf.align < 4)
+        css += QLatin1String("text-align:") + QLatin1String(aligns[pf.align]) + QLatin1Char(';');
+    if (pf.leftIndent)
+        css += QLatin1String("margin-left:") + pt(pf.leftIndent) + QLatin1Char(';');
+    if (pf.rightIndent)
+        css += QLatin1String("margin-right:") + pt(pf.rightIndent) + QLatin1Char(';');
+    if (pf.firstIndent)
+        css += QLatin1String("text-indent:") + pt(pf.firstIndent) + QLatin1Char(';');
+    if (pf.spaceBefore)
+        css += QLatin1String("margin-top:") + pt(pf.spaceBefore) + QLatin1Char(';');
+    if (pf.spaceAfter)
+        css += QLatin1String("margin-bottom:") + pt(pf.spaceAfter) + QLatin1Char(';');
+    if (pf.lineSpacing != 0) {
+        // Word's single spacing is about 1.15 times the font size.
+        if (pf.lineMultiple && pf.lineSpacing > 0)
+            css += QLatin1String("line-height:") + QString::number(pf.lineSpacing / 240.0 * 1.15, 'g', 4)
+                   + QLatin1Char(';');
+        else if (pf.lineSpacing < 0)
+            css += QLatin1String("line-height:") + pt(-pf.lineSpacing) + QLatin1Char(';');
+    }
+    if (css.isEmpty())
+        return QString();
+    auto it = m_paraClasses.constFind(css);
+    if (it != m_paraClasses.constEnd())
+        return *it;
+    const QString name = QLatin1Char('p') + QString::number(m_paraClasses.size() + 1);
+    m_paraClasses.insert(css, name);
+    m_classRules << QLatin1Char('.') + name + QLatin1Char('{') + css + QLatin1Char('}');
+    return name;
+}
+
+QString Converter::renderParagraph(const Paragraph &para)
+{
+    QString out;
+    const QString pclass = paraClass(para.pf);
+    out += pclass.isEmpty() ? QStringLiteral("<p>") : QLatin1String("<p class=\"") + pclass + QLatin1String("\">");
+
+    QString open, close; // tags around the text being written
+    bool spaceBefore = true;
+    bool visible = false;
+    auto closeRun = [&]() {
+        out += close;
+        open.clear();
+        close.clear();
+    };
+    for (const Item &item : para.items) {
+        switch (item.kind) {
+        case Item::MarkerBegin: {
+            closeRun();
+            const int width = para.pf.firstIndent < 0 ? -para.pf.firstIndent : 360;
+            out += QLatin1String("<span class=\"lm\" style=\"min-width:") + pt(width) + QLatin1String("\">");
+            spaceBefore = true;
+            continue;
+        }
+        case Item::MarkerEnd:
+            closeRun();
+            out += QLatin1String("</span>");
+            spaceBefore = true;
+            continue;
+        case Item::Html: {
+            closeRun();
+            const bool linked = item.cf.link >= 0;
+            if (linked)
+                out += QLatin1String("<a href=\"") + escapeAttribute(m_links[item.cf.link]) + QLatin1String("\">");
+            out += item.text;
+            if (linked)
+                out += QLatin1String("</a>");
+            visible = true;
+            spaceBefore = false;
+            continue;
+        }
+        case Item::Text:
+            break;
+        }
+        const CharFormat &cf = item.cf;
+        QString o, c;
+        if (cf.link >= 0) {
+            o += QLatin1String("<a href=\"") + escapeAttribute(m_links[cf.link]) + QLatin1String("\">");
+            c.prepend(QLatin1String("</a>"));
+        }
+        const QString cls = charClass(cf);
+        if (!cls.isEmpty()) {
+            o += QLatin1String("<span class=\"") + cls + QLatin1String("\">");
+            c.prepend(QLatin1String("</span>"));
+        }
+        const std::pair<bool, const char *> tags[] = {{cf.bold, "b"}, {cf.italic, "i"}, {cf.underline, "u"},
+                                                      {cf.strike, "s"}, {cf.vertical > 0, "sup"},
+                                                      {cf.vertical < 0, "sub"}};
+        for (const auto &[onTag, tag] : tags) {
+            if (onTag) {
+                o += QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
+                c.prepend(QLatin1String("</") + QLatin1String(tag) + QLatin1Char('>'));
+            }
+        }
+        if (o != open) {
+            out += close;
+            out += o;
+            open = o;
+            close = c;
+        }
+        for (const QChar ch : item.text) {
+            switch (ch.unicode()) {
+            case '&': out += QLatin1String("&amp;"); break;
+            case '<': out += QLatin1String("&lt;"); break;
+            case '>': out += QLatin1String("&gt;"); break;
+            case '\t': out += QLatin1String("<span class=\"tab\">\t</span>"); break;
+            case '\n': out += QLatin1String("<br>"); break;
+            case ' ':
+                out += spaceBefore ? QLatin1String("&nbsp;") : QLatin1String(" ");
+                spaceBefore = true;
+                visible = true;
+                continue;
+            default:
+                if (ch.unicode() < 0x20)
+                    continue;
+                out += ch;
+            }
+            visible = true;
+            spaceBefore = false;
+        }
+    }
+    closeRun();
+    if (!visible) {
+        // An empty paragraph keeps the height of its mark's font.
+        const QString cls = charClass(para.markCf);
+        if (cls.isEmpty())
+            out += QLatin1String("&nbsp;");
+        else
+            out += QLatin1String("<span class=\"") + cls + QLatin1String("\">&nbsp;</span>");
+    }
+    out += QLatin1String("</p>\n");
+    return out;
+}
+
+void Converter::flushTable()
+{
+    if (m_rows.empty())
+        return;
+    const QString html = renderTable();
+    m_rows.clear();
+    appendHtml(html);
+}
+
+// Rows may have different cell boundaries (merged cells are written as
+// wider cells); a grid of all boundaries gives every cell its column span.
+QString Converter::renderTable()
+{
+    std::vector<int> edges;
+    for (Row &row : m_rows) {
+        // Rows without definitions, or with fewer definitions than cells, get
+        // inch-wide cells.
+        if (row.def.cells.size() < row.cells.size()) {
+            int right = row.def.cells.empty() ? row.def.left : row.def.cells.back().right;
+            while (row.def.cells.size() < row.cells.size()) {
+                right += 1440;
+                CellDef def;
+                def.right = right;
+                row.def.cells.push_back(def);
+            }
+        }
+        edges.push_back(row.def.left);
+        for (const CellDef &c : row.def.cells)
+            edges.push_back(c.right);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto column = [&edges](int x) {
+        return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), x) - edges.begin());
+    };
+
+    const RowDef &first = m_rows.front().def;
+    QString out = QLatin1String("<table");
+    QString style;
+    if (first.left > 0 && first.align == 0)
+        style += QLatin1String("margin-left:") + pt(first.left + first.gap) + QLatin1Char(';');
+    if (first.align == 1)
+        style += QLatin1String("margin-left:auto;margin-right:auto;");
+    else if (first.align == 2)
+        style += QLatin1String("margin-left:auto;margin-right:0;");
+    if (edges.size() > 1)
+        style += QLatin1String("width:") + pt(edges.back() - edges.front()) + QLatin1Char(';');
+    if (!style.isEmpty())
+        out += QLatin1String(" style=\"") + style + QLatin1Char('"');
+    out += QLatin1String(">\n<colgroup>");
+    for (std::size_t i = 1; i < edges.size(); ++i)
+        out += QLatin1String("<col style=\"width:") + pt(edges[i] - edges[i - 1]) + QLatin1String("\">");
+    out += QLatin1String("</colgroup>\n");
+
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows[r];
+        out += QLatin1String("<tr>");
+        int left = row.def.left;
+        for (std::size_t c = 0; c < row.def.cells.size(); ++c) {
+            const CellDef &def = row.def.cells[c];
+            const int cellLeft = left;
+            left = std::max(left, def.right);
+            if (def.merged || def.vMerged)
+                continue;
+            int right = def.right;
+            // Old-style horizontal merging: the following \clmrg cells join this one.
+            for (std::size_t k = c + 1; def.mergeFirst && k < row.def.cells.size() && row.def.cells[k].merged; ++k)
+                right = std::max(right, row.def.cells[k].right);
+            const int colspan = std::max(1, column(right) - column(cellLeft));
+            int rowspan = 1;
+            if (def.vMergeFirst) {
+                for (std::size_t below = r + 1; below < m_rows.size(); ++below) {
+                    const RowDef &next = m_rows[below].def;
+                    bool continues = false;
+                    int x = next.left;
+                    for (const CellDef &n : next.cells) {
+                        if (x == cellLeft && n.vMerged) {
+                            continues = true;
+                            break;
+                        }
+                        x = std::max(x, n.right);
+                    }
+                    if (!continues)
+                        break;
+                    ++rowspan;
+                }
+            }
+            QString cellStyle;
+            static const char *sides[] = {"top", "left", "bottom", "right"};
+            for (int s = 0; s < 4; ++s) {
+                const Border &b = def.borders[s];
+                if (!b.on)
+                    continue;
+                QString colour = colourCss(b.color);
+                if (colour.isEmpty())
+                    colour = QStringLiteral("#000000");
+                const int px = std::max(1, b.width / 15);
+                cellStyle += QStringLiteral("border-%1:%2px solid %3;").arg(QLatin1String(sides[s])).arg(px).arg(colour);
+            }
+            const QString shading = colourCss(def.shading);
+            if (!shading.isEmpty())
+                cellStyle += QLatin1String("background-color:") + shading + QLatin1Char(';');
+            if (def.vAlign == 1)
+                cellStyle += QLatin1String("vertical-align:middle;");
+            else if (def.vAlign == 2)
+                cellStyle += QLatin1String("vertical-align:bottom;");
+            if (row.def.gap != 108)
+                cellStyle += QLatin1String("padding:0 ") + pt(row.def.gap) + QLatin1Char(';');
+            out += QLatin1String("<td");
+            if (colspan > 1)
+                out += QStringLiteral(" colspan=\"%1\"").arg(colspan);
+            if (rowspan > 1)
+                out += QStringLiteral(" rowspan=\"%1\"").arg(rowspan);
+            if (!cellStyle.isEmpty())
+                out += QLatin1String(" style=\"") + cellStyle + QLatin1Char('"');
+            out += QLatin1Char('>');
+            if (c < row.cells.size()) {
+                for (const Paragraph &p : row.cells[c])
+                    out += renderParagraph(p);
+            }
+            out += QLatin1String("</td>");
+        }
+        out += QLatin1String("</tr>\n");
+    }
+    out += QLatin1String("</table>\n");
+    return out;
+}
+
+QString Converter::styleBlock() const
+{
+    QString out = QStringLiteral("<style>\n");
+    QString body = QStringLiteral("body{");
+    const Font *font = fontOf(CharFormat());
+    if (font && !font->name.isEmpty() && font->symbol == SymbolFont::None) {
+        QString name = font->name;
+        name.remove(QRegularExpression(QStringLiteral("[\"';{}<>\\\\]")));
+        body += QLatin1String("font-family:\"") + name + QLatin1Char('"');
+        if (!font->generic.isEmpty())
+            body += QLatin1Char(',') + font->generic;
+        body += QLatin1Char(';');
+    }
+    body += QLatin1String("font-size:12pt}\n");
+    out += body;
+    out += QLatin1String("p{margin:0}\n"
+                         "table{border-collapse:collapse;font-size:inherit}\n"
+                         "td{vertical-align:top;padding:0 5.4pt}\n"
+                         ".tab{white-space:pre}\n"
+                         ".lm{display:inline-block;text-indent:0}\n");
+    for (const QString &rule : m_classRules)
+        out += rule + QLatin1Char('\n');
+    out += QLatin1String("</style>\n");
+    return out;
+}
+
+} // namespace
+
+QString convertRtfToHtml(const QByteArray &rtf, const PrepareImageCallback &onPicture)
+{
+    try {
+        return Converter(rtf, onPicture).run();
+    } catch (const DamagedRtf &e) {
+        throw TarvoloError(QStringLiteral("The RTF document cannot be converted: %1.").arg(e.reason));
+    }
+}
+
+QString convertRtfFile(const QString &path, const PrepareImageCallback &onPicture)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarvoloError(QStringLiteral("Cannot read the RTF file \"%1\": %2").arg(path, file.errorString()));
+    if (file.size() > kMaxFileBytes)
+        throw TarvoloError(QStringLiteral("The RTF file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TarvoloError(QStringLiteral("Cannot read the RTF file \"%1\": %2").arg(path, file.errorString()));
+    try {
+        return Converter(bytes, onPicture).run();
+    } catch (const DamagedRtf &e) {
+        throw TarvoloError(QStringLiteral("The RTF file \"%1\" cannot be converted: %2.").arg(path, e.reason));
+    }
+}
