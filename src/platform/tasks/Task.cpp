@@ -335,6 +335,17 @@ bool TaskControl::isFinished() const
     return d->core->ended;
 }
 
+std::size_t TaskControl::pendingMessages() const
+{
+    if (!d)
+        return 0;
+    std::lock_guard lock(d->core->outMutex);
+    std::size_t n = d->core->out.size();
+    if (n && d->core->out.back().end)
+        --n;
+    return n;
+}
+
 QString TaskControl::fatalError() const
 {
     if (!d)

@@ -115,6 +115,8 @@ public:
     // Waits for the end (a negative time-out waits without limit).
     bool waitFor(int timeoutMs) const;
     bool isFinished() const;
+    // Messages sent by the task and not yet taken by the owner.
+    std::size_t pendingMessages() const;
     // The message of an error that escaped the task's work, if any.
     QString fatalError() const;
 

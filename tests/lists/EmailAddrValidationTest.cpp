@@ -1,0 +1,138 @@
+#include "lists/EmailAddrValidation.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+struct Got {
+    quint16 id;
+    TEmailAddrValidationMSGDATA data;
+    QString error;
+};
+
+// Runs a validation through the monitor, as the window does, to the task's end.
+std::vector<Got> validate(const QString &path, int col)
+{
+    TaskEventMonitor monitor;
+    std::vector<Got> got;
+    bool ended = false;
+    QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &, const TaskMessage &m) {
+        Got g{m.id, {}, {}};
+        if (m.value.holds<QString>())
+            g.error = m.value.record<QString>();
+        else
+            g.data = m.value.record<TEmailAddrValidationMSGDATA>();
+        got.push_back(g);
+    });
+    QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+    TaskControl task = StartEmailAddrValidation(monitor, path, col);
+    task.invoke(QStringLiteral("DoValidate"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(task.name(), QStringLiteral("ValidateListDataFileEmailAddrColTask"));
+    return got;
+}
+
+void expectCounters(const Got &g, quint16 id, int total, int validated, int valid, int errors)
+{
+    EXPECT_EQ(g.id, id);
+    EXPECT_EQ(g.data.TotalEmailAddresses, total);
+    EXPECT_EQ(g.data.TotalValidated, validated);
+    EXPECT_EQ(g.data.TotalValid, valid);
+    EXPECT_EQ(g.data.TotalErrors, errors);
+}
+
+} // namespace
+
+TEST(EmailAddrValidation, ThreeRowsWithTheMiddleOneInvalid)
+{
+    const QString path = makeTempSubdir() + QStringLiteral("/l.csv");
+    // Blanks around an address do not count; the second row's cell is a name.
+    writeFile(path, "Anna,\" anna@example.com \"\nBert,Bert Smith\nCarl,carl@example.org\n");
+    const std::vector<Got> got = validate(path, 1);
+    ASSERT_EQ(got.size(), 6u);
+    expectCounters(got[0], MSG_VALIDATE_START, 0, 0, 0, 0);
+    expectCounters(got[1], MSG_VALIDATE_TOTAL, 3, 0, 0, 0);
+    expectCounters(got[2], MSG_VALIDATE_VALID, 3, 1, 1, 0);
+    expectCounters(got[3], MSG_VALIDATE_INVALID, 3, 2, 1, 1);
+    expectCounters(got[4], MSG_VALIDATE_VALID, 3, 3, 2, 1);
+    expectCounters(got[5], MSG_VALIDATE_COMPLETE, 3, 3, 2, 1);
+    // The window's reading of the invalid row: TotalValidated - 1.
+    EXPECT_EQ(got[3].data.TotalValidated - 1, 1);
+}
+
+TEST(EmailAddrValidation, EmptyListsAndMissingColumns)
+{
+    const QString dir = makeTempSubdir();
+    // A capital extension names no list kind: read as empty.
+    writeFile(dir + QStringLiteral("/l.CSV"), "a@example.com\n");
+    std::vector<Got> got = validate(dir + QStringLiteral("/l.CSV"), 0);
+    ASSERT_EQ(got.size(), 3u);
+    expectCounters(got[0], MSG_VALIDATE_START, 0, 0, 0, 0);
+    expectCounters(got[1], MSG_VALIDATE_TOTAL, 0, 0, 0, 0);
+    expectCounters(got[2], MSG_VALIDATE_COMPLETE, 0, 0, 0, 0);
+
+    // Column -1 and a column past the row's cells read as empty: invalid.
+    writeFile(dir + QStringLiteral("/l.csv"), "a@example.com\nb@example.com,x\n");
+    for (int col : {-1, 1}) {
+        got = validate(dir + QStringLiteral("/l.csv"), col);
+        ASSERT_EQ(got.size(), 5u);
+        expectCounters(got[4], MSG_VALIDATE_COMPLETE, 2, 2, 0, 2);
+    }
+}
+
+TEST(EmailAddrValidation, AnUnreadableListEndsWithTheError)
+{
+    const QString path = makeTempSubdir() + QStringLiteral("/missing.csv");
+    const std::vector<Got> got = validate(path, 0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].id, MSG_VALIDATE_START);
+    EXPECT_EQ(got[1].id, MSG_VALIDATE_ERROR);
+    EXPECT_TRUE(got[1].error.contains(QStringLiteral("missing.csv"))) << got[1].error.toStdString();
+}
+
+TEST(EmailAddrValidation, AStopDuringTheFifthRowEndsTheRunAfterIt)
+{
+    const QString path = makeTempSubdir() + QStringLiteral("/l.csv");
+    QByteArray csv;
+    for (int i = 0; i < 20; ++i)
+        csv += "p" + QByteArray::number(i) + "@example.com\n";
+    writeFile(path, csv);
+    // Room for START, TOTAL and rows 0 to 3: the task then waits to send the
+    // message of row 4, and the stop request arrives during that row.
+    TaskControl task = TaskControl::create(std::make_unique<TValidateListDataFileEmailAddrColTask>());
+    task.setParameter(QStringLiteral("AListDataFile"), TaskValue::fromRecord(path))
+        .setParameter(QStringLiteral("AEmailAddrColIndex"), 0)
+        .setQueueSize(6)
+        .run();
+    task.invoke(QStringLiteral("DoValidate"));
+    QElapsedTimer clock;
+    clock.start();
+    while (task.pendingMessages() < 6 && clock.elapsed() < 10000)
+        QThread::msleep(1);
+    QThread::msleep(50);
+    EndEmailAddrValidation(task);
+    ASSERT_TRUE(task.waitFor(10000));
+    std::vector<TaskMessage> got;
+    TaskMessage m;
+    while (task.tryReceive(m))
+        got.push_back(m);
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[6].id, MSG_VALIDATE_VALID);
+    EXPECT_EQ(got[6].value.record<TEmailAddrValidationMSGDATA>().TotalValidated, 5);
+    EXPECT_EQ(got[7].id, MSG_VALIDATE_COMPLETE);
+    const auto last = got[7].value.record<TEmailAddrValidationMSGDATA>();
+    EXPECT_EQ(last.TotalValidated, 5);
+    EXPECT_EQ(last.TotalValid, 5);
+    EXPECT_EQ(last.TotalEmailAddresses, 20);
+}
