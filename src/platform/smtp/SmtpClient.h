@@ -1,0 +1,181 @@
+#pragma once
+
+#include "platform/smtp/SmtpError.h"
+#include "platform/smtp/SmtpReply.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSslSocket;
+
+struct SmtpSettings {
+    enum class Tls {
+        None,     // plain SMTP
+        StartTls, // plain connection upgraded by STARTTLS before anything else is sent
+        Implicit, // TLS from the first byte
+    };
+
+    QString host;
+    quint16 port = 25;
+    QString user; // empty: no AUTH
+    QString password;
+    Tls tls = Tls::None;
+    QString heloName; // empty: this computer's host name
+    // Above 0: an upper bound in milliseconds for every wait, so that tests
+    // need not sit out the minutes RFC 5321 allows a server.
+    int timeoutLimitMs = 0;
+};
+
+// A blocking SMTP client for a worker thread without an event loop. One
+// object is one connection; every wait has a time-out. TLS verifies the
+// chain (system roots, plus the CA file named by SSL_CERT_FILE when set) and
+// the host name, and accepts TLS 1.2 or later only.
+//
+// The exchange is a state machine: m_state names what the client waits for,
+// setState() is the one place that changes it, each command has a send
+// function and a reply handler, and dispatch() picks the handler.
+class SmtpClient
+{
+public:
+    using LineSink = std::function<void(const QString &line)>;
+
+    explicit SmtpClient(SmtpSettings settings);
+    // Closes the socket without QUIT.
+    ~SmtpClient();
+    SmtpClient(const SmtpClient &) = delete;
+    SmtpClient &operator=(const SmtpClient &) = delete;
+
+    const SmtpSettings &settings() const { return m_settings; }
+
+    // Stage texts while connecting and disconnecting ("Connecting to %s.").
+    void setStatusSink(LineSink sink) { m_status = std::move(sink); }
+    // The protocol exchange line by line ("C: MAIL FROM:<a@b>", "S: 250 Ok");
+    // credentials are replaced by "<hidden>" and message bodies by their size.
+    // An empty sink switches the transcript off.
+    void setTranscriptSink(LineSink sink) { m_transcript = std::move(sink); }
+
+    // Opens the connection (TLS first for implicit TLS), takes the 220
+    // greeting and sends EHLO, or HELO when EHLO is refused. Throws SmtpError
+    // and leaves the client disconnected on any failure.
+    void connectToHost();
+    bool isConnected() const;
+    // STARTTLS when configured, then AUTH LOGIN (or PLAIN when the server
+    // offers PLAIN and not LOGIN) when a user name is set and the server
+    // offers either. send() does this itself the first time.
+    void login();
+    bool isLoggedIn() const { return m_loggedIn; }
+    // One message: MAIL FROM, RCPT TO for each recipient, DATA, the
+    // dot-stuffed message and the final dot. PIPELINING is used when the
+    // server offers it. A refused command is followed by RSET, so the
+    // connection stays usable; a lost connection leaves isConnected() false.
+    void send(const QString &from, const QStringList &recipients, const QByteArray &message);
+    // QUIT and close; never throws.
+    void quit();
+    // Closes at once, without QUIT.
+    void disconnectFromHost();
+
+    // What the server offered in its EHLO reply (upper-case keywords).
+    bool hasExtension(const QByteArray &keyword) const { return m_extensions.contains(keyword); }
+    bool isEncrypted() const;
+
+private:
+    enum class State {
+        Stopped,           // no connection
+        Greeting,          // connected, waiting for the 220 greeting
+        Ehlo,              // EHLO sent
+        Helo,              // HELO sent after EHLO was refused
+        StartTls,          // STARTTLS sent, waiting for 220 before the handshake
+        AuthLogin,         // "AUTH LOGIN" sent, waiting for the user-name prompt
+        AuthLoginUser,     // user name sent, waiting for the password prompt
+        AuthLoginPassword, // password sent, waiting for 235
+        AuthPlain,         // "AUTH PLAIN" with the credentials sent, waiting for 235
+        Ready,             // session open, no command outstanding
+        Mail,              // MAIL FROM sent
+        Rcpt,              // RCPT TO sent for m_recipients[m_rcptReplies]
+        Data,              // DATA sent, waiting for 354
+        Body,              // message and final dot sent, waiting for 250
+        Rset,              // RSET sent after a refused command
+        Quit,              // QUIT sent
+    };
+
+    void setState(State state);
+    // Reads replies and hands them to dispatch() until the exchange rests in
+    // Ready or Stopped, then throws the refusal recorded on the way, if any.
+    void runUntilReady();
+    void dispatch(const SmtpReply &reply);
+
+    void sendEhlo();
+    void onEhlo(const SmtpReply &reply);
+    void sendHelo();
+    void onHelo(const SmtpReply &reply);
+    void onGreeting(const SmtpReply &reply);
+    void sendStartTls();
+    void onStartTls(const SmtpReply &reply);
+    void sendAuthLogin();
+    void onAuthLogin(const SmtpReply &reply);
+    void onAuthLoginUser(const SmtpReply &reply);
+    void onAuthLoginPassword(const SmtpReply &reply);
+    void sendAuthPlain();
+    void onAuthPlain(const SmtpReply &reply);
+    void sendMail();
+    void onMail(const SmtpReply &reply);
+    void sendRcpt();
+    void onRcpt(const SmtpReply &reply);
+    void sendData();
+    void onData(const SmtpReply &reply);
+    void sendBody();
+    void onBody(const SmtpReply &reply);
+    void sendRset();
+    void onRset(const SmtpReply &reply);
+
+    // Transport.
+    void openSocket();
+    void startTlsHandshake();
+    // shown: what the transcript prints instead of a line with credentials.
+    void queueCommand(const QByteArray &line, const QString &shown = QString());
+    void flushCommands();
+    void writeAll(const QByteArray &bytes, int timeoutMs, const QString &what);
+    SmtpReply readReply();
+    int timeoutFor(State state) const;
+    int limited(int ms) const;
+    QString waitingFor(State state) const;
+    // Closes the connection and throws: for failures after which the session
+    // cannot go on.
+    [[noreturn]] void fail(const QString &message, int replyCode = 0);
+    // Records a refusal that send() or login() throws once the exchange rests.
+    void refuse(const QString &what, const SmtpReply &reply);
+    void closeSocket();
+    QString tlsErrorText() const;
+    void status(const QString &line) const;
+    void trace(const QString &line) const;
+
+    SmtpSettings m_settings;
+    std::unique_ptr<QSslSocket> m_socket;
+    State m_state = State::Stopped;
+    SmtpReplyParser m_parser;
+    QByteArray m_out; // commands queued for one write
+
+    QSet<QByteArray> m_extensions;
+    QSet<QByteArray> m_authMechanisms;
+    bool m_loggedIn = false;
+
+    // The transaction in progress.
+    QByteArray m_from;
+    QList<QByteArray> m_recipients;
+    const QByteArray *m_message = nullptr;
+    int m_rcptSent = 0;
+    int m_rcptReplies = 0;
+    bool m_pipelining = false;
+    bool m_dataSent = false;
+    std::optional<SmtpError> m_refusal;
+
+    LineSink m_status;
+    LineSink m_transcript;
+};
