@@ -1,0 +1,1482 @@
+#include "platform/docx/DocxToHtml.h"
+
+#include "platform/base/Error.h"
+#include "platform/docx/DocxPackage.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using pugi::xml_node;
+
+constexpr int kMaxNesting = 64;
+constexpr int kMaxStyleChain = 32;
+
+bool named(xml_node n, const char *name)
+{
+    return std::strcmp(n.name(), name) == 0;
+}
+
+QString attr(xml_node n, const char *name)
+{
+    return QString::fromUtf8(n.attribute(name).value());
+}
+
+std::optional<int> attrInt(xml_node n, const char *name)
+{
+    const pugi::xml_attribute a = n.attribute(name);
+    if (!a)
+        return std::nullopt;
+    bool ok = false;
+    // Some producers write fractional values ("720.5"); take the whole part.
+    const double v = QByteArray(a.value()).toDouble(&ok);
+    if (!ok || v > 1e9 || v < -1e9)
+        return std::nullopt;
+    return int(v);
+}
+
+// On/off properties: present without w:val means on.
+bool onOff(xml_node n)
+{
+    const pugi::xml_attribute v = n.attribute("w:val");
+    if (!v)
+        return true;
+    const char *s = v.value();
+    return !(std::strcmp(s, "0") == 0 || std::strcmp(s, "false") == 0 || std::strcmp(s, "off") == 0
+             || std::strcmp(s, "none") == 0);
+}
+
+QString escapeHtml(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString pt(double value)
+{
+    return QString::number(value, 'g', 6) + QLatin1String("pt");
+}
+
+QString twipsToPt(int twips)
+{
+    return pt(twips / 20.0);
+}
+
+QString hexColor(const QString &val)
+{
+    if (val.size() != 6 || val.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+        return QString();
+    for (QChar c : val) {
+        if (!c.isDigit() && !(c.toLower() >= u'a' && c.toLower() <= u'f'))
+            return QString();
+    }
+    return u'#' + val.toUpper();
+}
+
+QString highlightColor(const QString &name)
+{
+    static const QHash<QString, QString> kColors = {
+        {QStringLiteral("yellow"), QStringLiteral("#FFFF00")},    {QStringLiteral("green"), QStringLiteral("#00FF00")},
+        {QStringLiteral("cyan"), QStringLiteral("#00FFFF")},      {QStringLiteral("magenta"), QStringLiteral("#FF00FF")},
+        {QStringLiteral("blue"), QStringLiteral("#0000FF")},      {QStringLiteral("red"), QStringLiteral("#FF0000")},
+        {QStringLiteral("darkBlue"), QStringLiteral("#000080")},  {QStringLiteral("darkCyan"), QStringLiteral("#008080")},
+        {QStringLiteral("darkGreen"), QStringLiteral("#008000")}, {QStringLiteral("darkMagenta"), QStringLiteral("#800080")},
+        {QStringLiteral("darkRed"), QStringLiteral("#800000")},   {QStringLiteral("darkYellow"), QStringLiteral("#808000")},
+        {QStringLiteral("darkGray"), QStringLiteral("#808080")},  {QStringLiteral("lightGray"), QStringLiteral("#C0C0C0")},
+        {QStringLiteral("black"), QStringLiteral("#000000")},     {QStringLiteral("white"), QStringLiteral("#FFFFFF")}};
+    return kColors.value(name);
+}
+
+QString fontFamilyCss(const QString &font)
+{
+    if (font.isEmpty())
+        return QString();
+    QString name = font;
+    name.remove(u'\'').remove(u'"').remove(u';').remove(u'<').remove(u'>');
+    static const char *const kSerif[] = {"Times", "Cambria", "Georgia", "Garamond", "Book", "Serif", "Roman"};
+    QString generic = QStringLiteral("sans-serif");
+    for (const char *s : kSerif) {
+        if (name.contains(QLatin1String(s), Qt::CaseInsensitive) && !name.contains(QLatin1String("Sans"))) {
+            generic = QStringLiteral("serif");
+            break;
+        }
+    }
+    if (name.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
+        || name.contains(QLatin1String("Courier"), Qt::CaseInsensitive))
+        generic = QStringLiteral("monospace");
+    return u'\'' + name + QStringLiteral("',") + generic;
+}
+
+struct ThemeFonts {
+    QString minor = QStringLiteral("Calibri");
+    QString major = QStringLiteral("Cambria");
+};
+
+// Character formatting that decides how a piece of text looks. Two runs with
+// equal formats are written as one piece, which keeps merge macros that Word
+// split over several runs in one piece.
+struct RunFormat {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    bool caps = false;
+    bool smallCaps = false;
+    int vertAlign = 0; // 1 superscript, 2 subscript
+    int halfPoints = 0;
+    QString font;
+    QString color;
+    QString background;
+
+    bool operator==(const RunFormat &) const = default;
+
+    void apply(xml_node rPr, const ThemeFonts &theme)
+    {
+        for (xml_node c = rPr.first_child(); c; c = c.next_sibling()) {
+            const char *n = c.name();
+            if (!std::strcmp(n, "w:b"))
+                bold = onOff(c);
+            else if (!std::strcmp(n, "w:i"))
+                italic = onOff(c);
+            else if (!std::strcmp(n, "w:u"))
+                underline = onOff(c);
+            else if (!std::strcmp(n, "w:strike") || !std::strcmp(n, "w:dstrike"))
+                strike = onOff(c);
+            else if (!std::strcmp(n, "w:vanish"))
+                hidden = onOff(c);
+            else if (!std::strcmp(n, "w:caps"))
+                caps = onOff(c);
+            else if (!std::strcmp(n, "w:smallCaps"))
+                smallCaps = onOff(c);
+            else if (!std::strcmp(n, "w:vertAlign")) {
+                const QString v = attr(c, "w:val");
+                vertAlign = v == QLatin1String("superscript") ? 1 : v == QLatin1String("subscript") ? 2 : 0;
+            } else if (!std::strcmp(n, "w:sz")) {
+                if (auto v = attrInt(c, "w:val"); v && *v > 0 && *v < 3300)
+                    halfPoints = *v;
+            } else if (!std::strcmp(n, "w:color")) {
+                const QString v = attr(c, "w:val");
+                color = v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0 ? QString() : hexColor(v);
+            } else if (!std::strcmp(n, "w:highlight")) {
+                background = highlightColor(attr(c, "w:val"));
+            } else if (!std::strcmp(n, "w:shd")) {
+                const QString fill = hexColor(attr(c, "w:fill"));
+                if (!fill.isEmpty())
+                    background = fill;
+            } else if (!std::strcmp(n, "w:rFonts")) {
+                QString f = attr(c, "w:ascii");
+                if (f.isEmpty())
+                    f = attr(c, "w:hAnsi");
+                if (f.isEmpty()) {
+                    const QString themeRef = attr(c, "w:asciiTheme").isEmpty() ? attr(c, "w:hAnsiTheme")
+                                                                               : attr(c, "w:asciiTheme");
+                    if (themeRef.startsWith(QLatin1String("major")))
+                        f = theme.major;
+                    else if (themeRef.startsWith(QLatin1String("minor")))
+                        f = theme.minor;
+                }
+                if (!f.isEmpty())
+                    font = f;
+            }
+        }
+    }
+};
+
+struct ParaFormat {
+    QString align;
+    std::optional<int> indLeft, indRight, indFirst; // twips; a hanging indent is a negative first line
+    std::optional<int> spaceBefore, spaceAfter;
+    std::optional<int> line;
+    QString lineRule;
+    int outline = -1;
+    std::optional<int> numId;
+    int ilvl = 0;
+    bool pageBreakBefore = false;
+    bool contextualSpacing = false;
+    QString background;
+
+    void apply(xml_node pPr)
+    {
+        for (xml_node c = pPr.first_child(); c; c = c.next_sibling()) {
+            const char *n = c.name();
+            if (!std::strcmp(n, "w:jc")) {
+                align = attr(c, "w:val");
+            } else if (!std::strcmp(n, "w:ind")) {
+                if (auto v = attrInt(c, "w:left"))
+                    indLeft = v;
+                else if (auto s = attrInt(c, "w:start"))
+                    indLeft = s;
+                if (auto v = attrInt(c, "w:right"))
+                    indRight = v;
+                else if (auto e = attrInt(c, "w:end"))
+                    indRight = e;
+                if (auto v = attrInt(c, "w:firstLine"))
+                    indFirst = v;
+                if (auto v = attrInt(c, "w:hanging"))
+                    indFirst = -*v;
+            } else if (!std::strcmp(n, "w:spacing")) {
+                if (auto v = attrInt(c, "w:before"))
+                    spaceBefore = v;
+                if (auto v = attrInt(c, "w:after"))
+                    spaceAfter = v;
+                if (auto v = attrInt(c, "w:line")) {
+                    line = v;
+                    lineRule = attr(c, "w:lineRule");
+                }
+            } else if (!std::strcmp(n, "w:outlineLvl")) {
+                outline = attrInt(c, "w:val").value_or(-1);
+            } else if (!std::strcmp(n, "w:numPr")) {
+                if (auto id = attrInt(c.child("w:numId"), "w:val"))
+                    numId = id;
+                if (auto l = attrInt(c.child("w:ilvl"), "w:val"))
+                    ilvl = qBound(0, *l, 8);
+            } else if (!std::strcmp(n, "w:pageBreakBefore")) {
+                pageBreakBefore = onOff(c);
+            } else if (!std::strcmp(n, "w:contextualSpacing")) {
+                contextualSpacing = onOff(c);
+            } else if (!std::strcmp(n, "w:shd")) {
+                background = hexColor(attr(c, "w:fill"));
+            }
+        }
+    }
+};
+
+struct Border {
+    bool set = false;
+    QString css; // empty: no line
+
+    static Border from(xml_node b)
+    {
+        Border r;
+        if (!b)
+            return r;
+        r.set = true;
+        const QString val = attr(b, "w:val");
+        if (val.isEmpty() || val == QLatin1String("none") || val == QLatin1String("nil"))
+            return r;
+        QString style = QStringLiteral("solid");
+        if (val == QLatin1String("double"))
+            style = QStringLiteral("double");
+        else if (val == QLatin1String("dotted"))
+            style = QStringLiteral("dotted");
+        else if (val.startsWith(QLatin1String("dash")))
+            style = QStringLiteral("dashed");
+        double width = qMax(0.5, attrInt(b, "w:sz").value_or(4) / 8.0);
+        if (style == QLatin1String("double"))
+            width = qMax(width, 2.25); // thinner double lines draw as one
+
+        QString color = hexColor(attr(b, "w:color"));
+        if (color.isEmpty())
+            color = QStringLiteral("#000000");
+        r.css = pt(qMin(width, 12.0)) + u' ' + style + u' ' + color;
+        return r;
+    }
+};
+
+struct TableBorders {
+    Border top, left, bottom, right, insideH, insideV;
+
+    void apply(xml_node borders)
+    {
+        for (xml_node c = borders.first_child(); c; c = c.next_sibling()) {
+            const char *n = c.name();
+            if (!std::strcmp(n, "w:top"))
+                top = Border::from(c);
+            else if (!std::strcmp(n, "w:left") || !std::strcmp(n, "w:start"))
+                left = Border::from(c);
+            else if (!std::strcmp(n, "w:bottom"))
+                bottom = Border::from(c);
+            else if (!std::strcmp(n, "w:right") || !std::strcmp(n, "w:end"))
+                right = Border::from(c);
+            else if (!std::strcmp(n, "w:insideH"))
+                insideH = Border::from(c);
+            else if (!std::strcmp(n, "w:insideV"))
+                insideV = Border::from(c);
+        }
+    }
+};
+
+struct NumLevel {
+    QString format = QStringLiteral("decimal");
+    QString text;
+    int start = 1;
+};
+
+struct Relationship {
+    QString target;
+    bool external = false;
+};
+
+QString resolvePartName(const QString &baseFolder, const QString &target)
+{
+    QString path = target.startsWith(u'/') ? target.mid(1) : baseFolder + target;
+    QStringList out;
+    for (const QString &seg : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (seg == QLatin1String(".."))
+        {
+            if (!out.isEmpty())
+                out.removeLast();
+        } else if (seg != QLatin1String(".")) {
+            out << seg;
+        }
+    }
+    return out.join(u'/');
+}
+
+QString folderOf(const QString &partName)
+{
+    const qsizetype slash = partName.lastIndexOf(u'/');
+    return slash < 0 ? QString() : partName.left(slash + 1);
+}
+
+QString sniffExtension(const QByteArray &b)
+{
+    if (b.startsWith("\x89PNG"))
+        return QStringLiteral(".png");
+    if (b.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral(".jpg");
+    if (b.startsWith("GIF8"))
+        return QStringLiteral(".gif");
+    if (b.startsWith("BM"))
+        return QStringLiteral(".bmp");
+    if (b.startsWith("II*") || b.startsWith("MM\0*"))
+        return QStringLiteral(".tif");
+    if (b.size() > 44 && b.mid(40, 4) == QByteArray(" EMF"))
+        return QStringLiteral(".emf");
+    if (b.startsWith("\xD7\xCD\xC6\x9A"))
+        return QStringLiteral(".wmf");
+    return QStringLiteral(".bmp");
+}
+
+QString mediaTypeFor(const QString &ext)
+{
+    const QString e = ext.toLower();
+    if (e == QLatin1String(".png"))
+        return QStringLiteral("image/png");
+    if (e == QLatin1String(".jpg") || e == QLatin1String(".jpeg"))
+        return QStringLiteral("image/jpeg");
+    if (e == QLatin1String(".gif"))
+        return QStringLiteral("image/gif");
+    if (e == QLatin1String(".tif") || e == QLatin1String(".tiff"))
+        return QStringLiteral("image/tiff");
+    if (e == QLatin1String(".svg"))
+        return QStringLiteral("image/svg+xml");
+    if (e == QLatin1String(".emf"))
+        return QStringLiteral("image/emf");
+    if (e == QLatin1String(".wmf"))
+        return QStringLiteral("image/wmf");
+    return QStringLiteral("image/bmp");
+}
+
+// "width:100pt;height:50.5pt" of a VML shape, in pixels at 96 dpi.
+int vmlLength(const QString &style, const QString &property)
+{
+    for (const QString &decl : style.split(u';')) {
+        const qsizetype colon = decl.indexOf(u':');
+        if (colon < 0 || decl.left(colon).trimmed() != property)
+            continue;
+        QString v = decl.mid(colon + 1).trimmed();
+        double factor = 1.0;
+        if (v.endsWith(QLatin1String("pt"))) {
+            factor = 96.0 / 72.0;
+            v.chop(2);
+        } else if (v.endsWith(QLatin1String("in"))) {
+            factor = 96.0;
+            v.chop(2);
+        } else if (v.endsWith(QLatin1String("cm"))) {
+            factor = 96.0 / 2.54;
+            v.chop(2);
+        } else if (v.endsWith(QLatin1String("mm"))) {
+            factor = 96.0 / 25.4;
+            v.chop(2);
+        } else if (v.endsWith(QLatin1String("px"))) {
+            v.chop(2);
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok && d > 0 && d < 1e6 ? int(d * factor + 0.5) : 0;
+    }
+    return 0;
+}
+
+// One piece of a paragraph: formatted text, or markup that stands alone.
+struct Piece {
+    bool isText = true;
+    RunFormat format;
+    QString link;
+    QString text; // plain text, or markup when !isText
+};
+
+struct OpenList {
+    int numId = 0;
+    int level = 0;
+    bool ordered = false;
+};
+
+struct Field {
+    QString instruction;
+    bool inResult = false;
+    QString link;
+};
+
+class Converter
+{
+public:
+    Converter(DocxPackage &package, const PrepareImageCallback &prepareImage)
+        : m_package(package), m_prepareImage(prepareImage)
+    {
+    }
+
+    QString run()
+    {
+        const QString mainPart = findMainPart();
+        const QByteArray mainXml = m_package.read(mainPart);
+        pugi::xml_document doc;
+        parse(doc, mainXml, mainPart);
+        m_rels = readRelationships(mainPart);
+        loadTheme(mainPart);
+        loadStyles(mainPart);
+        loadNumbering(mainPart);
+
+        const xml_node body = doc.child("w:document").child("w:body");
+        if (!body)
+            throw TarvoloError(QStringLiteral("The Word document \"%1\" is damaged: it has no document body")
+                                   .arg(m_package.displayName()));
+        convertBlocks(body, 0);
+        closeLists();
+
+        QString html;
+        html.reserve(m_out.size() + 1024);
+        html += QLatin1String("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<style>\n");
+        html += QLatin1String("body{");
+        if (!m_bodyFormat.font.isEmpty())
+            html += QLatin1String("font-family:") + fontFamilyCss(m_bodyFormat.font) + u';';
+        html += QLatin1String("font-size:") + pt(bodyHalfPoints() / 2.0) + u';';
+        if (!m_bodyFormat.color.isEmpty())
+            html += QLatin1String("color:") + m_bodyFormat.color + u';';
+        html += QLatin1String("}\n");
+        html += QLatin1String("p,li,h1,h2,h3,h4,h5,h6{margin:0;}\n"
+                              "h1,h2,h3,h4,h5,h6{font-size:1em;font-weight:normal;}\n"
+                              "ul,ol{margin-top:0;margin-bottom:0;}\n"
+                              "table{border-collapse:collapse;}\n"
+                              "td{padding:0 5.4pt;vertical-align:top;}\n"
+                              "a{color:inherit;}\n");
+        html += QLatin1String("</style>\n</head>\n<body>\n");
+        html += m_out;
+        html += QLatin1String("</body>\n</html>\n");
+        return html;
+    }
+
+private:
+    void parse(pugi::xml_document &doc, const QByteArray &xml, const QString &partName)
+    {
+        const pugi::xml_parse_result r =
+            doc.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (!r)
+            throw TarvoloError(QStringLiteral("The Word document \"%1\" is damaged: the part \"%2\" is not valid XML (%3)")
+                                   .arg(m_package.displayName(), partName, QString::fromUtf8(r.description())));
+    }
+
+    QString findMainPart()
+    {
+        const QByteArray rels = m_package.readOptional(QStringLiteral("_rels/.rels"));
+        if (!rels.isEmpty()) {
+            pugi::xml_document doc;
+            if (doc.load_buffer(rels.constData(), size_t(rels.size()))) {
+                for (xml_node r : doc.child("Relationships").children("Relationship")) {
+                    if (attr(r, "Type").endsWith(QLatin1String("/officeDocument")))
+                        return resolvePartName(QString(), attr(r, "Target"));
+                }
+            }
+        }
+        return QStringLiteral("word/document.xml");
+    }
+
+    QHash<QString, Relationship> readRelationships(const QString &partName)
+    {
+        QHash<QString, Relationship> rels;
+        const QString folder = folderOf(partName);
+        const QString relsName = folder + QStringLiteral("_rels/") + partName.mid(folder.size()) + QStringLiteral(".rels");
+        const QByteArray xml = m_package.readOptional(relsName);
+        if (xml.isEmpty())
+            return rels;
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.constData(), size_t(xml.size())))
+            return rels;
+        for (xml_node r : doc.child("Relationships").children("Relationship")) {
+            Relationship rel;
+            rel.external = attr(r, "TargetMode") == QLatin1String("External");
+            rel.target = rel.external ? attr(r, "Target") : resolvePartName(folder, attr(r, "Target"));
+            rels.insert(attr(r, "Id"), rel);
+            const QString type = attr(r, "Type");
+            if (type.endsWith(QLatin1String("/styles")))
+                m_stylesPart = rel.target;
+            else if (type.endsWith(QLatin1String("/numbering")))
+                m_numberingPart = rel.target;
+            else if (type.endsWith(QLatin1String("/theme")))
+                m_themePart = rel.target;
+        }
+        return rels;
+    }
+
+    void loadTheme(const QString &mainPart)
+    {
+        if (m_themePart.isEmpty())
+            m_themePart = folderOf(mainPart) + QStringLiteral("theme/theme1.xml");
+        const QByteArray xml = m_package.readOptional(m_themePart);
+        if (xml.isEmpty())
+            return;
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.constData(), size_t(xml.size())))
+            return;
+        const xml_node scheme = doc.child("a:theme").child("a:themeElements").child("a:fontScheme");
+        const QString minor = attr(scheme.child("a:minorFont").child("a:latin"), "typeface");
+        const QString major = attr(scheme.child("a:majorFont").child("a:latin"), "typeface");
+        if (!minor.isEmpty())
+            m_theme.minor = minor;
+        if (!major.isEmpty())
+            m_theme.major = major;
+    }
+
+    void loadStyles(const QString &mainPart)
+    {
+        if (m_stylesPart.isEmpty())
+            m_stylesPart = folderOf(mainPart) + QStringLiteral("styles.xml");
+        const QByteArray xml = m_package.readOptional(m_stylesPart);
+        if (!xml.isEmpty())
+            parse(m_stylesDoc, xml, m_stylesPart);
+        const xml_node styles = m_stylesDoc.child("w:styles");
+        const xml_node defaults = styles.child("w:docDefaults");
+        m_defaultRPr = defaults.child("w:rPrDefault").child("w:rPr");
+        m_defaultPPr = defaults.child("w:pPrDefault").child("w:pPr");
+        for (xml_node s : styles.children("w:style")) {
+            const QString id = attr(s, "w:styleId");
+            if (!m_styles.contains(id))
+                m_styles.insert(id, s);
+            const char *isDefault = s.attribute("w:default").value();
+            if (!std::strcmp(isDefault, "1") || !std::strcmp(isDefault, "true") || !std::strcmp(isDefault, "on")) {
+                const QString type = attr(s, "w:type");
+                if (type == QLatin1String("paragraph") && m_defaultParagraphStyle.isEmpty())
+                    m_defaultParagraphStyle = id;
+                else if (type == QLatin1String("character") && m_defaultCharacterStyle.isEmpty())
+                    m_defaultCharacterStyle = id;
+            }
+        }
+        m_bodyFormat.apply(m_defaultRPr, m_theme);
+        for (xml_node s : styleChain(m_defaultParagraphStyle))
+            m_bodyFormat.apply(s.child("w:rPr"), m_theme);
+        if (m_bodyFormat.halfPoints == 0)
+            m_bodyFormat.halfPoints = 20;
+    }
+
+    int bodyHalfPoints() const { return m_bodyFormat.halfPoints ? m_bodyFormat.halfPoints : 20; }
+
+    // The style and the styles it is based on, the most basic first.
+    std::vector<xml_node> styleChain(const QString &styleId) const
+    {
+        std::vector<xml_node> chain;
+        QString id = styleId;
+        while (!id.isEmpty() && int(chain.size()) < kMaxStyleChain) {
+            const auto it = m_styles.constFind(id);
+            if (it == m_styles.constEnd())
+                break;
+            bool seen = false;
+            for (xml_node n : chain)
+                seen = seen || n == *it;
+            if (seen)
+                break;
+            chain.push_back(*it);
+            id = attr(it->child("w:basedOn"), "w:val");
+        }
+        return {chain.rbegin(), chain.rend()};
+    }
+
+    void loadNumbering(const QString &mainPart)
+    {
+        if (m_numberingPart.isEmpty())
+            m_numberingPart = folderOf(mainPart) + QStringLiteral("numbering.xml");
+        const QByteArray xml = m_package.readOptional(m_numberingPart);
+        if (xml.isEmpty())
+            return;
+        pugi::xml_document doc;
+        parse(doc, xml, m_numberingPart);
+        const xml_node numbering = doc.child("w:numbering");
+        QHash<int, std::array<NumLevel, 9>> abstracts;
+        for (xml_node a : numbering.children("w:abstractNum")) {
+            std::array<NumLevel, 9> levels;
+            for (xml_node l : a.children("w:lvl")) {
+                const int i = attrInt(l, "w:ilvl").value_or(-1);
+                if (i < 0 || i > 8)
+                    continue;
+                readLevel(l, levels[size_t(i)]);
+            }
+            abstracts.insert(attrInt(a, "w:abstractNumId").value_or(-1), levels);
+        }
+        for (xml_node n : numbering.children("w:num")) {
+            const int id = attrInt(n, "w:numId").value_or(-1);
+            std::array<NumLevel, 9> levels = abstracts.value(attrInt(n.child("w:abstractNumId"), "w:val").value_or(-1));
+            for (xml_node o : n.children("w:lvlOverride")) {
+                const int i = attrInt(o, "w:ilvl").value_or(-1);
+                if (i < 0 || i > 8)
+                    continue;
+                if (xml_node l = o.child("w:lvl"))
+                    readLevel(l, levels[size_t(i)]);
+                if (auto s = attrInt(o.child("w:startOverride"), "w:val"))
+                    levels[size_t(i)].start = *s;
+            }
+            m_numbering.insert(id, levels);
+        }
+    }
+
+    static void readLevel(xml_node l, NumLevel &level)
+    {
+        if (auto s = attrInt(l.child("w:start"), "w:val"))
+            level.start = *s;
+        if (xml_node f = l.child("w:numFmt"))
+            level.format = attr(f, "w:val");
+        if (xml_node t = l.child("w:lvlText"))
+            level.text = attr(t, "w:val");
+    }
+
+    // ----- blocks -----
+
+    void convertBlocks(xml_node parent, int depth)
+    {
+        if (depth > kMaxNesting)
+            throw TarvoloError(QStringLiteral("The Word document \"%1\" is nested too deeply to be converted")
+                                   .arg(m_package.displayName()));
+        for (xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            const char *n = c.name();
+            if (!std::strcmp(n, "w:p")) {
+                convertParagraph(c, depth);
+            } else if (!std::strcmp(n, "w:tbl")) {
+                closeLists();
+                convertTable(c, depth + 1);
+            } else if (!std::strcmp(n, "w:sdt")) {
+                convertBlocks(c.child("w:sdtContent"), depth + 1);
+            } else if (!std::strcmp(n, "w:customXml") || !std::strcmp(n, "w:ins") || !std::strcmp(n, "w:moveTo")
+                       || !std::strcmp(n, "w:smartTag")) {
+                convertBlocks(c, depth + 1);
+            } else if (!std::strcmp(n, "mc:AlternateContent")) {
+                convertBlocks(chooseAlternative(c), depth + 1);
+            }
+            // w:del, w:moveFrom, w:sectPr, bookmarks, proofing and comment marks carry nothing to show
+        }
+    }
+
+    static xml_node chooseAlternative(xml_node alternate)
+    {
+        if (xml_node choice = alternate.child("mc:Choice"))
+            return choice;
+        return alternate.child("mc:Fallback");
+    }
+
+    ParaFormat paragraphFormat(xml_node pPr, RunFormat &base) const
+    {
+        ParaFormat pf;
+        pf.apply(m_defaultPPr);
+        base = RunFormat();
+        base.apply(m_defaultRPr, m_theme);
+        QString styleId = attr(pPr.child("w:pStyle"), "w:val");
+        if (styleId.isEmpty() || !m_styles.contains(styleId))
+            styleId = m_defaultParagraphStyle;
+        for (xml_node s : styleChain(styleId)) {
+            pf.apply(s.child("w:pPr"));
+            base.apply(s.child("w:rPr"), m_theme);
+        }
+        // Word lets a table style's paragraph settings win over a paragraph
+        // that uses the default style.
+        if (!m_tableStyle.isEmpty() && styleId == m_defaultParagraphStyle) {
+            for (xml_node s : styleChain(m_tableStyle)) {
+                pf.apply(s.child("w:pPr"));
+                base.apply(s.child("w:rPr"), m_theme);
+            }
+        }
+        pf.apply(pPr);
+        return pf;
+    }
+
+    void convertParagraph(xml_node p, int depth)
+    {
+        const xml_node pPr = p.child("w:pPr");
+        RunFormat base;
+        const ParaFormat pf = paragraphFormat(pPr, base);
+
+        std::vector<Piece> pieces;
+        collectRuns(p, base, QString(), pieces, depth + 1);
+
+        const bool isList = pf.numId && *pf.numId > 0 && m_numbering.contains(*pf.numId);
+        QString tag;
+        if (isList) {
+            openListItem(*pf.numId, pf.ilvl);
+            tag = QStringLiteral("li");
+        } else {
+            closeLists();
+            tag = pf.outline >= 0 && pf.outline < 6 ? QStringLiteral("h%1").arg(pf.outline + 1) : QStringLiteral("p");
+        }
+
+        QStringList css;
+        if (pf.align == QLatin1String("center"))
+            css << QStringLiteral("text-align:center");
+        else if (pf.align == QLatin1String("right") || pf.align == QLatin1String("end"))
+            css << QStringLiteral("text-align:right");
+        else if (pf.align == QLatin1String("both") || pf.align == QLatin1String("distribute"))
+            css << QStringLiteral("text-align:justify");
+        if (!pf.contextualSpacing) {
+            if (pf.spaceBefore && *pf.spaceBefore > 0)
+                css << QStringLiteral("margin-top:") + twipsToPt(*pf.spaceBefore);
+            if (pf.spaceAfter && *pf.spaceAfter > 0)
+                css << QStringLiteral("margin-bottom:") + twipsToPt(*pf.spaceAfter);
+        }
+        if (!isList) {
+            if (pf.indLeft && *pf.indLeft != 0)
+                css << QStringLiteral("margin-left:") + twipsToPt(*pf.indLeft);
+            if (pf.indFirst && *pf.indFirst != 0)
+                css << QStringLiteral("text-indent:") + twipsToPt(*pf.indFirst);
+        }
+        if (pf.indRight && *pf.indRight != 0)
+            css << QStringLiteral("margin-right:") + twipsToPt(*pf.indRight);
+        if (pf.line && *pf.line > 0) {
+            if (pf.lineRule.isEmpty() || pf.lineRule == QLatin1String("auto"))
+                css << QStringLiteral("line-height:") + QString::number(qBound(0.5, *pf.line / 240.0 * 1.15, 10.0), 'g', 4);
+            else
+                css << QStringLiteral("line-height:") + twipsToPt(*pf.line);
+        }
+        if (pf.pageBreakBefore)
+            css << QStringLiteral("page-break-before:always");
+        if (!pf.background.isEmpty())
+            css << QStringLiteral("background-color:") + pf.background;
+
+        m_out += u'<' + tag;
+        if (!css.isEmpty())
+            m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
+        m_out += u'>';
+        const qsizetype contentStart = m_out.size();
+        writePieces(pieces);
+        if (m_out.size() == contentStart)
+            m_out += QLatin1String("<br>"); // an empty paragraph still takes a line
+        if (!isList)
+            m_out += QStringLiteral("</") + tag + QStringLiteral(">\n");
+        else
+            m_out += u'\n';
+
+        if (!m_deferred.isEmpty()) {
+            // text boxes met inside the paragraph follow it as plain paragraphs
+            const QString deferred = m_deferred;
+            m_deferred.clear();
+            closeLists();
+            m_out += deferred;
+        }
+    }
+
+    // ----- runs -----
+
+    void collectRuns(xml_node parent, const RunFormat &base, const QString &link, std::vector<Piece> &pieces, int depth)
+    {
+        if (depth > kMaxNesting)
+            throw TarvoloError(QStringLiteral("The Word document \"%1\" is nested too deeply to be converted")
+                                   .arg(m_package.displayName()));
+        for (xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            const char *n = c.name();
+            if (!std::strcmp(n, "w:r")) {
+                convertRun(c, base, link, pieces, depth);
+            } else if (!std::strcmp(n, "w:hyperlink")) {
+                QString href;
+                const QString id = attr(c, "r:id");
+                if (!id.isEmpty() && m_rels.contains(id))
+                    href = m_rels.value(id).target;
+                const QString anchor = attr(c, "w:anchor");
+                if (!anchor.isEmpty())
+                    href += u'#' + anchor;
+                collectRuns(c, base, href.isEmpty() ? link : href, pieces, depth + 1);
+            } else if (!std::strcmp(n, "w:fldSimple")) {
+                const QString href = hyperlinkOfInstruction(attr(c, "w:instr"));
+                collectRuns(c, base, href.isEmpty() ? link : href, pieces, depth + 1);
+            } else if (!std::strcmp(n, "w:ins") || !std::strcmp(n, "w:moveTo") || !std::strcmp(n, "w:smartTag")
+                       || !std::strcmp(n, "w:customXml") || !std::strcmp(n, "w:dir") || !std::strcmp(n, "w:bdo")) {
+                collectRuns(c, base, link, pieces, depth + 1);
+            } else if (!std::strcmp(n, "w:sdt")) {
+                collectRuns(c.child("w:sdtContent"), base, link, pieces, depth + 1);
+            } else if (!std::strcmp(n, "mc:AlternateContent")) {
+                collectRuns(chooseAlternative(c), base, link, pieces, depth + 1);
+            }
+            // w:del, w:moveFrom, bookmarks, proofErr, permissions and comment
+            // ranges are skipped without breaking the text around them.
+        }
+    }
+
+    static QString hyperlinkOfInstruction(const QString &instruction)
+    {
+        const QString s = instruction.trimmed();
+        if (!s.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+            return QString();
+        QString target;
+        QString anchor;
+        const QStringList tokens = [&] {
+            QStringList t;
+            QString cur;
+            bool quoted = false;
+            for (QChar ch : s.mid(9)) {
+                if (ch == u'"') {
+                    if (quoted) {
+                        t << cur;
+                        cur.clear();
+                    }
+                    quoted = !quoted;
+                } else if (ch.isSpace() && !quoted) {
+                    if (!cur.isEmpty())
+                        t << cur;
+                    cur.clear();
+                } else {
+                    cur += ch;
+                }
+            }
+            if (!cur.isEmpty())
+                t << cur;
+            return t;
+        }();
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            if (tokens[i] == QLatin1String("\\l") && i + 1 < tokens.size())
+                anchor = tokens[++i];
+            else if (tokens[i].startsWith(u'\\'))
+                ++i; // other switches take an argument or stand alone; neither is the target
+            else if (target.isEmpty())
+                target = tokens[i];
+        }
+        if (!anchor.isEmpty())
+            target += u'#' + anchor;
+        return target;
+    }
+
+    QString currentFieldLink(const QString &link) const
+    {
+        for (auto it = m_fields.rbegin(); it != m_fields.rend(); ++it) {
+            if (it->inResult && !it->link.isEmpty())
+                return it->link;
+        }
+        return link;
+    }
+
+    bool inFieldInstruction() const
+    {
+        for (const Field &f : m_fields) {
+            if (!f.inResult)
+                return true;
+        }
+        return false;
+    }
+
+    void addText(std::vector<Piece> &pieces, const RunFormat &format, const QString &link, const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        if (!pieces.empty() && pieces.back().isText && pieces.back().format == format && pieces.back().link == link) {
+            pieces.back().text += text;
+            return;
+        }
+        pieces.push_back(Piece{true, format, link, text});
+    }
+
+    void addMarkup(std::vector<Piece> &pieces, const QString &link, const QString &markup)
+    {
+        pieces.push_back(Piece{false, RunFormat(), link, markup});
+    }
+
+    void convertRun(xml_node r, const RunFormat &base, const QString &outerLink, std::vector<Piece> &pieces, int depth)
+    {
+        RunFormat format = base;
+        const xml_node rPr = r.child("w:rPr");
+        const QString rStyle = attr(rPr.child("w:rStyle"), "w:val");
+        for (xml_node s : styleChain(rStyle.isEmpty() ? m_defaultCharacterStyle : rStyle))
+            format.apply(s.child("w:rPr"), m_theme);
+        format.apply(rPr, m_theme);
+
+        for (xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            const char *n = c.name();
+            if (!std::strcmp(n, "w:fldChar")) {
+                const QString type = attr(c, "w:fldCharType");
+                if (type == QLatin1String("begin")) {
+                    if (m_fields.size() < kMaxNesting)
+                        m_fields.push_back(Field());
+                } else if (type == QLatin1String("separate")) {
+                    if (!m_fields.empty()) {
+                        m_fields.back().inResult = true;
+                        m_fields.back().link = hyperlinkOfInstruction(m_fields.back().instruction);
+                    }
+                } else if (type == QLatin1String("end")) {
+                    if (!m_fields.empty())
+                        m_fields.pop_back();
+                }
+                continue;
+            }
+            if (!std::strcmp(n, "w:instrText")) {
+                if (!m_fields.empty() && !m_fields.back().inResult && m_fields.back().instruction.size() < 4096)
+                    m_fields.back().instruction += QString::fromUtf8(c.text().get());
+                continue;
+            }
+            if (inFieldInstruction() || format.hidden)
+                continue;
+            const QString link = currentFieldLink(outerLink);
+            if (!std::strcmp(n, "w:t")) {
+                QString text = QString::fromUtf8(c.text().get());
+                if (format.caps)
+                    text = text.toUpper();
+                addText(pieces, format, link, text);
+            } else if (!std::strcmp(n, "w:tab") || !std::strcmp(n, "w:ptab")) {
+                addMarkup(pieces, link, QStringLiteral("<span style=\"white-space:pre\">\t</span>"));
+            } else if (!std::strcmp(n, "w:br")) {
+                const QString type = attr(c, "w:type");
+                if (type == QLatin1String("page"))
+                    addMarkup(pieces, link, QStringLiteral("<span style=\"display:block;page-break-before:always\"></span>"));
+                else
+                    addMarkup(pieces, link, QStringLiteral("<br>"));
+            } else if (!std::strcmp(n, "w:cr")) {
+                addMarkup(pieces, link, QStringLiteral("<br>"));
+            } else if (!std::strcmp(n, "w:noBreakHyphen")) {
+                addText(pieces, format, link, QString(QChar(0x2011)));
+            } else if (!std::strcmp(n, "w:softHyphen")) {
+                addText(pieces, format, link, QString(QChar(0x00AD)));
+            } else if (!std::strcmp(n, "w:sym")) {
+                bool ok = false;
+                uint code = attr(c, "w:char").toUInt(&ok, 16);
+                if (ok && code >= 0xF000 && code <= 0xF0FF)
+                    code -= 0xF000;
+                if (ok && code >= 0x20 && code < 0xD800)
+                    addText(pieces, format, link, QString(QChar(char16_t(code))));
+            } else if (!std::strcmp(n, "w:drawing")) {
+                convertDrawing(c, link, pieces, depth + 1);
+            } else if (!std::strcmp(n, "w:pict") || !std::strcmp(n, "w:object")) {
+                convertVml(c, link, pieces, depth + 1);
+            } else if (!std::strcmp(n, "mc:AlternateContent")) {
+                // A run-level choice holds a drawing or a VML picture in place of one another.
+                xml_node alt = chooseAlternative(c);
+                for (xml_node a = alt.first_child(); a; a = a.next_sibling()) {
+                    if (named(a, "w:drawing"))
+                        convertDrawing(a, link, pieces, depth + 1);
+                    else if (named(a, "w:pict") || named(a, "w:object"))
+                        convertVml(a, link, pieces, depth + 1);
+                }
+            } else if (!std::strcmp(n, "w:ruby")) {
+                for (xml_node br : c.child("w:rubyBase").children("w:r"))
+                    convertRun(br, base, link, pieces, depth + 1);
+            }
+        }
+    }
+
+    // ----- pictures and text boxes -----
+
+    void convertDrawing(xml_node drawing, const QString &link, std::vector<Piece> &pieces, int depth)
+    {
+        xml_node frame = drawing.first_child(); // wp:inline or wp:anchor
+        const xml_node extent = frame.child("wp:extent");
+        const QString alt = attr(frame.child("wp:docPr"), "descr");
+        // Walk the drawing in document order: pictures and text boxes may sit in groups.
+        std::vector<xml_node> stack{frame};
+        int visited = 0;
+        while (!stack.empty()) {
+            xml_node node = stack.back();
+            stack.pop_back();
+            if (++visited > 100000)
+                break;
+            if (named(node, "pic:pic")) {
+                const xml_node blip = node.child("pic:blipFill").child("a:blip");
+                const xml_node ext = node.child("pic:spPr").child("a:xfrm").child("a:ext");
+                const xml_node size = ext ? ext : extent;
+                const int w = int(attrInt(size, "cx").value_or(0) / 9525);
+                const int h = int(attrInt(size, "cy").value_or(0) / 9525);
+                addPicture(attr(blip, "r:embed"), w, h, alt, link, pieces);
+                continue;
+            }
+            if (named(node, "w:txbxContent")) {
+                convertTextBox(node, depth + 1);
+                continue;
+            }
+            // children pushed in reverse so the first is taken first
+            std::vector<xml_node> kids;
+            for (xml_node k = node.first_child(); k; k = k.next_sibling())
+                kids.push_back(k);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back(*it);
+        }
+    }
+
+    void convertVml(xml_node pict, const QString &link, std::vector<Piece> &pieces, int depth)
+    {
+        std::vector<std::pair<xml_node, int>> stack{{pict, 0}};
+        int visited = 0;
+        while (!stack.empty()) {
+            auto [node, level] = stack.back();
+            stack.pop_back();
+            if (++visited > 100000 || level > kMaxNesting)
+                break;
+            if (named(node, "v:imagedata")) {
+                const QString style = attr(node.parent(), "style");
+                const QString id = attr(node, "r:id").isEmpty() ? attr(node, "r:pict") : attr(node, "r:id");
+                addPicture(id, vmlLength(style, QStringLiteral("width")), vmlLength(style, QStringLiteral("height")),
+                           attr(node, "o:title"), link, pieces);
+                continue;
+            }
+            if (named(node, "w:txbxContent")) {
+                convertTextBox(node, depth + 1);
+                continue;
+            }
+            std::vector<xml_node> kids;
+            for (xml_node k = node.first_child(); k; k = k.next_sibling())
+                kids.push_back(k);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back({*it, level + 1});
+        }
+    }
+
+    void convertTextBox(xml_node content, int depth)
+    {
+        // Convert into a separate buffer: the box's paragraphs come after the
+        // paragraph that anchors it, since paragraphs cannot nest in HTML.
+        QString saved = std::move(m_out);
+        m_out.clear();
+        const std::vector<OpenList> savedLists = std::move(m_lists);
+        m_lists.clear();
+        const std::vector<Field> savedFields = std::move(m_fields);
+        m_fields.clear();
+        convertBlocks(content, depth + 1);
+        closeLists();
+        m_deferred += m_out;
+        m_out = std::move(saved);
+        m_lists = savedLists;
+        m_fields = savedFields;
+    }
+
+    void addPicture(const QString &relId, int width, int height, const QString &alt, const QString &link,
+                    std::vector<Piece> &pieces)
+    {
+        const auto it = m_rels.constFind(relId);
+        if (relId.isEmpty() || it == m_rels.constEnd() || it->external)
+            return; // linked pictures stay outside the message
+        QByteArray bytes = m_package.readOptional(it->target);
+        if (bytes.isEmpty())
+            return;
+        QString ext;
+        const qsizetype dot = it->target.lastIndexOf(u'.');
+        if (dot > it->target.lastIndexOf(u'/'))
+            ext = it->target.mid(dot).toLower();
+        if (ext.size() < 2 || ext.size() > 6)
+            ext = sniffExtension(bytes);
+        if (m_prepareImage)
+            m_prepareImage(bytes, ext, width, height, 0);
+        QString src = QLatin1String(kPicturePlaceholder);
+        if (!bytes.isEmpty())
+            src = QStringLiteral("data:") + mediaTypeFor(ext) + QStringLiteral(";base64,")
+                  + QString::fromLatin1(bytes.toBase64());
+        QString img = QStringLiteral("<img src=\"") + src + u'"';
+        if (width > 0 && height > 0)
+            img += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(width).arg(height);
+        img += QStringLiteral(" alt=\"") + escapeHtml(alt) + QStringLiteral("\">");
+        addMarkup(pieces, link, img);
+    }
+
+    // ----- writing a paragraph's pieces -----
+
+    void writePieces(const std::vector<Piece> &pieces)
+    {
+        QString openLink;
+        bool linkOpen = false;
+        bool lastWasSpace = true; // a leading space would vanish in HTML
+        for (const Piece &piece : pieces) {
+            if (linkOpen && piece.link != openLink) {
+                m_out += QLatin1String("</a>");
+                linkOpen = false;
+            }
+            if (!linkOpen && !piece.link.isEmpty()) {
+                m_out += QStringLiteral("<a href=\"") + escapeHtml(piece.link) + QStringLiteral("\">");
+                openLink = piece.link;
+                linkOpen = true;
+            }
+            if (!piece.isText) {
+                m_out += piece.text;
+                lastWasSpace = piece.text == QLatin1String("<br>");
+                continue;
+            }
+            writeText(piece.format, piece.text, lastWasSpace);
+        }
+        if (linkOpen)
+            m_out += QLatin1String("</a>");
+    }
+
+    void writeText(const RunFormat &f, const QString &text, bool &lastWasSpace)
+    {
+        QStringList css;
+        if (!f.font.isEmpty() && f.font != m_bodyFormat.font)
+            css << QStringLiteral("font-family:") + fontFamilyCss(f.font);
+        const int half = f.halfPoints ? f.halfPoints : bodyHalfPoints();
+        if (half != bodyHalfPoints())
+            css << QStringLiteral("font-size:") + pt(half / 2.0);
+        if (f.color != m_bodyFormat.color)
+            css << QStringLiteral("color:") + (f.color.isEmpty() ? QStringLiteral("#000000") : f.color);
+        if (!f.background.isEmpty())
+            css << QStringLiteral("background-color:") + f.background;
+        if (f.smallCaps)
+            css << QStringLiteral("font-variant:small-caps");
+
+        QString open;
+        QString close;
+        if (!css.isEmpty()) {
+            open += QStringLiteral("<span style=\"") + css.join(u';') + QStringLiteral("\">");
+            close.prepend(QStringLiteral("</span>"));
+        }
+        auto wrap = [&](bool on, const char *tag) {
+            if (!on)
+                return;
+            open += u'<' + QLatin1String(tag) + u'>';
+            close.prepend(QStringLiteral("</") + QLatin1String(tag) + u'>');
+        };
+        wrap(f.bold, "b");
+        wrap(f.italic, "i");
+        wrap(f.underline, "u");
+        wrap(f.strike, "s");
+        wrap(f.vertAlign == 1, "sup");
+        wrap(f.vertAlign == 2, "sub");
+
+        m_out += open;
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case '&': m_out += QLatin1String("&amp;"); break;
+            case '<': m_out += QLatin1String("&lt;"); break;
+            case '>': m_out += QLatin1String("&gt;"); break;
+            case ' ':
+                // keep runs of blanks as Word shows them
+                m_out += lastWasSpace ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+                lastWasSpace = true;
+                continue;
+            case '\t': m_out += QLatin1String("<span style=\"white-space:pre\">\t</span>"); break;
+            case '\n':
+            case '\r': m_out += QLatin1String("<br>"); break;
+            default:
+                if (c.unicode() < 0x20)
+                    break; // control characters have no place in HTML text
+                m_out += c;
+            }
+            lastWasSpace = false;
+        }
+        m_out += close;
+    }
+
+    // ----- lists -----
+
+    void openListItem(int numId, int level)
+    {
+        const std::array<NumLevel, 9> &levels = m_numbering[numId];
+        const NumLevel &def = levels[size_t(level)];
+        const bool ordered = def.format != QLatin1String("bullet") && def.format != QLatin1String("none");
+
+        auto &counters = m_counters[numId];
+        if (!m_countersStarted[numId][size_t(level)]) {
+            counters[size_t(level)] = def.start - 1;
+            m_countersStarted[numId][size_t(level)] = true;
+        }
+        counters[size_t(level)] += 1;
+        for (int deeper = level + 1; deeper < 9; ++deeper)
+            m_countersStarted[numId][size_t(deeper)] = false;
+
+        while (!m_lists.empty() && m_lists.back().level > level)
+            closeTopList();
+        if (!m_lists.empty() && m_lists.back().level == level
+            && (m_lists.back().numId != numId || m_lists.back().ordered != ordered))
+            closeTopList();
+        if (!m_lists.empty() && m_lists.back().level == level) {
+            m_out += QLatin1String("</li>");
+        } else {
+            QString type;
+            if (def.format == QLatin1String("none"))
+                type = QStringLiteral("none");
+            else if (!ordered)
+                type = def.text == QLatin1String("o") ? QStringLiteral("circle")
+                       : (def.text == QString(QChar(0xF0A7)) || def.text == QString(QChar(0xA7))) ? QStringLiteral("square")
+                                                                                                 : QStringLiteral("disc");
+            else if (def.format == QLatin1String("lowerLetter"))
+                type = QStringLiteral("lower-alpha");
+            else if (def.format == QLatin1String("upperLetter"))
+                type = QStringLiteral("upper-alpha");
+            else if (def.format == QLatin1String("lowerRoman"))
+                type = QStringLiteral("lower-roman");
+            else if (def.format == QLatin1String("upperRoman"))
+                type = QStringLiteral("upper-roman");
+            else
+                type = QStringLiteral("decimal");
+            m_out += ordered ? QStringLiteral("<ol") : QStringLiteral("<ul");
+            if (ordered && counters[size_t(level)] != 1)
+                m_out += QStringLiteral(" start=\"%1\"").arg(counters[size_t(level)]);
+            m_out += QStringLiteral(" style=\"list-style-type:") + type + QStringLiteral("\">\n");
+            m_lists.push_back(OpenList{numId, level, ordered});
+        }
+    }
+
+    void closeTopList()
+    {
+        m_out += m_lists.back().ordered ? QLatin1String("</li></ol>\n") : QLatin1String("</li></ul>\n");
+        m_lists.pop_back();
+    }
+
+    void closeLists()
+    {
+        while (!m_lists.empty())
+            closeTopList();
+    }
+
+    // ----- tables -----
+
+    struct Cell {
+        xml_node node;
+        int gridCol = 0;
+        int span = 1;
+        int vmerge = 0; // 0 none, 1 restart, 2 continue
+        int rowspan = 1;
+    };
+
+    void collectRows(xml_node parent, std::vector<xml_node> &rows, int depth)
+    {
+        if (depth > kMaxNesting)
+            return;
+        for (xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            if (named(c, "w:tr"))
+                rows.push_back(c);
+            else if (named(c, "w:sdt"))
+                collectRows(c.child("w:sdtContent"), rows, depth + 1);
+            else if (named(c, "w:customXml") || named(c, "w:ins") || named(c, "w:moveTo"))
+                collectRows(c, rows, depth + 1);
+        }
+    }
+
+    void collectCells(xml_node parent, std::vector<xml_node> &cells, int depth)
+    {
+        if (depth > kMaxNesting)
+            return;
+        for (xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            if (named(c, "w:tc"))
+                cells.push_back(c);
+            else if (named(c, "w:sdt"))
+                collectCells(c.child("w:sdtContent"), cells, depth + 1);
+            else if (named(c, "w:customXml"))
+                collectCells(c, cells, depth + 1);
+        }
+    }
+
+    void convertTable(xml_node tbl, int depth)
+    {
+        if (depth > kMaxNesting)
+            throw TarvoloError(QStringLiteral("The Word document \"%1\" is nested too deeply to be converted")
+                                   .arg(m_package.displayName()));
+        const xml_node tblPr = tbl.child("w:tblPr");
+        const QString styleId = attr(tblPr.child("w:tblStyle"), "w:val");
+        TableBorders borders;
+        for (xml_node s : styleChain(styleId))
+            borders.apply(s.child("w:tblPr").child("w:tblBorders"));
+        borders.apply(tblPr.child("w:tblBorders"));
+
+        std::vector<int> grid;
+        for (xml_node g : tbl.child("w:tblGrid").children("w:gridCol")) {
+            if (grid.size() >= 1000)
+                break;
+            grid.push_back(qMax(0, attrInt(g, "w:w").value_or(0)));
+        }
+
+        std::vector<xml_node> rowNodes;
+        collectRows(tbl, rowNodes, 0);
+        std::vector<std::vector<Cell>> rows;
+        int columns = int(grid.size());
+        for (xml_node tr : rowNodes) {
+            std::vector<Cell> row;
+            int col = attrInt(tr.child("w:trPr").child("w:gridBefore"), "w:val").value_or(0);
+            col = qBound(0, col, 1000);
+            std::vector<xml_node> cellNodes;
+            collectCells(tr, cellNodes, 0);
+            for (xml_node tc : cellNodes) {
+                const xml_node tcPr = tc.child("w:tcPr");
+                Cell cell;
+                cell.node = tc;
+                cell.gridCol = col;
+                cell.span = qBound(1, attrInt(tcPr.child("w:gridSpan"), "w:val").value_or(1), 1000);
+                if (xml_node vm = tcPr.child("w:vMerge"))
+                    cell.vmerge = attr(vm, "w:val") == QLatin1String("restart") ? 1 : 2;
+                col += cell.span;
+                row.push_back(cell);
+            }
+            columns = qMax(columns, col);
+            rows.push_back(std::move(row));
+        }
+        // A restarted vertical merge spans the rows below that continue it.
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (Cell &cell : rows[r]) {
+                if (cell.vmerge != 1)
+                    continue;
+                for (size_t below = r + 1; below < rows.size(); ++below) {
+                    bool continued = false;
+                    for (const Cell &b : rows[below]) {
+                        if (b.gridCol == cell.gridCol && b.vmerge == 2) {
+                            continued = true;
+                            break;
+                        }
+                    }
+                    if (!continued)
+                        break;
+                    ++cell.rowspan;
+                }
+            }
+        }
+
+        QStringList tableCss;
+        const xml_node tblW = tblPr.child("w:tblW");
+        const QString wType = attr(tblW, "w:type");
+        const int wVal = attrInt(tblW, "w:w").value_or(0);
+        if (wType == QLatin1String("dxa") && wVal > 0)
+            tableCss << QStringLiteral("width:") + twipsToPt(wVal);
+        else if (wType == QLatin1String("pct") && wVal > 0)
+            tableCss << QStringLiteral("width:%1%").arg(qMin(100.0, wVal / 50.0));
+        const QString jc = attr(tblPr.child("w:jc"), "w:val");
+        if (jc == QLatin1String("center"))
+            tableCss << QStringLiteral("margin-left:auto;margin-right:auto");
+        else if (jc == QLatin1String("right") || jc == QLatin1String("end"))
+            tableCss << QStringLiteral("margin-left:auto");
+        else if (auto ind = attrInt(tblPr.child("w:tblInd"), "w:w"); ind && *ind != 0)
+            tableCss << QStringLiteral("margin-left:") + twipsToPt(*ind);
+
+        m_out += QLatin1String("<table");
+        if (!tableCss.isEmpty())
+            m_out += QStringLiteral(" style=\"") + tableCss.join(u';') + u'"';
+        m_out += QLatin1String(">\n");
+        if (!grid.empty()) {
+            m_out += QLatin1String("<colgroup>");
+            for (int w : grid)
+                m_out += QStringLiteral("<col style=\"width:") + twipsToPt(w) + QStringLiteral("\">");
+            m_out += QLatin1String("</colgroup>\n");
+        }
+
+        const QString savedTableStyle = m_tableStyle;
+        m_tableStyle = styleId;
+        const int rowCount = int(rows.size());
+        for (int r = 0; r < rowCount; ++r) {
+            m_out += QLatin1String("<tr>");
+            for (const Cell &cell : rows[size_t(r)]) {
+                if (cell.vmerge == 2)
+                    continue;
+                writeCell(cell, r, rowCount, columns, borders, depth);
+            }
+            m_out += QLatin1String("</tr>\n");
+        }
+        m_tableStyle = savedTableStyle;
+        m_out += QLatin1String("</table>\n");
+    }
+
+    void writeCell(const Cell &cell, int r, int rowCount, int columns, const TableBorders &tb, int depth)
+    {
+        const xml_node tcPr = cell.node.child("w:tcPr");
+        TableBorders own;
+        own.apply(tcPr.child("w:tcBorders"));
+        auto pick = [](const Border &ownBorder, const Border &fallback) {
+            return ownBorder.set ? ownBorder.css : fallback.css;
+        };
+        const QString top = pick(own.top, r == 0 ? tb.top : tb.insideH);
+        const QString bottom = pick(own.bottom, r + cell.rowspan >= rowCount ? tb.bottom : tb.insideH);
+        const QString left = pick(own.left, cell.gridCol == 0 ? tb.left : tb.insideV);
+        const QString right = pick(own.right, cell.gridCol + cell.span >= columns ? tb.right : tb.insideV);
+
+        QStringList css;
+        auto border = [&](const char *side, const QString &value) {
+            if (!value.isEmpty())
+                css << QStringLiteral("border-") + QLatin1String(side) + u':' + value;
+        };
+        border("top", top);
+        border("right", right);
+        border("bottom", bottom);
+        border("left", left);
+        const xml_node tcW = tcPr.child("w:tcW");
+        if (attr(tcW, "w:type") == QLatin1String("dxa")) {
+            if (auto w = attrInt(tcW, "w:w"); w && *w > 0)
+                css << QStringLiteral("width:") + twipsToPt(*w);
+        }
+        const QString fill = hexColor(attr(tcPr.child("w:shd"), "w:fill"));
+        if (!fill.isEmpty())
+            css << QStringLiteral("background-color:") + fill;
+        const QString vAlign = attr(tcPr.child("w:vAlign"), "w:val");
+        if (vAlign == QLatin1String("center"))
+            css << QStringLiteral("vertical-align:middle");
+        else if (vAlign == QLatin1String("bottom"))
+            css << QStringLiteral("vertical-align:bottom");
+
+        m_out += QLatin1String("<td");
+        if (cell.span > 1)
+            m_out += QStringLiteral(" colspan=\"%1\"").arg(cell.span);
+        if (cell.rowspan > 1)
+            m_out += QStringLiteral(" rowspan=\"%1\"").arg(cell.rowspan);
+        if (!css.isEmpty())
+            m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
+        m_out += u'>';
+        // A cell's lists and fields are its own.
+        const std::vector<OpenList> savedLists = std::move(m_lists);
+        m_lists.clear();
+        convertBlocks(cell.node, depth + 1);
+        closeLists();
+        m_lists = savedLists;
+        m_out += QLatin1String("</td>");
+    }
+
+    DocxPackage &m_package;
+    const PrepareImageCallback &m_prepareImage;
+    QHash<QString, Relationship> m_rels;
+    QString m_stylesPart, m_numberingPart, m_themePart;
+    ThemeFonts m_theme;
+    pugi::xml_document m_stylesDoc;
+    xml_node m_defaultRPr, m_defaultPPr;
+    QHash<QString, xml_node> m_styles;
+    QString m_defaultParagraphStyle, m_defaultCharacterStyle;
+    QString m_tableStyle;
+    RunFormat m_bodyFormat;
+    QHash<int, std::array<NumLevel, 9>> m_numbering;
+    QHash<int, std::array<int, 9>> m_counters;
+    QHash<int, std::array<bool, 9>> m_countersStarted;
+    std::vector<OpenList> m_lists;
+    std::vector<Field> m_fields;
+    QString m_out;
+    QString m_deferred;
+};
+
+} // namespace
+
+QString convertDocxData(const QByteArray &data, const PrepareImageCallback &prepareImage, const QString &displayName)
+{
+    DocxPackage package(data, displayName);
+    Converter converter(package, prepareImage);
+    return converter.run();
+}
+
+QString convertDocxFile(const QString &path, const PrepareImageCallback &prepareImage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarvoloError(QStringLiteral("Cannot read the Word document \"%1\": %2").arg(path, file.errorString()));
+    if (file.size() > kMaxDocxFileSize)
+        throw TarvoloError(QStringLiteral("The Word document \"%1\" is too large to be converted").arg(path));
+    const QByteArray data = file.readAll();
+    if (data.size() != file.size())
+        throw TarvoloError(QStringLiteral("Cannot read the Word document \"%1\": %2").arg(path, file.errorString()));
+    return convertDocxData(data, prepareImage, path);
+}
