@@ -8,3 +8,5 @@
 int cmdReadList(const QStringList &args);
 int cmdColumns(const QStringList &args);
 int cmdMerge(const QStringList &args);
+int cmdFilter(const QStringList &args);
+int cmdValidate(const QStringList &args);

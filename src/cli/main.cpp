@@ -20,6 +20,8 @@ const Command kCommands[] = {
     {"read-list", cmdReadList, "read-list FILE"},
     {"columns", cmdColumns, "columns FILE"},
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] TEXT"},
+    {"filter", cmdFilter, "filter FILE --condition TEXT"},
+    {"validate", cmdValidate, "validate FILE --column C"},
 };
 
 void printUsage()

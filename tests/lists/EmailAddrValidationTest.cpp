@@ -136,3 +136,17 @@ TEST(EmailAddrValidation, AStopDuringTheFifthRowEndsTheRunAfterIt)
     EXPECT_EQ(last.TotalValid, 5);
     EXPECT_EQ(last.TotalEmailAddresses, 20);
 }
+
+TEST(EmailAddrValidation, CommandLinePrintsCountersAndRowNumbers)
+{
+    const QString path = makeTempSubdir() + QStringLiteral("/l.csv");
+    writeFile(path, "Name,Email\nAnna,anna@example.com\nBert,bert\n");
+    const ProcessResult r = runCli({QStringLiteral("validate"), path, QStringLiteral("--column"), QStringLiteral("COL_2")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "{\"total\": 3, \"validated\": 3, \"valid\": 1, \"errors\": 2, \"invalid_rows\": [1, 3]}\n");
+
+    const ProcessResult missing = runCli({QStringLiteral("validate"), path + QStringLiteral(".gone.csv"),
+                                          QStringLiteral("--column"), QStringLiteral("1")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(".gone.csv")) << missing.err.toStdString();
+}

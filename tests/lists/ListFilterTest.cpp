@@ -200,3 +200,20 @@ TEST(ListFilter, AnUnreadableListIsAnError)
                                  ParseListFilter(QStringLiteral(" {COL_1} {equals} {x} \r\n"))),
                  TarvoloError);
 }
+
+TEST(ListFilter, CommandLineWritesTheCopyAndPrintsItsPath)
+{
+    const QString list = makeTempSubdir() + QStringLiteral("/l.csv");
+    writeFile(list, "1,a@example.com\n15,b@example.com\n30,c@example.com\n");
+    const ProcessResult r = runCli({QStringLiteral("filter"), list, QStringLiteral("--condition"),
+                                    QStringLiteral(" {COL_1} {between} {10} and {20}\r\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString path = GetTempDirectory() + QStringLiteral("l_filtered.csv");
+    EXPECT_EQ(r.out, "{\"path\": \"" + path.toUtf8() + "\"}\n");
+    EXPECT_EQ(readFile(path), QByteArray("\xEF\xBB\xBF" "15,b@example.com\r\n"));
+
+    const ProcessResult bad = runCli({QStringLiteral("filter"), list, QStringLiteral("--condition"),
+                                      QStringLiteral(" {} {equals} {x} ")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains("is not a valid integer value for Integer type")) << bad.err.toStdString();
+}
