@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -300,10 +301,11 @@ constexpr std::array<bool, 256> kSpecial = makeSpecialTable();
 
 inline bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-QString pt(int twips)
+// Lengths are written in CSS pixels (96 per inch, 15 twips each): Qt's own
+// HTML reader, which shows the preview, takes margins in pixels only.
+QString px(int twips)
 {
-    // twips to points, at most two decimals
-    return QString::number(twips / 20.0, 'g', 8) + QLatin1String("pt");
+    return QString::number(static_cast<int>(std::lround(twips / 15.0))) + QLatin1String("px");
 }
 
 QString escapeAttribute(const QString &s)
@@ -563,8 +565,12 @@ QString Converter::run()
 
     QString out = styleBlock();
     out += QLatin1String("<body>\n");
+    // Qt's HTML reader takes a line break after the last paragraph, even one
+    // after </body>, as a space at the end of that paragraph.
+    if (m_body.endsWith(QLatin1Char('\n')))
+        m_body.chop(1);
     out += m_body;
-    out += QLatin1String("</body>\n");
+    out += QLatin1String("</body>");
     return out;
 }
 
@@ -859,9 +865,13 @@ void Converter::textChar(char16_t c)
         if (m_st.dest == Dest::Marker && c == u'\t')
             return; // the marker's own tab: its box does the spacing
         flushPending();
-        const Font *f = fontOf(m_st.cf);
-        if (f && f->symbol != SymbolFont::None && c >= 0xF020 && c <= 0xF0FF)
-            c = mapSymbolByte(f->symbol, static_cast<unsigned char>(c & 0xFF));
+        // Private-use characters U+F020..U+F0FF are the bytes of a symbol
+        // font; producers write them even when the run's font is a text font.
+        if (c >= 0xF020 && c <= 0xF0FF) {
+            const Font *f = fontOf(m_st.cf);
+            const SymbolFont symbol = f && f->symbol != SymbolFont::None ? f->symbol : SymbolFont::Symbol;
+            c = mapSymbolByte(symbol, static_cast<unsigned char>(c & 0xFF));
+        }
         appendText(m_st.cf, QString(QChar(c)));
     } else if (m_st.dest == Dest::FieldInst) {
         if (!m_fields.empty())
@@ -1182,12 +1192,11 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Uc:
         m_st.uc = static_cast<std::uint8_t>(std::clamp(param, 0, 16));
         return;
-    case Kw::U: {
-        const char16_t c = static_cast<char16_t>(param < 0 ? param + 65536 : param);
-        textChar(c);
+    case Kw::U:
+        if (param >= -32768 && param <= 65535)
+            textChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
         m_ucSkip = m_st.uc;
         return;
-    }
     case Kw::F:
         cf.font = param;
         return;
@@ -1332,6 +1341,15 @@ void Converter::endParagraph(bool intoCell)
     if (intoCell) {
         m_cellParas.push_back(std::move(m_para));
     } else {
+        // A table whose last row was never closed ends here all the same.
+        if (!m_cellParas.empty()) {
+            m_rowCells.push_back(std::move(m_cellParas));
+            m_cellParas.clear();
+        }
+        if (!m_rowCells.empty()) {
+            m_rows.push_back({m_rowDef, std::move(m_rowCells)});
+            m_rowCells.clear();
+        }
         flushTable();
         appendHtml(renderParagraph(m_para));
     }
@@ -1530,22 +1548,22 @@ QString Converter::paraClass(const ParaFormat &pf)
     if (pf.align > 0 && pf.align < 4)
         css += QLatin1String("text-align:") + QLatin1String(aligns[pf.align]) + QLatin1Char(';');
     if (pf.leftIndent)
-        css += QLatin1String("margin-left:") + pt(pf.leftIndent) + QLatin1Char(';');
+        css += QLatin1String("margin-left:") + px(pf.leftIndent) + QLatin1Char(';');
     if (pf.rightIndent)
-        css += QLatin1String("margin-right:") + pt(pf.rightIndent) + QLatin1Char(';');
+        css += QLatin1String("margin-right:") + px(pf.rightIndent) + QLatin1Char(';');
     if (pf.firstIndent)
-        css += QLatin1String("text-indent:") + pt(pf.firstIndent) + QLatin1Char(';');
+        css += QLatin1String("text-indent:") + px(pf.firstIndent) + QLatin1Char(';');
     if (pf.spaceBefore)
-        css += QLatin1String("margin-top:") + pt(pf.spaceBefore) + QLatin1Char(';');
+        css += QLatin1String("margin-top:") + px(pf.spaceBefore) + QLatin1Char(';');
     if (pf.spaceAfter)
-        css += QLatin1String("margin-bottom:") + pt(pf.spaceAfter) + QLatin1Char(';');
+        css += QLatin1String("margin-bottom:") + px(pf.spaceAfter) + QLatin1Char(';');
     if (pf.lineSpacing != 0) {
         // Word's single spacing is about 1.15 times the font size.
         if (pf.lineMultiple && pf.lineSpacing > 0)
             css += QLatin1String("line-height:") + QString::number(pf.lineSpacing / 240.0 * 1.15, 'g', 4)
                    + QLatin1Char(';');
         else if (pf.lineSpacing < 0)
-            css += QLatin1String("line-height:") + pt(-pf.lineSpacing) + QLatin1Char(';');
+            css += QLatin1String("line-height:") + px(-pf.lineSpacing) + QLatin1Char(';');
     }
     if (css.isEmpty())
         return QString();
@@ -1562,11 +1580,14 @@ QString Converter::renderParagraph(const Paragraph &para)
 {
     QString out;
     const QString pclass = paraClass(para.pf);
-    out += pclass.isEmpty() ? QStringLiteral("<p>") : QLatin1String("<p class=\"") + pclass + QLatin1String("\">");
+    out += pclass.isEmpty() ? QStringLiteral("<p") : QLatin1String("<p class=\"") + pclass + QLatin1Char('"');
+    // Qt's HTML reader knows justification only from the attribute.
+    out += para.pf.align == 3 ? QLatin1String(" align=\"justify\">") : QLatin1String(">");
 
     QString open, close; // tags around the text being written
     bool spaceBefore = true;
     bool visible = false;
+    bool inMarker = false; // the marker's box does the spacing
     auto closeRun = [&]() {
         out += close;
         open.clear();
@@ -1577,14 +1598,16 @@ QString Converter::renderParagraph(const Paragraph &para)
         case Item::MarkerBegin: {
             closeRun();
             const int width = para.pf.firstIndent < 0 ? -para.pf.firstIndent : 360;
-            out += QLatin1String("<span class=\"lm\" style=\"min-width:") + pt(width) + QLatin1String("\">");
+            out += QLatin1String("<span class=\"lm\" style=\"min-width:") + px(width) + QLatin1String("\">");
             spaceBefore = true;
+            inMarker = true;
             continue;
         }
         case Item::MarkerEnd:
             closeRun();
             out += QLatin1String("</span>");
             spaceBefore = true;
+            inMarker = false;
             continue;
         case Item::Html: {
             closeRun();
@@ -1635,6 +1658,8 @@ QString Converter::renderParagraph(const Paragraph &para)
             case '\t': out += QLatin1String("<span class=\"tab\">\t</span>"); break;
             case '\n': out += QLatin1String("<br>"); break;
             case ' ':
+                if (inMarker)
+                    continue;
                 out += spaceBefore ? QLatin1String("&nbsp;") : QLatin1String(" ");
                 spaceBefore = true;
                 visible = true;
@@ -1701,18 +1726,18 @@ QString Converter::renderTable()
     QString out = QLatin1String("<table");
     QString style;
     if (first.left > 0 && first.align == 0)
-        style += QLatin1String("margin-left:") + pt(first.left + first.gap) + QLatin1Char(';');
+        style += QLatin1String("margin-left:") + px(first.left) + QLatin1Char(';');
     if (first.align == 1)
         style += QLatin1String("margin-left:auto;margin-right:auto;");
     else if (first.align == 2)
         style += QLatin1String("margin-left:auto;margin-right:0;");
     if (edges.size() > 1)
-        style += QLatin1String("width:") + pt(edges.back() - edges.front()) + QLatin1Char(';');
+        style += QLatin1String("width:") + px(edges.back() - edges.front()) + QLatin1Char(';');
     if (!style.isEmpty())
         out += QLatin1String(" style=\"") + style + QLatin1Char('"');
     out += QLatin1String(">\n<colgroup>");
     for (std::size_t i = 1; i < edges.size(); ++i)
-        out += QLatin1String("<col style=\"width:") + pt(edges[i] - edges[i - 1]) + QLatin1String("\">");
+        out += QLatin1String("<col style=\"width:") + px(edges[i] - edges[i - 1]) + QLatin1String("\">");
     out += QLatin1String("</colgroup>\n");
 
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
@@ -1750,6 +1775,7 @@ QString Converter::renderTable()
             }
             QString cellStyle;
             static const char *sides[] = {"top", "left", "bottom", "right"};
+            QString borders[4];
             for (int s = 0; s < 4; ++s) {
                 const Border &b = def.borders[s];
                 if (!b.on)
@@ -1757,8 +1783,17 @@ QString Converter::renderTable()
                 QString colour = colourCss(b.color);
                 if (colour.isEmpty())
                     colour = QStringLiteral("#000000");
-                const int px = std::max(1, b.width / 15);
-                cellStyle += QStringLiteral("border-%1:%2px solid %3;").arg(QLatin1String(sides[s])).arg(px).arg(colour);
+                borders[s] = QStringLiteral("%1px solid %2").arg(std::max(1, b.width / 15)).arg(colour);
+            }
+            if (!borders[0].isEmpty() && borders[0] == borders[1] && borders[0] == borders[2]
+                && borders[0] == borders[3]) {
+                cellStyle += QLatin1String("border:") + borders[0] + QLatin1Char(';');
+            } else {
+                for (int s = 0; s < 4; ++s) {
+                    if (!borders[s].isEmpty())
+                        cellStyle += QLatin1String("border-") + QLatin1String(sides[s]) + QLatin1Char(':')
+                                     + borders[s] + QLatin1Char(';');
+                }
             }
             const QString shading = colourCss(def.shading);
             if (!shading.isEmpty())
@@ -1768,7 +1803,7 @@ QString Converter::renderTable()
             else if (def.vAlign == 2)
                 cellStyle += QLatin1String("vertical-align:bottom;");
             if (row.def.gap != 108)
-                cellStyle += QLatin1String("padding:0 ") + pt(row.def.gap) + QLatin1Char(';');
+                cellStyle += QLatin1String("padding:0 ") + px(row.def.gap) + QLatin1Char(';');
             out += QLatin1String("<td");
             if (colspan > 1)
                 out += QStringLiteral(" colspan=\"%1\"").arg(colspan);
@@ -1806,7 +1841,7 @@ QString Converter::styleBlock() const
     out += body;
     out += QLatin1String("p{margin:0}\n"
                          "table{border-collapse:collapse;font-size:inherit}\n"
-                         "td{vertical-align:top;padding:0 5.4pt}\n"
+                         "td{vertical-align:top;padding:0 7px}\n"
                          ".tab{white-space:pre}\n"
                          ".lm{display:inline-block;text-indent:0}\n");
     for (const QString &rule : m_classRules)

@@ -1,0 +1,587 @@
+#include "platform/base/Error.h"
+#include "platform/rtf/RtfToHtml.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    QString extension;
+    QByteArray bytes;
+};
+
+struct Converted {
+    QString html;
+    std::vector<Picture> pictures;
+};
+
+// Converts as a send does: the callback keeps every picture and empties it.
+Converted convert(const QByteArray &rtf, bool takePictures = true)
+{
+    Converted out;
+    out.html = convertRtfToHtml(rtf, [&](QByteArray &bytes, QString &extension, int, int, int) {
+        out.pictures.push_back({extension, bytes});
+        if (takePictures)
+            bytes.clear();
+    });
+    return out;
+}
+
+QByteArray rtfDoc(const QByteArray &body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+           "{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset204 Arial Cyr;}"
+           "{\\f3\\fnil\\fcharset128 MS Mincho;}}"
+           "{\\colortbl ;\\red192\\green0\\blue0;\\red255\\green255\\blue0;}\n"
+           + body + "}";
+}
+
+QByteArray hex(const QByteArray &bytes)
+{
+    QByteArray out;
+    const QByteArray h = bytes.toHex();
+    for (qsizetype i = 0; i < h.size(); i += 64)
+        out += h.mid(i, 64) + "\r\n";
+    return out;
+}
+
+// The text a reader of the HTML sees, as Qt's own HTML importer reads it.
+QString plainText(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+QTextCharFormat formatOfWord(QTextDocument &doc, const QString &word)
+{
+    const QTextCursor c = doc.find(word, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    EXPECT_FALSE(c.isNull()) << qPrintable(word);
+    return c.charFormat();
+}
+
+void expectInOrder(const QString &text, const QStringList &words)
+{
+    qsizetype at = 0;
+    for (const QString &w : words) {
+        const qsizetype found = text.indexOf(w, at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << qPrintable(w) << "\nin: " << qPrintable(text);
+        at = found + w.size();
+    }
+}
+
+QStringList imgSources(const QString &html)
+{
+    QStringList out;
+    static const QRegularExpression re(QStringLiteral("<img src=\"([^\"]*)\""));
+    for (auto it = re.globalMatch(html); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+const QByteArray kPng = QByteArray::fromHex(
+    "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d763f8cf"
+    "c000000301010018dd8db00000000049454e44ae426082");
+
+// ---- Fixtures from independent producers ---------------------------------
+
+struct FixtureCase {
+    const char *file;
+    QStringList words;      // visible words in reading order
+    QStringList macros;     // must appear verbatim in the HTML
+    const char *link;       // href of the hyperlink
+    const char *marked;     // the highlighted word
+    QStringList pictures;   // fixture pictures, in document order
+};
+
+class RtfFixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(RtfFixture, WordsMacrosEmphasisAndPicturesSurvive)
+{
+    const FixtureCase &fc = GetParam();
+    Converted out = convert(readFile(testDataPath(QStringLiteral("rtf/") + QLatin1String(fc.file))));
+
+    expectInOrder(plainText(out.html), fc.words);
+    for (const QString &m : fc.macros)
+        EXPECT_TRUE(out.html.contains(m)) << qPrintable(m);
+    EXPECT_TRUE(out.html.contains(QLatin1String("href=\"") + QLatin1String(fc.link) + QLatin1Char('"')));
+    EXPECT_TRUE(out.html.startsWith(QLatin1String("<style>")));
+
+    QTextDocument doc;
+    doc.setHtml(out.html);
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOfWord(doc, QStringLiteral("italic")).fontItalic());
+    EXPECT_TRUE(formatOfWord(doc, QStringLiteral("underlined")).fontUnderline());
+    EXPECT_NE(formatOfWord(doc, QStringLiteral("words")).fontWeight(), QFont::Bold);
+    EXPECT_FALSE(formatOfWord(doc, QStringLiteral("words")).fontItalic());
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("red")).foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_EQ(formatOfWord(doc, QString::fromLatin1(fc.marked)).background().color(), QColor(0xFF, 0xFF, 0));
+
+    // Pictures: byte-identical, in document order, one per picture (a WMF
+    // fallback of the same picture is not a picture of its own).
+    ASSERT_EQ(out.pictures.size(), static_cast<std::size_t>(fc.pictures.size()));
+    for (qsizetype i = 0; i < fc.pictures.size(); ++i) {
+        const QString &name = fc.pictures[i];
+        EXPECT_EQ(out.pictures[i].extension, name.mid(name.lastIndexOf(u'.')));
+        EXPECT_EQ(out.pictures[i].bytes, readFile(testDataPath(QStringLiteral("rtf/") + name))) << qPrintable(name);
+    }
+    const QStringList sources = imgSources(out.html);
+    EXPECT_EQ(sources, QStringList(fc.pictures.size(), QString::fromLatin1(kPicturePlaceholder)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Producers, RtfFixture,
+    ::testing::Values(
+        FixtureCase{"wordpad.rtf",
+                    {"Welcome letter", "Dear [%COL_1%], thank you", "[%COL_3%] items", "This line has bold",
+                     "italic", "underlined", "struck", "dark red", "marked words", QStringLiteral(u"Café crème € 5 & <more>"),
+                     "tabbed", "next line", QStringLiteral(u"•"), "First point", QStringLiteral(u"•"),
+                     "Second point with [%FILE_notes.txt%]", "Visit", "our shop", "today", "Item", "Price", "Tea",
+                     "3.50", "Regards, [%COL_2%]"},
+                    {"[%COL_1%]", "[%COL_2%]", "[%COL_3%]", "[%FILE_notes.txt%]"},
+                    "https://example.com/offer?id=[%COL_1%]&amp;ref=wp", "marked",
+                    {"red.png", "green.jpg"}},
+        FixtureCase{"letter_lo.rtf",
+                    {"Quarterly Letter", "Dear", "[%COL_2%]", "here is your summary", "Some words are", "bold",
+                     "italic", "underlined", "red", "highlighted", "Your items", QStringLiteral(u"•"), "Green tea",
+                     "Black coffee", "Mint [%COL_3%]", "1.", "Order", "2.", "Pay", "Name", "Count", "Price", "Tea",
+                     "2", "3.50", "Total", "7.00", "Visit", "our shop", "today", "First picture", "Second picture",
+                     "Sent on [%DATE%] with", "[%FILE_notes.txt%]"},
+                    {"[%COL_1%]", "[%COL_2%]", "[%COL_3%]", "[%DATE%]", "[%FILE_notes.txt%]"},
+                    "https://example.com/offer?id=[%COL_1%]&amp;ref=lo", "highlighted",
+                    {"red.png", "green.jpg"}}),
+    [](const auto &info) { return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString(); });
+
+TEST(RtfToHtml, LibreOfficeTableKeepsGridAndMergedCell)
+{
+    const QString html = convert(readFile(testDataPath(QStringLiteral("rtf/letter_lo.rtf")))).html;
+    EXPECT_EQ(html.count(QLatin1String("<table")), 1);
+    EXPECT_EQ(html.count(QLatin1String("<tr>")), 3);
+    EXPECT_EQ(html.count(QLatin1String("<col ")), 3);
+    // "Total" spans the first two columns of the last row.
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td colspan=\"2\"[^>]*>(<[^>]*>)*Total"))));
+    EXPECT_TRUE(html.contains(QLatin1String("border:1px solid #000000")));
+}
+
+// ---- Merge macros stay one piece of text ----------------------------------
+
+TEST(RtfToHtml, MacroSplitByProducerMarkupComesOutWhole)
+{
+    const QByteArray pieces[] = {
+        "[%CO{\\lang1031 L_1%]}",
+        "{\\insrsid1 [%CO}{\\insrsid2\\charrsid7 L_1%]}",
+        "[%COL\\'5f1%]",
+        "[%C{}OL_1%]",
+        "[%COL_{\\*\\bkmkstart x}1{\\*\\bkmkend x}%]",
+        "[%COL\\u95?1%]",
+        "{\\f0 [%CO}\\lang1033\\noproof L_1{\\langfe1041 %]}",
+        "[%CO\r\nL_1%]",
+        "{\\b0 [%COL_}{\\i0 1%]}",
+    };
+    for (const QByteArray &piece : pieces) {
+        const QString html = convert(rtfDoc("\\pard\\f0 Hello " + piece + " there\\par")).html;
+        EXPECT_TRUE(html.contains(QLatin1String("Hello [%COL_1%] there"))) << piece.constData() << "\n"
+                                                                            << qPrintable(html);
+    }
+}
+
+TEST(RtfToHtml, TextIsEscaped)
+{
+    const QString html = convert(rtfDoc("\\pard a & b <c> \\{d\\} \\\\e\\par")).html;
+    EXPECT_TRUE(html.contains(QLatin1String("a &amp; b &lt;c&gt; {d} \\e"))) << qPrintable(html);
+    EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("a & b <c> {d} \\e"));
+}
+
+// ---- Characters and code pages --------------------------------------------
+
+TEST(RtfToHtml, CodePagesAndUnicode)
+{
+    const struct {
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {"\\pard caf\\'e9 \\'80\\par", QStringLiteral(u"café €")},
+        {"\\pard\\f2 \\'cf\\'f0\\'e8\\par", QStringLiteral(u"При")},
+        {"\\pard\\f3 \\'82\\'a0\\'93\\'fa\\par", QStringLiteral(u"あ日")},
+        {"\\pard \\u8364?\\u-10179?\\u-8704?\\par", QStringLiteral(u"€😀")},
+        {"\\pard\\uc2 \\u1055\\'3f\\'3fx\\uc0\\u1056 y\\par", QStringLiteral(u"ПxРy")},
+        {"\\pard{\\uc1\\u1057\\'3f}\\'3f\\par", QStringLiteral(u"С?")},
+        {"\\pard\\f1 \\'b7\\'61\\f0  \\u61623?\\par", QStringLiteral(u"•α •")},
+        {"\\pard a\\~b\\emdash c\\endash d\\lquote e\\rquote\\ldblquote f\\rdblquote\\bullet\\par",
+         QStringLiteral(u"a b—c–d‘e’“f”•")},
+    };
+    for (const auto &c : cases) {
+        const QString html = convert(rtfDoc(c.rtf)).html;
+        EXPECT_EQ(plainText(html).trimmed(), c.text) << c.rtf.constData();
+    }
+    EXPECT_TRUE(convert(rtfDoc("\\pard a\\~b\\par")).html.contains(QStringLiteral(u"a\u00A0b")));
+    // The document's code page comes from \ansicpg.
+    const QString cyr = convert("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'c4\\'e0\\par}").html;
+    EXPECT_EQ(plainText(cyr).trimmed(), QStringLiteral(u"Да"));
+    const QString mac = convert("{\\rtf1\\mac \\'8e\\par}").html;
+    EXPECT_EQ(plainText(mac).trimmed(), QStringLiteral(u"é"));
+}
+
+// ---- Formatting -----------------------------------------------------------
+
+TEST(RtfToHtml, CharacterAndParagraphFormatting)
+{
+    const QString html = convert(rtfDoc(
+        "\\pard\\qc\\li720\\ri360\\sb240\\sa120 {\\b\\i\\ul\\strike all} {\\fs40 big} {\\cf1 dark} "
+        "{\\highlight2 lit} {\\super up} {\\sub down} {\\v hidden}{\\caps caps}\\par"
+        "\\pard\\qr right\\par\\pard\\qj\\fi-360\\li360 just\\par")).html;
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QTextCharFormat all = formatOfWord(doc, QStringLiteral("all"));
+    EXPECT_EQ(all.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(all.fontItalic());
+    EXPECT_TRUE(all.fontUnderline());
+    EXPECT_TRUE(all.fontStrikeOut());
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("big")).fontPointSize(), 20.0);
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("dark")).foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("lit")).background().color(), QColor(0xFF, 0xFF, 0));
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("up")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("down")).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    EXPECT_FALSE(doc.toPlainText().contains(QLatin1String("hidden")));
+    EXPECT_TRUE(html.contains(QLatin1String("text-transform:uppercase")));
+
+    const QTextBlock first = doc.find(QStringLiteral("all")).block();
+    EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(first.blockFormat().leftMargin(), 36.0 * 96 / 72);
+    EXPECT_EQ(first.blockFormat().topMargin(), 12.0 * 96 / 72);
+    EXPECT_EQ(doc.find(QStringLiteral("right")).block().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    const QTextBlockFormat just = doc.find(QStringLiteral("just")).block().blockFormat();
+    EXPECT_EQ(just.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_EQ(just.textIndent(), -18.0 * 96 / 72);
+}
+
+TEST(RtfToHtml, LineBreaksTabsAndEmptyParagraphs)
+{
+    const QString html = convert(rtfDoc("\\pard one\\line two\\tab three\\par\\par  lead\\par")).html;
+    EXPECT_TRUE(html.contains(QLatin1String("one<br>two<span class=\"tab\">\t</span>three")));
+    EXPECT_TRUE(html.contains(QLatin1String("<p>&nbsp;</p>"))); // the empty paragraph is kept
+    EXPECT_TRUE(html.contains(QLatin1String("<p>&nbsp;lead</p>"))); // a leading space does not collapse
+    EXPECT_EQ(plainText(html).split(u'\n'), QStringList({"one", "two\tthree", " ", " lead"}));
+}
+
+TEST(RtfToHtml, HyperlinkFields)
+{
+    const QString html = convert(rtfDoc(
+        "\\pard {\\field{\\*\\fldinst {HYPERLINK \"mailto:a@b.example?subject=x&y\" \\\\o \"tip\"}}"
+        "{\\fldrslt {\\ul mail}{ us}}} and "
+        "{\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt up}} and "
+        "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}\\par")).html;
+    EXPECT_TRUE(html.contains(QLatin1String("<a href=\"mailto:a@b.example?subject=x&amp;y\"><u>mail</u></a>"
+                                            "<a href=\"mailto:a@b.example?subject=x&amp;y\"> us</a>")))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(QLatin1String("<a href=\"#top\">up</a>")));
+    EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("mail us and up and 7"));
+}
+
+// ---- Lists ----------------------------------------------------------------
+
+TEST(RtfToHtml, ListsFromTheListTableWhenNoMarkerIsWritten)
+{
+    const QByteArray lists =
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'04\\'00.\\'01);}"
+        "{\\levelnumbers\\'01\\'03;}}\\listid10}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1}\\listid20}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid20\\listoverridecount0\\ls2}}\n";
+    const QString html = convert(rtfDoc(lists +
+                                        "\\pard\\ls1\\fi-360\\li720 alpha\\par beta\\par"
+                                        "\\pard\\ls1\\ilvl1 sub one\\par sub two\\par"
+                                        "\\pard\\ls1 gamma\\par"
+                                        "\\pard\\ls2 dot\\par"))
+                             .html;
+    const QStringList lines = plainText(html).split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << qPrintable(html);
+    EXPECT_EQ(lines[0], QStringLiteral("3.alpha"));
+    EXPECT_EQ(lines[1], QStringLiteral("4.beta"));
+    EXPECT_EQ(lines[2], QStringLiteral("4.a)sub one"));
+    EXPECT_EQ(lines[3], QStringLiteral("4.b)sub two"));
+    EXPECT_EQ(lines[4], QStringLiteral("5.gamma"));
+    EXPECT_EQ(lines[5], QStringLiteral(u"•dot"));
+    EXPECT_TRUE(html.contains(QLatin1String("<span class=\"lm\" style=\"min-width:24px\">")));
+}
+
+TEST(RtfToHtml, WrittenMarkersWinOverTheListTable)
+{
+    const QString html = convert(rtfDoc(
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+        "\\pard{\\listtext\\pard\\plain (i)\\tab}\\ls1\\fi-360\\li720 first\\par"
+        "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}second\\par")).html;
+    const QStringList lines = plainText(html).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("(i)first"));
+    EXPECT_EQ(lines[1], QStringLiteral(u"•second"));
+}
+
+// ---- Tables ---------------------------------------------------------------
+
+TEST(RtfToHtml, TablesWithWidthsAndMergedCells)
+{
+    // Row 1: three cells; row 2: the first two as one wide cell (Word's way),
+    // the third merged down into row 3 (\clvmgf/\clvmrg); row 4 uses the
+    // old \clmgf/\clmrg way.
+    const QString html = convert(rtfDoc(
+        "\\trowd\\trgaph108\\cellx1440\\cellx2880\\cellx4320\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+        "\\trowd\\cellx2880\\clvmgf\\cellx4320\\pard\\intbl wide\\cell tall\\cell\\row"
+        "\\trowd\\cellx1440\\cellx2880\\clvmrg\\cellx4320\\pard\\intbl d\\cell e\\cell\\cell\\row"
+        "\\trowd\\clmgf\\cellx1440\\clmrg\\cellx2880\\cellx4320\\pard\\intbl old\\cell\\cell f\\cell\\row"
+        "\\pard after\\par")).html;
+    EXPECT_EQ(html.count(QLatin1String("<tr>")), 4);
+    EXPECT_EQ(html.count(QLatin1String("<col style=\"width:96px\">")), 3);
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td colspan=\"2\"><p>wide</p>"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td rowspan=\"2\"><p>tall</p>"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td colspan=\"2\"><p>old</p>"))));
+    EXPECT_EQ(html.count(QLatin1String("<td")), 3 + 2 + 2 + 2);
+    expectInOrder(plainText(html), {"a", "b", "c", "wide", "tall", "d", "e", "old", "f", "after"});
+    EXPECT_LT(html.indexOf(QLatin1String("</table>")), html.indexOf(QLatin1String("after")));
+}
+
+TEST(RtfToHtml, CellParagraphsAndWord2000RowProperties)
+{
+    // Word 2000 and later repeat the row properties after the cells.
+    const QString html = convert(rtfDoc(
+        "\\pard\\intbl one\\par two\\cell{\\b three}\\cell"
+        "\\pard\\intbl{\\trowd\\trleft-108\\clcbpat2\\clbrdrb\\brdrs\\brdrw30\\brdrcf1\\cellx2000\\cellx4000\\row}"
+        "\\pard text\\par")).html;
+    EXPECT_TRUE(html.contains(QLatin1String("<td style=\"border-bottom:2px solid #c00000;background-color:#ffff00;\">"
+                                            "<p>one</p>\n<p>two</p>\n</td><td><p><b>three</b></p>")))
+        << qPrintable(html);
+}
+
+// ---- Pictures -------------------------------------------------------------
+
+TEST(RtfToHtml, PictureKindsGetTheirFiles)
+{
+    const QByteArray jpeg = readFile(testDataPath(QStringLiteral("rtf/green.jpg")));
+    const QByteArray emf = QByteArray::fromHex("01000000") + QByteArray(36, '\0') + " EMF" + QByteArray(40, '\x11');
+    // 2x2 24-bit DIB, bottom-up, with a red and a blue row.
+    const QByteArray dib = QByteArray::fromHex("28000000" "02000000" "02000000" "0100" "1800" "00000000"
+                                               "10000000" "00000000" "00000000" "00000000" "00000000"
+                                               "0000ff0000ff0000" "ff0000ff00000000");
+    // Windows metafile: header, SETWINDOWORG(0,0), SETWINDOWEXT(200 x 100), EOF.
+    const QByteArray wmf = QByteArray::fromHex("010009000003110000000000080000000000"
+                                               "050000000b0200000000"
+                                               "050000000c026400c800"
+                                               "030000000000");
+    const QByteArray rtf = rtfDoc(
+        "\\pard {\\pict\\pngblip\\picw1\\pich1 " + hex(kPng) + "}"
+        "{\\pict\\jpegblip\\picwgoal480\\pichgoal360\\picscalex50\\picscaley50 " + hex(jpeg) + "}"
+        "{\\pict\\emfblip\\picw2000\\pich1000 " + hex(emf) + "}"
+        "{\\pict\\dibitmap0\\picw2\\pich2 " + hex(dib) + "}"
+        "{\\pict\\wmetafile8\\picw3528\\pich1764\\picwgoal2000\\pichgoal1000 " + hex(wmf) + "}"
+        "{\\pict\\picw1\\pich1\\bin" + QByteArray::number(kPng.size()) + " " + kPng + "}\\par");
+    const Converted out = convert(rtf, false);
+    ASSERT_EQ(out.pictures.size(), 6u);
+    const char *extensions[] = {".png", ".jpg", ".emf", ".bmp", ".wmf", ".png"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(out.pictures[i].extension, QLatin1String(extensions[i])) << i;
+    EXPECT_EQ(out.pictures[0].bytes, kPng);
+    EXPECT_EQ(out.pictures[1].bytes, jpeg);
+    EXPECT_EQ(out.pictures[2].bytes, emf);
+    EXPECT_EQ(out.pictures[5].bytes, kPng);
+
+    // The DIB became a .bmp file that an image reader opens.
+    const QByteArray &bmp = out.pictures[3].bytes;
+    EXPECT_EQ(bmp.left(2), "BM");
+    EXPECT_EQ(bmp.mid(14), dib);
+    const QImage image = QImage::fromData(bmp, "BMP");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixelColor(0, 1), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
+
+    // The metafile got a placeable header: key, bounding box from the
+    // window extent, units per inch from the shown size, checksum.
+    const QByteArray &placeable = out.pictures[4].bytes;
+    ASSERT_EQ(placeable.size(), wmf.size() + 22);
+    EXPECT_EQ(placeable.mid(22), wmf);
+    auto word = [&placeable](int at) {
+        return static_cast<quint16>(static_cast<quint8>(placeable[at]) | (static_cast<quint8>(placeable[at + 1]) << 8));
+    };
+    EXPECT_EQ(word(0), 0xCDD7);
+    EXPECT_EQ(word(2), 0x9AC6);
+    EXPECT_EQ(word(10), 200);
+    EXPECT_EQ(word(12), 100);
+    EXPECT_EQ(word(14), 200 * 1440 / 2000);
+    quint16 checksum = 0;
+    for (int at = 0; at < 20; at += 2)
+        checksum ^= word(at);
+    EXPECT_EQ(word(20), checksum);
+
+    // Pictures the callback leaves alone stay complete data addresses.
+    const QStringList sources = imgSources(out.html);
+    ASSERT_EQ(sources.size(), 6);
+    EXPECT_EQ(sources[0], QLatin1String("data:image/png;base64,") + QString::fromLatin1(kPng.toBase64()));
+    EXPECT_EQ(sources[1], QLatin1String("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64()));
+    EXPECT_TRUE(out.html.contains(QLatin1String("width=\"16\" height=\"12\"")));
+}
+
+TEST(RtfToHtml, DeviceDependentBitmapBecomesBmp)
+{
+    // 3x2 monochrome DDB, rows top-down padded to 16 bits: 101 / 010.
+    const QByteArray ddb = QByteArray::fromHex("a000" "4000");
+    const Converted out = convert(rtfDoc("{\\pict\\wbitmap0\\picw3\\pich2\\wbmbitspixel1\\wbmplanes1"
+                                         "\\wbmwidthbytes2 " + hex(ddb) + "}\\par"));
+    ASSERT_EQ(out.pictures.size(), 1u);
+    EXPECT_EQ(out.pictures[0].extension, QLatin1String(".bmp"));
+    const QImage image = QImage::fromData(out.pictures[0].bytes, "BMP");
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(1, 0), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
+}
+
+TEST(RtfToHtml, EachPictureOnceInDocumentOrder)
+{
+    auto png = [](char tag) {
+        QByteArray b = kPng;
+        b.append(tag); // trailing bytes tell the pictures apart
+        return hex(b);
+    };
+    const QByteArray rtf = rtfDoc(
+        "\\pard one{\\*\\shppict{\\pict\\pngblip " + png('A') + "}}{\\nonshppict{\\pict\\wmetafile8 " + png('a') + "}}"
+        " two{\\nonshppict{\\pict\\pngblip " + png('B') + "}}"
+        " three{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png('C')
+        + "}}}}{\\shprslt{\\*\\do\\dobxcolumn}{\\pict\\wmetafile8 " + png('c') + "}}}"
+        " four{\\object\\objemb{\\*\\objdata 0102}{\\result{\\pict\\pngblip " + png('D') + "}}}"
+        "{\\header {\\pict\\pngblip " + png('h') + "}}\\par");
+    const Converted out = convert(rtf);
+    ASSERT_EQ(out.pictures.size(), 4u);
+    const char tags[] = {'A', 'B', 'C', 'D'};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(out.pictures[i].bytes.back(), tags[i]);
+        EXPECT_EQ(out.pictures[i].extension, QLatin1String(".png"));
+    }
+    const QString html = out.html;
+    expectInOrder(html, {"one", kPicturePlaceholder, "two", kPicturePlaceholder, "three", kPicturePlaceholder, "four",
+                         kPicturePlaceholder});
+    EXPECT_EQ(imgSources(html).size(), 4);
+}
+
+TEST(RtfToHtml, PictureCallbackErrorsPassThrough)
+{
+    const QByteArray rtf = rtfDoc("{\\pict\\pngblip " + hex(kPng) + "}\\par");
+    try {
+        convertRtfToHtml(rtf, [](QByteArray &, QString &, int, int, int) {
+            throw TarvoloError(QStringLiteral("Cannot write \"img1.png\"."));
+        });
+        FAIL() << "no error";
+    } catch (const TarvoloError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot write \"img1.png\"."));
+    }
+}
+
+// ---- Skipped destinations -------------------------------------------------
+
+TEST(RtfToHtml, DestinationsThatAreNotTextAreSkipped)
+{
+    const QString html = convert(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial{\\*\\falt Helv};}}{\\colortbl;\\red1\\green2\\blue3;}"
+        "{\\stylesheet{\\s0 Normal;}}{\\info{\\title TITLE}{\\author AUTHOR}}{\\*\\generator GEN;}"
+        "{\\header HEAD}{\\footer FOOT}{\\*\\unknownthing UNKNOWN}{\\*\\bkmkstart BOOK}"
+        "\\pard body{\\footnote NOTE}{\\*\\fldinst INSTR}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} {\\v HIDDEN}"
+        "{\\*\\themedata 0102}{\\xmlnstbl{\\xmlns1 URL}}{\\*\\atnid ME}{\\annotation NOTE2} end\\par}").html;
+    EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("body1  end"));
+}
+
+// ---- Damaged input --------------------------------------------------------
+
+TEST(RtfToHtml, DamagedInputEndsWithErrorOrDefinedResult)
+{
+    const QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
+    const struct {
+        QByteArray rtf;
+        const char *text;  // visible text, when a result is expected
+        const char *error; // part of the message, when an error is expected
+    } cases[] = {
+        {"{\\rtf1 {\\b unclosed group", "unclosed group", nullptr},
+        {"{\\rtf1 closed early}}} and after}", "closed early", nullptr},
+        {"{\\rtf1 a{\\pict\\pngblip\\bin99999999 0102}", "a\uFFFC", nullptr}, // the picture holds "0102}"
+        {"{\\rtf1 a\\bin-5 b\\par}", "ab", nullptr},
+        {"{\\rtf1 a\\bin99999999999999999999999 \\par}", "a", nullptr},
+        {"{\\rtf1 \\fs99999999999999999999\\li-99999999999999999 big\\u99999999999 \\par}", "big", nullptr},
+        {"{\\rtf1 \\uc99999999\\u65 skip\\par}", "A", nullptr},
+        {"{\\rtf1 \\abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz1 long\\par}", "long", nullptr},
+        {"{\\rtf1 end\\'", "end", nullptr},
+        {"{\\rtf1 end\\", "end", nullptr},
+        {"{\\rtf1 {\\*", "", nullptr},
+        {"{\\rtf1 \\trowd\\cellx-5\\cellx-9\\pard\\intbl x\\cell y\\row}", "x\ny", nullptr},
+        {deep, nullptr, "nested more than"},
+        {"", nullptr, "not an RTF document"},
+        {"<html>hello</html>", nullptr, "not an RTF document"},
+    };
+    for (const auto &c : cases) {
+        try {
+            const QString html = convert(c.rtf).html;
+            ASSERT_TRUE(c.text) << "expected an error for " << c.rtf.left(60).constData();
+            EXPECT_EQ(plainText(html).trimmed(), QString::fromUtf8(c.text)) << c.rtf.left(60).constData();
+        } catch (const TarvoloError &e) {
+            ASSERT_TRUE(c.error) << c.rtf.left(60).constData() << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.error))) << e.what();
+        }
+    }
+}
+
+TEST(RtfToHtml, ManyPicturesAndDeepSkippedGroupsStayBounded)
+{
+    // Deep nesting inside a skipped destination costs nothing.
+    const QByteArray skipped = "{\\rtf1 {\\*\\junk " + QByteArray(200000, '{') + QByteArray(200000, '}') + "} ok\\par}";
+    EXPECT_EQ(plainText(convert(skipped).html).trimmed(), QStringLiteral("ok"));
+
+    QByteArray many = "{\\rtf1 ";
+    for (int i = 0; i < 10001; ++i)
+        many += "{\\pict\\pngblip 00}";
+    many += "}";
+    try {
+        convert(many);
+        FAIL() << "no error";
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("10000 pictures"))) << e.what();
+    }
+}
+
+TEST(RtfToHtml, FileErrorsNameTheFile)
+{
+    const QString dir = makeTempSubdir();
+    const QString missing = dir + QStringLiteral("/missing.rtf");
+    try {
+        convertRtfFile(missing, {});
+        FAIL() << "no error";
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(missing)) << e.what();
+    }
+    const QString damaged = dir + QStringLiteral("/damaged.rtf");
+    writeFile(damaged, "{\\rtf1 " + QByteArray(5000, '{'));
+    try {
+        convertRtfFile(damaged, {});
+        FAIL() << "no error";
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(damaged)) << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String("nested"))) << e.what();
+    }
+    const QString good = dir + QStringLiteral("/good.rtf");
+    writeFile(good, rtfDoc("\\pard fine\\par"));
+    EXPECT_EQ(plainText(convertRtfFile(good, {})).trimmed(), QStringLiteral("fine"));
+}
+
+} // namespace
