@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/Records.h"
+#include "platform/smtp/SmtpClient.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The client settings for a server record: the port is the low 16 bits of
+// SvrPort; with SvrUseSSL, port 587 upgrades by STARTTLS and any other port
+// uses TLS from the first byte, 25 moving to 465. The connection test builds
+// its own client from the same settings.
+SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr);
+
+// One SMTP connection for a whole job, held by the worker thread that sends.
+class IEmailSvrData
+{
+public:
+    virtual ~IEmailSvrData() = default;
+    virtual SmtpClient &GetSMTPSvr() = 0;
+    // Replaces the content of ALogSL by the connection log.
+    virtual void GetConnectionLog(QStringList &ALogSL) const = 0;
+    // Opens the connection again after the server closed it; the next send
+    // logs in again. The log then tells how this attempt went. Never throws
+    // for network reasons; returns whether the connection stands.
+    virtual bool Reconnect() = 0;
+};
+
+using IEmailSvrDataPtr = std::shared_ptr<IEmailSvrData>;
+
+class TEmailSvrData : public IEmailSvrData
+{
+public:
+    // Connects at once. The log holds one line: "Connected.." or the reason
+    // the connection failed; network failures are never thrown.
+    explicit TEmailSvrData(const TEmailSvr &AEmailSvr);
+    // Closes the socket without QUIT.
+    ~TEmailSvrData() override;
+
+    SmtpClient &GetSMTPSvr() override { return *FIdSMTP; }
+    void GetConnectionLog(QStringList &ALogSL) const override { ALogSL = FConnectionLog; }
+    bool Reconnect() override;
+
+private:
+    void Connect();
+
+    TEmailSvr FEmailSvr;
+    std::unique_ptr<SmtpClient> FIdSMTP;
+    QStringList FConnectionLog;
+};

@@ -1,0 +1,143 @@
+#include "core/EmailSvrData.h"
+
+#include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+namespace {
+
+using Tls = SmtpSettings::Tls;
+
+TEST(EmailSvrData, ClientSettingsFromTheServerRecord)
+{
+    struct Row {
+        std::int32_t port;
+        bool ssl;
+        quint16 expectedPort;
+        Tls expectedTls;
+    };
+    const Row rows[] = {
+        {25, false, 25, Tls::None},          {587, false, 587, Tls::None},        // no SSL: no TLS even on 587
+        {587, true, 587, Tls::StartTls},     {465, true, 465, Tls::Implicit},     //
+        {25, true, 465, Tls::Implicit},      {2525, true, 2525, Tls::Implicit},   //
+        {70000, false, 4464, Tls::None},     {65561, true, 465, Tls::Implicit},   // low 16 bits: 25, moved to 465
+    };
+    for (const Row &r : rows) {
+        TEmailSvr svr;
+        svr.SvrName = QStringLiteral("smtp.example.com");
+        svr.SvrPort = r.port;
+        svr.SvrUseSSL = r.ssl;
+        svr.SvrUserName = QStringLiteral("me@example.com");
+        svr.SvrPassword = QStringLiteral("pw");
+        const SmtpSettings s = MakeSmtpSettings(svr);
+        EXPECT_EQ(s.port, r.expectedPort) << r.port << " ssl " << r.ssl;
+        EXPECT_EQ(s.tls, r.expectedTls) << r.port << " ssl " << r.ssl;
+        EXPECT_EQ(s.host, "smtp.example.com");
+        EXPECT_EQ(s.user, "me@example.com");
+        EXPECT_EQ(s.password, "pw");
+    }
+}
+
+TEmailSvr recordFor(quint16 port, bool ssl = false)
+{
+    TEmailSvr svr;
+    svr.SvrName = QStringLiteral("127.0.0.1");
+    svr.SvrPort = port;
+    svr.SvrUseSSL = ssl;
+    svr.SvrUserName = QStringLiteral("alice@example.com");
+    svr.SvrPassword = QStringLiteral("p4ss-word");
+    return svr;
+}
+
+TEST(EmailSvrData, ConnectsInTheConstructorAndSendsAfterLoggingIn)
+{
+    SmtpTestServer::trustTestCa();
+    SmtpTestServer::Options o;
+    o.mode = SmtpTestServer::Mode::Tls;
+    o.user = QStringLiteral("alice@example.com");
+    o.password = QStringLiteral("p4ss-word");
+    SmtpTestServer server(o);
+
+    IEmailSvrDataPtr session = std::make_shared<TEmailSvrData>(recordFor(server.port(), true));
+    QStringList log{QStringLiteral("old line")};
+    session->GetConnectionLog(log);
+    EXPECT_EQ(log, QStringList{"Connected.."});
+    ASSERT_TRUE(session->GetSMTPSvr().isConnected());
+    EXPECT_TRUE(session->GetSMTPSvr().isEncrypted());
+
+    session->GetSMTPSvr().send(QStringLiteral("alice@example.com"), {QStringLiteral("bob@example.org")},
+                               "Subject: hi\r\n\r\nHello\r\n");
+    const auto got = server.receivedMessages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].authUser, "alice@example.com");
+    EXPECT_TRUE(got[0].tls);
+}
+
+TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+
+    SmtpTestServer::trustTestCa();
+    SmtpTestServer::Options wrongHost;
+    wrongHost.mode = SmtpTestServer::Mode::Tls;
+    wrongHost.cert = QStringLiteral("wronghost");
+    SmtpTestServer server(wrongHost);
+
+    const struct {
+        TEmailSvr svr;
+        QString expected;
+    } rows[] = {
+        {recordFor(closedPort),
+         QStringLiteral("Error: Failed to establish connection. Cannot connect to 127.0.0.1 on port %1: Connection refused")
+             .arg(closedPort)},
+        {recordFor(server.port(), true),
+         QStringLiteral("Error: Failed to establish connection. The secure connection (TLS) to 127.0.0.1 failed: The "
+                        "host name did not match any of the valid hosts for this certificate")},
+    };
+    for (const auto &row : rows) {
+        std::unique_ptr<TEmailSvrData> session;
+        ASSERT_NO_THROW(session = std::make_unique<TEmailSvrData>(row.svr));
+        QStringList log;
+        session->GetConnectionLog(log);
+        EXPECT_EQ(log, QStringList{row.expected});
+        EXPECT_FALSE(session->GetSMTPSvr().isConnected());
+        EXPECT_FALSE(log.join(u' ').contains(QStringLiteral("p4ss-word")));
+    }
+    EXPECT_TRUE(server.receivedMessages().isEmpty());
+}
+
+TEST(EmailSvrData, ReconnectAfterTheServerClosedLogsInAgain)
+{
+    SmtpTestServer::Options o;
+    o.user = QStringLiteral("alice@example.com");
+    o.password = QStringLiteral("p4ss-word");
+    o.dropAfter = 1;
+    SmtpTestServer server(o);
+
+    TEmailSvrData session(recordFor(server.port()));
+    SmtpClient &client = session.GetSMTPSvr();
+    const QByteArray message = "Subject: x\r\n\r\nbody\r\n";
+    client.send(QStringLiteral("alice@example.com"), {QStringLiteral("one@example.org")}, message);
+    EXPECT_THROW(client.send(QStringLiteral("alice@example.com"), {QStringLiteral("two@example.org")}, message),
+                 SmtpError);
+    EXPECT_FALSE(client.isConnected());
+
+    EXPECT_TRUE(session.Reconnect());
+    QStringList log;
+    session.GetConnectionLog(log);
+    EXPECT_EQ(log, QStringList{"Connected.."});
+    client.send(QStringLiteral("alice@example.com"), {QStringLiteral("two@example.org")}, message);
+
+    const auto got = server.receivedMessages();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[1].rcptTos, QStringList{"two@example.org"});
+    EXPECT_EQ(got[1].authUser, "alice@example.com");
+}
+
+} // namespace
