@@ -1,0 +1,68 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonObject jsonOf(const ProcessResult &r)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    return doc.object();
+}
+
+} // namespace
+
+TEST(CliLists, ReadListAndColumns)
+{
+    const QString path = testTempDir() + QStringLiteral("/l.csv");
+    writeFile(path, "Name,Email,\nAnna,\"anna@example.com\"\nZoë \"Z\",z@example.com,x,y\n");
+    const ProcessResult r = runCli({QStringLiteral("read-list"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray rows = jsonOf(r)[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toArray().size(), 2);
+    EXPECT_EQ(rows[2].toArray()[0].toString(), QStringLiteral("Zoë \"Z\""));
+    EXPECT_EQ(rows[2].toArray().size(), 4);
+
+    const ProcessResult c = runCli({QStringLiteral("columns"), path});
+    ASSERT_EQ(c.exitCode, 0) << c.err.toStdString();
+    const QJsonObject cols = jsonOf(c);
+    EXPECT_EQ(cols[QStringLiteral("columns")].toArray().size(), 2);
+    EXPECT_TRUE(cols[QStringLiteral("email_column")].isNull());
+
+    writeFile(path, "x,anna@example.com\n");
+    EXPECT_EQ(jsonOf(runCli({QStringLiteral("columns"), path}))[QStringLiteral("email_column")].toInt(-1), 1);
+}
+
+TEST(CliLists, MergeARow)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/l.csv"), "anna@example.com, Anna \nbert@example.com,Bert\n");
+    writeFile(dir + QStringLiteral("/sig.txt"), "Regards");
+    const ProcessResult r = runCli({QStringLiteral("merge"), QStringLiteral("--list"), dir + QStringLiteral("/l.csv"),
+                                    QStringLiteral("--row"), QStringLiteral("2"), QStringLiteral("--folder"), dir,
+                                    QStringLiteral("Hi [%COL_2%], [%FILE_sig.txt%] [%COL_3%]")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(jsonOf(r)[QStringLiteral("text")].toString(), QStringLiteral("Hi Bert, Regards [%COL_3%]"));
+}
+
+TEST(CliLists, ErrorsGoToStderrWithStatusOne)
+{
+    const QString missing = testTempDir() + QStringLiteral("/missing.csv");
+    for (const QStringList &args : {QStringList{QStringLiteral("read-list"), missing},
+                                    QStringList{QStringLiteral("columns")},
+                                    QStringList{QStringLiteral("merge"), QStringLiteral("--row"), QStringLiteral("x")},
+                                    QStringList{QStringLiteral("no-such-command")}}) {
+        const ProcessResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(runCli({QStringLiteral("read-list"), missing}).err.contains("missing.csv"));
+}

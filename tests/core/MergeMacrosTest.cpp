@@ -1,0 +1,108 @@
+#include "core/MergeMacros.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+
+namespace {
+
+const QStringList kRow{QStringLiteral(" Anna "), QStringLiteral("Smith"), QStringLiteral("\t42\x01"),
+                       QStringLiteral("[%COL_2%]")};
+
+QString folderWithNote()
+{
+    const QString dir = makeTempSubdir(QStringLiteral("macros"));
+    writeFile(dir + QStringLiteral("/note.txt"), "Note <b>[%COL_2%]</b>\r\nline 2");
+    writeFile(dir + QStringLiteral("/empty.txt"), "");
+    writeFile(dir + QStringLiteral("/bom.txt"), "\xEF\xBB\xBFwith mark");
+    QDir().mkpath(dir + QStringLiteral("/sub"));
+    writeFile(dir + QStringLiteral("/sub/inner.txt"), "inner");
+    return dir;
+}
+
+} // namespace
+
+TEST(MergeMacros, ColumnMacros)
+{
+    struct {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"Dear [%COL_1%] [%COL_2%]!", "Dear Anna Smith!"},
+        {"[%col_2%] [%Col_2%] [%COL_2%]", "Smith Smith Smith"},
+        {"[%COL_3%]", "42"},
+        {"[%COL_0%] [%COL_x%] [%COL_5%] [%COL_-1%]", "[%COL_0%] [%COL_x%] [%COL_5%] [%COL_-1%]"},
+        {"[%COL_2abc%]", "Smith"},
+        {"[%COL_ 2%] [%COL_+1%]", "Smith Anna"},
+        {"[%COL_$2%] [%COL_0x3%]", "Smith 42"},
+        {"[%COL_99999999999999999999%]", "[%COL_99999999999999999999%]"},
+        {"[%NAME%] [%%] [%COL_1", "[%NAME%] [%%] [%COL_1"},
+        {"[%COL_1\n%] [%COL\n_1%]", "[%COL_1\n%] [%COL\n_1%]"},
+        {"[%[%COL_1%]", "[%[%COL_1%]"},
+        {"[%%%] x", "[%%%] x"},
+        // A value holding a later token is replaced as well when that token is handled.
+        {"[%COL_4%] and [%COL_2%]", "Smith and Smith"},
+        {"no macros at all", "no macros at all"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MergeMacros(QString::fromUtf8(c.text), kRow, QString()), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(MergeMacros, EmptyRowLeavesColumnsUnchanged)
+{
+    EXPECT_EQ(MergeMacros(QStringLiteral("[%COL_1%]"), {}, QString()), QStringLiteral("[%COL_1%]"));
+}
+
+TEST(MergeMacros, DateInShortFormatEverywhereTheSame)
+{
+    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_EQ(MergeMacros(QStringLiteral("[%DATE%]/[%date%]/[%DATE%]"), kRow, QString()),
+              today + u'/' + today + u'/' + today);
+}
+
+TEST(MergeMacros, FileMacros)
+{
+    const QString dir = folderWithNote();
+    struct {
+        const char *text;
+        QString folder;
+        const char *expected;
+    } cases[] = {
+        {"[%FILE_note.txt%]", QString(), "[%FILE_note.txt%]"},
+        {"[%FILE_note.txt%]", dir, "Note <b>[%COL_2%]</b>\r\nline 2"},
+        {"[%file_note.txt%]", dir + u'/', "Note <b>[%COL_2%]</b>\r\nline 2"},
+        {"[%FILE_NOTE.TXT%]", dir, "[%FILE_NOTE.TXT%]"},
+        {"[%FILE_missing.txt%]", dir, "[%FILE_missing.txt%]"},
+        {"<[%FILE_empty.txt%]>", dir, "<>"},
+        {"[%FILE_sub%]", dir, "[%FILE_sub%]"},
+        {"[%FILE_%]", dir, "[%FILE_%]"},
+        // Nothing outside the chosen folder is ever read.
+        {"[%FILE_sub/inner.txt%]", dir, "[%FILE_sub/inner.txt%]"},
+        {"[%FILE_../macros1/note.txt%]", dir + QStringLiteral("/sub"), "[%FILE_../macros1/note.txt%]"},
+        {"[%FILE_..%]", dir + QStringLiteral("/sub"), "[%FILE_..%]"},
+        {"[%FILE_/etc/hostname%]", dir, "[%FILE_/etc/hostname%]"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MergeMacros(QString::fromUtf8(c.text), kRow, c.folder), QString::fromUtf8(c.expected)) << c.text;
+    // The mark is not recognised: it stays as a character.
+    EXPECT_EQ(MergeMacros(QStringLiteral("[%FILE_bom.txt%]"), kRow, dir), QChar(0xFEFF) + QStringLiteral("with mark"));
+}
+
+TEST(MergeMacros, FileBeforeColumnMergesColumnsInsideTheFile)
+{
+    const QString dir = folderWithNote();
+    EXPECT_EQ(MergeMacros(QStringLiteral("[%FILE_note.txt%] [%COL_2%]"), kRow, dir),
+              QStringLiteral("Note <b>Smith</b>\r\nline 2 Smith"));
+}
+
+TEST(MergeMacros, FindMacrosIsLazyAndLeftToRight)
+{
+    const QString text = QStringLiteral("a[%X%]b[%Y%]%]c[%");
+    const QList<MacroMatch> m = FindMacros(text);
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(text.mid(m[0].start, m[0].length), QStringLiteral("[%X%]"));
+    EXPECT_EQ(text.mid(m[1].start, m[1].length), QStringLiteral("[%Y%]"));
+}
