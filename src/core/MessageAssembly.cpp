@@ -1,0 +1,85 @@
+#include "core/MessageAssembly.h"
+
+#include "core/MergeMacros.h"
+#include "platform/base/Error.h"
+#include "util/TempDirectory.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+namespace {
+
+QString readTemplate(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+    QStringDecoder decoder(QStringConverter::System);
+    return decoder.decode(data);
+}
+
+// "email.html" is a working file rewritten for every contact: a plain write
+// is enough, and a synced atomic one would cost more than the rest of the
+// message.
+void writeWorkingFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw TarvoloError(QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &templateImageList,
+                         const QStringList &emailAttachments)
+{
+    builder.clearInlineImages();
+    const QString tempDir = templateImageList.isEmpty() ? QString() : GetTempDirectory();
+    for (qsizetype i = 0; i < templateImageList.size(); ++i) {
+        const QString &entry = templateImageList[i];
+        const QString contentId = QStringLiteral("img%1").arg(i + 1);
+        if (!entry.isEmpty() && QFileInfo(entry).isFile())
+            builder.addInlineImage(entry, contentId);
+        else if (!entry.isEmpty() && QFileInfo(tempDir + entry).isFile())
+            builder.addInlineImage(tempDir + entry, contentId);
+    }
+    builder.clearAttachments();
+    for (const QString &path : emailAttachments)
+        builder.addAttachment(path);
+}
+
+void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &builder, const TEmailerSetup &job,
+                      const QStringList &templateImageList, const QString &emailAddr, const QStringList &rowValues)
+{
+    message.clear();
+    message.from = {job.SvrSenderName, job.SvrUserName};
+    message.to = {{QString(), emailAddr}};
+    message.replyTo = Mime::parseAddressList(job.SvrReplyToEmailAddr);
+
+    message.subject = MergeMacros(job.EmailSubject, rowValues, QString());
+
+    const QString tempDir = GetTempDirectory();
+    QString body = MergeMacros(readTemplate(tempDir + QStringLiteral("template.html")), rowValues, job.TextFileFolder);
+
+    for (const QString &entry : templateImageList)
+        if (!entry.isEmpty())
+            body.replace(entry, QStringLiteral("cid:") + entry);
+
+    const QString emailHtml = tempDir + QStringLiteral("email.html");
+    QStringEncoder encoder(QStringConverter::System);
+    writeWorkingFile(emailHtml, encoder.encode(body));
+    builder.loadHtmlFromFile(emailHtml);
+
+    builder.fillMessage(message);
+}
+
+void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &builder, const TEmailerSetup &job,
+                      const QStringList &templateImageList, const QString &emailAddr, const TListTable &table,
+                      int rowIndex)
+{
+    FillEmailMessage(message, builder, job, templateImageList, emailAddr, GetRowValues(table, rowIndex));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Records.h"
+#include "lists/ListTable.h"
+#include "platform/mime/HtmlMessageBuilder.h"
+#include "platform/mime/MimeMessage.h"
+
+#include <QString>
+#include <QStringList>
+
+// Builder setup, once per job, after ReplaceImageRefsWithCid: entry n of
+// templateImageList becomes the inline picture "img" + n when it names an
+// existing file by itself or inside the temporary folder (otherwise that
+// number stays unused); then the attachments, in list order. No file is read
+// here: each is read once, when the first message that carries it is written,
+// and a file that cannot be read fails every message.
+void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &templateImageList,
+                         const QStringList &emailAttachments);
+
+// Message fill, once per contact: clears the message; sets From (the job's
+// sender name and address), To (emailAddr) and Reply-To (the job's list,
+// none when empty); merges the subject without a text-file folder; merges
+// "template.html" of the temporary folder with the job's TextFileFolder,
+// turns any image-list entry in it into "cid:" + entry, writes the result to
+// "email.html" in the temporary folder, loads it as the HTML body and fills
+// the message from the builder. Throws TarvoloError: every failure here is a
+// message-building error. Files of the parts are read later, when the
+// message is written with toBytes(), so an unreadable picture or attachment
+// fails the sending of that message only.
+void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &builder, const TEmailerSetup &job,
+                      const QStringList &templateImageList, const QString &emailAddr, const QStringList &rowValues);
+void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &builder, const TEmailerSetup &job,
+                      const QStringList &templateImageList, const QString &emailAddr, const TListTable &table,
+                      int rowIndex);
