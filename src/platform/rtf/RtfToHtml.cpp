@@ -18,6 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using namespace rtf;
@@ -168,6 +172,7 @@ struct ListDef {
 
 struct Field {
     QString instruction;
+    int link = -2; // index into the links once the result starts; -1 for no link
 };
 
 struct Shape {
@@ -298,6 +303,29 @@ constexpr std::array<bool, 256> makeSpecialTable()
     return t;
 }
 constexpr std::array<bool, 256> kSpecial = makeSpecialTable();
+
+// The next '{', '}' or '\\' at or after p, or end. Pictures are most of the
+// bytes of a large document, and they hold none of these.
+const unsigned char *findGroupByte(const unsigned char *p, const unsigned char *end)
+{
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
+                                         _mm_cmpeq_epi8(chunk, backslash));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '{' && *p != '}' && *p != '\\')
+        ++p;
+    return p;
+}
 
 inline bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -621,6 +649,9 @@ void Converter::skipGroup()
 {
     int depth = 1;
     while (m_pos < m_end) {
+        m_pos = findGroupByte(m_pos, m_end);
+        if (m_pos >= m_end)
+            break;
         const unsigned char c = *m_pos++;
         if (c == '{') {
             ++depth;
@@ -763,29 +794,27 @@ void Converter::textRun()
 
 void Converter::pictureHex()
 {
-    QByteArray &data = m_pict.data;
-    int nibble = m_pict.nibble;
     const unsigned char *p = m_pos;
-    const qsizetype room = (m_end - p) / 2 + 1;
-    if (data.capacity() - data.size() < room / 4)
-        data.reserve(data.size() + std::min<qsizetype>(room, qsizetype(64) << 20));
-    while (p < m_end) {
-        const unsigned char c = *p;
-        const int v = kHex[c];
-        if (v >= 0) {
-            if (nibble < 0) {
-                nibble = v;
-            } else {
-                data.append(static_cast<char>(nibble * 16 + v));
-                nibble = -1;
-            }
-        } else if (c == '\\' || c == '{' || c == '}') {
-            break;
+    const unsigned char *runEnd = findGroupByte(p, m_end);
+    QByteArray &data = m_pict.data;
+    const qsizetype before = data.size();
+    data.resize(before + (runEnd - p) / 2 + 1);
+    char *out = data.data() + before;
+    int nibble = m_pict.nibble;
+    for (; p < runEnd; ++p) {
+        const int v = kHex[*p];
+        if (v < 0)
+            continue; // line breaks and blanks between the digits
+        if (nibble < 0) {
+            nibble = v;
+        } else {
+            *out++ = static_cast<char>(nibble * 16 + v);
+            nibble = -1;
         }
-        ++p;
     }
+    data.truncate(out - data.constData());
     m_pict.nibble = nibble;
-    m_pos = p;
+    m_pos = runEnd;
 }
 
 const Font *Converter::fontOf(const CharFormat &cf) const
@@ -823,7 +852,7 @@ void Converter::textBytes(const char *p, qsizetype n)
         for (qsizetype i = 0; i < n; ++i) {
             if (p[i] == ';')
                 finishFontName();
-            else if (m_fontDef >= 0)
+            else if (m_fontDef >= 0 && m_fonts[m_fontDef].nameBytes.size() < 128)
                 m_fonts[m_fontDef].nameBytes.append(p[i]);
         }
         break;
@@ -846,7 +875,7 @@ void Converter::textBytes(const char *p, qsizetype n)
     case Dest::LevelText:
         if (!m_lists.empty() && !m_lists.back().levels.empty()) {
             QString &text = m_lists.back().levels.back().text;
-            for (qsizetype i = 0; i < n && text.size() < 256; ++i) {
+            for (qsizetype i = 0; i < n && text.size() < 64; ++i) {
                 if (p[i] != ';')
                     text += QChar(static_cast<unsigned char>(p[i]));
             }
@@ -877,7 +906,7 @@ void Converter::textChar(char16_t c)
         if (!m_fields.empty())
             m_fields.back().instruction += QChar(c);
     } else if (m_st.dest == Dest::LevelText) {
-        if (!m_lists.empty() && !m_lists.back().levels.empty())
+        if (!m_lists.empty() && !m_lists.back().levels.empty() && m_lists.back().levels.back().text.size() < 64)
             m_lists.back().levels.back().text += QChar(c);
     }
 }
@@ -1112,11 +1141,17 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         return;
     case Kw::FldRslt:
         if (!m_fields.empty()) {
-            const QString target = hyperlinkTarget(m_fields.back().instruction);
-            if (!target.isEmpty() && static_cast<int>(m_links.size()) < kMaxTableEntries * 4) {
-                cf.link = static_cast<int>(m_links.size());
-                m_links.push_back(target);
+            Field &field = m_fields.back();
+            if (field.link == -2) {
+                const QString target = hyperlinkTarget(field.instruction);
+                field.link = -1;
+                if (!target.isEmpty() && static_cast<int>(m_links.size()) < kMaxTableEntries * 4) {
+                    field.link = static_cast<int>(m_links.size());
+                    m_links.push_back(target);
+                }
             }
+            if (field.link >= 0)
+                cf.link = field.link;
         }
         return;
     case Kw::Shp:
@@ -1422,6 +1457,7 @@ void Converter::addListMarker(Paragraph &para)
             marker += QChar(c);
         }
     }
+    marker.truncate(64);
     CharFormat cf = para.items.empty() ? para.markCf : para.items.front().cf;
     cf.link = -1;
     if (lv.format == 23) {
@@ -1585,6 +1621,7 @@ QString Converter::renderParagraph(const Paragraph &para)
     out += para.pf.align == 3 ? QLatin1String(" align=\"justify\">") : QLatin1String(">");
 
     QString open, close; // tags around the text being written
+    int link = -1;        // the link open around it
     bool spaceBefore = true;
     bool visible = false;
     bool inMarker = false; // the marker's box does the spacing
@@ -1593,9 +1630,23 @@ QString Converter::renderParagraph(const Paragraph &para)
         open.clear();
         close.clear();
     };
+    // Runs of one link share one anchor, however their formats differ.
+    auto setLink = [&](int to) {
+        if (to == link)
+            return;
+        closeRun();
+        if (link >= 0)
+            out += QLatin1String("</a>");
+        if (to >= 0)
+            out += QLatin1String("<a href=\"") + escapeAttribute(m_links[to]) + QLatin1String("\">");
+        link = to;
+    };
     for (const Item &item : para.items) {
+        if (out.size() > kMaxOutputChars)
+            throw DamagedRtf{QStringLiteral("its HTML would be larger than %1 MB").arg(kMaxOutputChars >> 20)};
         switch (item.kind) {
         case Item::MarkerBegin: {
+            setLink(-1);
             closeRun();
             const int width = para.pf.firstIndent < 0 ? -para.pf.firstIndent : 360;
             out += QLatin1String("<span class=\"lm\" style=\"min-width:") + px(width) + QLatin1String("\">");
@@ -1604,32 +1655,25 @@ QString Converter::renderParagraph(const Paragraph &para)
             continue;
         }
         case Item::MarkerEnd:
+            setLink(-1);
             closeRun();
             out += QLatin1String("</span>");
             spaceBefore = true;
             inMarker = false;
             continue;
-        case Item::Html: {
+        case Item::Html:
+            setLink(item.cf.link);
             closeRun();
-            const bool linked = item.cf.link >= 0;
-            if (linked)
-                out += QLatin1String("<a href=\"") + escapeAttribute(m_links[item.cf.link]) + QLatin1String("\">");
             out += item.text;
-            if (linked)
-                out += QLatin1String("</a>");
             visible = true;
             spaceBefore = false;
             continue;
-        }
         case Item::Text:
             break;
         }
         const CharFormat &cf = item.cf;
+        setLink(cf.link);
         QString o, c;
-        if (cf.link >= 0) {
-            o += QLatin1String("<a href=\"") + escapeAttribute(m_links[cf.link]) + QLatin1String("\">");
-            c.prepend(QLatin1String("</a>"));
-        }
         const QString cls = charClass(cf);
         if (!cls.isEmpty()) {
             o += QLatin1String("<span class=\"") + cls + QLatin1String("\">");
@@ -1673,6 +1717,7 @@ QString Converter::renderParagraph(const Paragraph &para)
             spaceBefore = false;
         }
     }
+    setLink(-1);
     closeRun();
     if (!visible) {
         // An empty paragraph keeps the height of its mark's font.
@@ -1702,7 +1747,9 @@ QString Converter::renderTable()
     std::vector<int> edges;
     for (Row &row : m_rows) {
         // Rows without definitions, or with fewer definitions than cells, get
-        // inch-wide cells.
+        // inch-wide cells; definitions without cells are not drawn.
+        if (row.def.cells.size() > row.cells.size())
+            row.def.cells.resize(row.cells.size());
         if (row.def.cells.size() < row.cells.size()) {
             int right = row.def.cells.empty() ? row.def.left : row.def.cells.back().right;
             while (row.def.cells.size() < row.cells.size()) {

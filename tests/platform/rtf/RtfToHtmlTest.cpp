@@ -284,8 +284,7 @@ TEST(RtfToHtml, HyperlinkFields)
         "{\\fldrslt {\\ul mail}{ us}}} and "
         "{\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt up}} and "
         "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}\\par")).html;
-    EXPECT_TRUE(html.contains(QLatin1String("<a href=\"mailto:a@b.example?subject=x&amp;y\"><u>mail</u></a>"
-                                            "<a href=\"mailto:a@b.example?subject=x&amp;y\"> us</a>")))
+    EXPECT_TRUE(html.contains(QLatin1String("<a href=\"mailto:a@b.example?subject=x&amp;y\"><u>mail</u> us</a>")))
         << qPrintable(html);
     EXPECT_TRUE(html.contains(QLatin1String("<a href=\"#top\">up</a>")));
     EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("mail us and up and 7"));
