@@ -1,6 +1,28 @@
 #include "platform/smtp/DotStuffer.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+// CRLF line ends only and no line that starts with a dot: the stream is then
+// the message itself plus the terminator.
+bool needsNoStuffing(QByteArrayView m)
+{
+    if (!m.isEmpty() && m.front() == '.')
+        return false;
+    const char *const begin = m.data();
+    const char *const end = begin + m.size();
+    qsizetype lineFeeds = 0;
+    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p) {
+        if (p == begin || p[-1] != '\r' || (p + 1 < end && p[1] == '.'))
+            return false;
+        ++lineFeeds;
+    }
+    return std::count(begin, end, '\r') == lineFeeds; // no bare CR either
+}
+
+} // namespace
 
 void DotStuffer::append(QByteArrayView data, QByteArray &out)
 {
@@ -54,6 +76,14 @@ void DotStuffer::finish(QByteArray &out)
 QByteArray DotStuffer::encode(QByteArrayView message)
 {
     QByteArray out;
+    if (needsNoStuffing(message)) {
+        out.reserve(message.size() + 5);
+        out.append(message);
+        if (!message.isEmpty() && !message.endsWith("\r\n"))
+            out.append("\r\n", 2);
+        out.append(".\r\n", 3);
+        return out;
+    }
     out.reserve(message.size() + message.size() / 64 + 8);
     DotStuffer s;
     s.append(message, out);
