@@ -1,0 +1,344 @@
+#include "core/SendTask.h"
+#include "platform/tasks/TaskPool.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
+#include "util/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QThread>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Got {
+    quint16 id = 0;
+    bool hasRecord = false;
+    TEmailSendingMSGDATA data;
+};
+
+// What the window would see of one job, in order, up to the task's end.
+// onMessage may post commands, as the window does.
+std::vector<Got> runJob(const TEmailSvr &svr, const TEmailerSetup &job,
+                        const std::function<void(const Got &, const TaskControl &)> &onMessage = {},
+                        const std::function<void()> &afterStart = {})
+{
+    TaskEventMonitor monitor;
+    std::vector<Got> got;
+    bool ended = false;
+    QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &task, const TaskMessage &m) {
+        Got g;
+        g.id = m.id;
+        g.hasRecord = m.value.holds<TEmailSendingMSGDATA>();
+        if (g.hasRecord)
+            g.data = m.value.record<TEmailSendingMSGDATA>();
+        got.push_back(g);
+        if (onMessage)
+            onMessage(g, task);
+        // The window stops the task when the job is over, as on closing.
+        if (m.id == MSG_SEND_COMPLETE || m.id == MSG_SEND_STALLED)
+            task.stop();
+    });
+    QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+    const TaskControl task = StartSendEmailTask(monitor, svr, job);
+    if (afterStart)
+        afterStart();
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(ended) << "the send task did not end";
+    EXPECT_TRUE(task.fatalError().isEmpty()) << task.fatalError().toStdString();
+    return got;
+}
+
+std::vector<quint16> ids(const std::vector<Got> &got)
+{
+    std::vector<quint16> out;
+    for (const Got &g : got)
+        out.push_back(g.id);
+    return out;
+}
+
+constexpr quint16 INIT = MSG_SEND_INITIALIZING, TOTAL = MSG_SEND_TOTAL, PREP = MSG_SEND_PREPARING,
+                  SENDING = MSG_SEND_SENDING, SENT = MSG_SEND_SENT, ERROR = MSG_SEND_ERROR,
+                  STALLED = MSG_SEND_STALLED, THROTTLED = MSG_SEND_THROTTLED, COMPLETE = MSG_SEND_COMPLETE;
+
+const QString kSendError = QStringLiteral("Error: An error occured when sending email. ");
+
+class SendTaskTest : public ::testing::Test
+{
+protected:
+    TEmailSvr server(quint16 port) const
+    {
+        TEmailSvr svr;
+        svr.SvrName = QStringLiteral("127.0.0.1");
+        svr.SvrPort = port;
+        svr.SvrUserName = QStringLiteral("sender@example.com");
+        return svr;
+    }
+
+    // A job over a CSV list (column 2 holds the addresses) and an HTML
+    // template that merges the first column.
+    TEmailerSetup job(const QByteArray &csv)
+    {
+        const QString dir = makeTempSubdir(QStringLiteral("job"));
+        TEmailerSetup j;
+        j.ListDataFile = dir + QStringLiteral("/members.csv");
+        writeFile(j.ListDataFile, csv);
+        j.ListDataFile_EmailColIndex = 1;
+        j.EmailTemplateFile = dir + QStringLiteral("/t.html");
+        writeFile(j.EmailTemplateFile, "<html><body><p>Dear [%COL_1%],</p></body></html>");
+        j.EmailSubject = QStringLiteral("Hello [%COL_1%]");
+        j.SvrUserName = QStringLiteral("sender@example.com");
+        j.SvrSenderName = QStringLiteral("Sender");
+        return j;
+    }
+
+    static QByteArray rows(int n)
+    {
+        QByteArray csv;
+        for (int i = 1; i <= n; ++i)
+            csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
+        return csv;
+    }
+};
+
+void expectCounters(const Got &g, int total, int sent, int errors)
+{
+    ASSERT_TRUE(g.hasRecord);
+    EXPECT_EQ(g.data.TotalEmailAddresses, total);
+    EXPECT_EQ(g.data.TotalSent, sent);
+    EXPECT_EQ(g.data.TotalErrors, errors);
+}
+
+} // namespace
+
+TEST_F(SendTaskTest, EveryKindOfRowInOrder)
+{
+    SmtpTestServer::Options o;
+    o.reject = {QStringLiteral("bert@example.com")};
+    SmtpTestServer smtp(o);
+    // A title row, a contact, a refused recipient, a contact.
+    const std::vector<Got> got = runJob(server(smtp.port()), job("Name,Email\n"
+                                                                 "Anna,anna@example.com\n"
+                                                                 "Bert, bert@example.com\n"
+                                                                 "Carl,carl@example.com\n"));
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, ERROR, PREP, SENDING, SENT, PREP, SENDING, ERROR,
+                                              PREP, SENDING, SENT, COMPLETE}));
+    ASSERT_EQ(got.size(), 14u);
+    EXPECT_FALSE(got[0].hasRecord);
+    expectCounters(got[1], 4, 0, 0);
+    expectCounters(got[3], 4, 0, 1);
+    EXPECT_TRUE(got[3].data.ErrorLogSL.isEmpty()); // an invalid address has no error text
+    expectCounters(got[6], 4, 1, 1);
+    expectCounters(got[8], 4, 1, 1); // SENDING carries the counters before the send
+    expectCounters(got[9], 4, 1, 2);
+    ASSERT_EQ(got[9].data.ErrorLogSL.size(), 1);
+    EXPECT_TRUE(got[9].data.ErrorLogSL[0].startsWith(kSendError + QStringLiteral("RCPT TO refused: 550")))
+        << got[9].data.ErrorLogSL[0].toStdString();
+    expectCounters(got[12], 4, 2, 2);
+    expectCounters(got[13], 4, 2, 2);
+    EXPECT_TRUE(got[13].data.ErrorLogSL.isEmpty());
+
+    // The same connection served the rows after the refused one.
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 2);
+    EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("anna@example.com")});
+    EXPECT_EQ(mail[1].rcptTos, QStringList{QStringLiteral("carl@example.com")});
+    EXPECT_EQ(mail[0].mailFrom, QStringLiteral("sender@example.com"));
+    EXPECT_TRUE(mail[0].data.contains("Subject: Hello Anna")) << mail[0].data.toStdString();
+    EXPECT_TRUE(mail[1].data.contains("Dear Carl,")) << mail[1].data.toStdString();
+}
+
+TEST_F(SendTaskTest, AClosedConnectionIsOpenedAgainBeforeTheNextRow)
+{
+    SmtpTestServer::Options o;
+    o.dropAfter = 2; // the server closes after two messages on a connection
+    SmtpTestServer smtp(o);
+    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(5)));
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, PREP, SENDING, SENT, PREP, SENDING,
+                                              ERROR, PREP, SENDING, SENT, PREP, SENDING, SENT, COMPLETE}));
+    ASSERT_EQ(got.size(), 18u);
+    // The row that found the connection closed stays an error...
+    ASSERT_EQ(got[10].data.ErrorLogSL.size(), 1);
+    EXPECT_TRUE(got[10].data.ErrorLogSL[0].startsWith(kSendError));
+    // ...and the next row says that it connected again.
+    EXPECT_EQ(got[13].data.ErrorLogSL,
+              QStringList{QStringLiteral("The server had closed the connection. Connected again..")});
+    EXPECT_TRUE(got[16].data.ErrorLogSL.isEmpty());
+    expectCounters(got[17], 5, 4, 1);
+    EXPECT_EQ(smtp.receivedMessages().size(), 4);
+}
+
+TEST_F(SendTaskTest, AServerThatDropsEveryMessageFailsEachRowOnce)
+{
+    SmtpTestServer::Options o;
+    o.dropAt = QStringLiteral("DATA");
+    SmtpTestServer smtp(o);
+    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(3)));
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, ERROR, PREP, SENDING, ERROR, PREP, SENDING,
+                                              ERROR, COMPLETE}));
+    ASSERT_EQ(got.size(), 12u);
+    EXPECT_EQ(got[4].data.ErrorLogSL.size(), 1);
+    for (int i : {7, 10}) {
+        // One new connection per row, then the row's own failure.
+        ASSERT_EQ(got[i].data.ErrorLogSL.size(), 2);
+        EXPECT_EQ(got[i].data.ErrorLogSL[0], QStringLiteral("The server had closed the connection. Connected again.."));
+        EXPECT_TRUE(got[i].data.ErrorLogSL[1].startsWith(kSendError));
+    }
+    expectCounters(got[11], 3, 0, 3);
+}
+
+TEST_F(SendTaskTest, AnUnreachableServerStallsTheJobWithTheConnectionLog)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close(); // nothing listens there now
+    const std::vector<Got> got = runJob(server(port), job(rows(2)));
+    ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, STALLED}));
+    ASSERT_TRUE(got[1].hasRecord);
+    ASSERT_EQ(got[1].data.ErrorLogSL.size(), 1);
+    EXPECT_TRUE(got[1].data.ErrorLogSL[0].startsWith(QStringLiteral("Error: Failed to establish connection. ")))
+        << got[1].data.ErrorLogSL[0].toStdString();
+}
+
+TEST_F(SendTaskTest, PauseAndResumeBeforeTheRowLoopAreTakenAtTheFirstRow)
+{
+    SmtpTestServer smtp;
+    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(2)), {}, [] {
+        PauseSendEmailTask();
+        ResumeSendEmailTask();
+    });
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, THROTTLED, PREP, SENDING, SENT, PREP, SENDING, SENT,
+                                              COMPLETE}));
+    EXPECT_EQ(smtp.receivedMessages().size(), 2);
+}
+
+TEST_F(SendTaskTest, StopDuringAPauseEndsTheJob)
+{
+    SmtpTestServer smtp;
+    const std::vector<Got> got = runJob(
+        server(smtp.port()), job(rows(3)),
+        [](const Got &g, const TaskControl &task) {
+            if (g.id == THROTTLED)
+                StopSendEmailTask(task);
+        },
+        [] { PauseSendEmailTask(); });
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, THROTTLED, COMPLETE}));
+    expectCounters(got.back(), 3, 0, 0);
+    EXPECT_EQ(smtp.receivedMessages().size(), 0);
+}
+
+TEST_F(SendTaskTest, StopDuringASendFinishesThatMessageFirst)
+{
+    SmtpTestServer smtp;
+    const TEmailSvr svr = server(smtp.port());
+    TaskPool pool(QStringLiteral("Mailer threadpool"), [svr]() { return CreateEmailSvrThreadData(svr); });
+    TaskControl task = TaskControl::create(std::make_unique<TSendEmailTask>());
+    // Room for INITIALIZING, TOTAL, PREPARING and SENDING: the task cannot
+    // report the first message as sent before the stop is in its queue.
+    task.setParameter(QStringLiteral("AEmailerSetup"), TaskValue::fromRecord(job(rows(4)))).setQueueSize(4);
+    pool.schedule(task);
+    QElapsedTimer clock;
+    clock.start();
+    while (task.pendingMessages() < 4 && clock.elapsed() < 30000)
+        QThread::msleep(2);
+    ASSERT_EQ(task.pendingMessages(), 4u);
+    StopSendEmailTask(task);
+    ASSERT_TRUE(task.waitFor(30000));
+    std::vector<Got> got;
+    TaskMessage m;
+    while (task.tryReceive(m)) {
+        Got g;
+        g.id = m.id;
+        g.hasRecord = m.value.holds<TEmailSendingMSGDATA>();
+        if (g.hasRecord)
+            g.data = m.value.record<TEmailSendingMSGDATA>();
+        got.push_back(g);
+    }
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, COMPLETE}));
+    expectCounters(got.back(), 4, 1, 0);
+    EXPECT_EQ(smtp.receivedMessages().size(), 1);
+}
+
+TEST_F(SendTaskTest, ListsWithoutRows)
+{
+    SmtpTestServer smtp;
+    // An empty list, and a filter that keeps nothing.
+    TEmailerSetup empty = job("");
+    TEmailerSetup none = job(rows(3));
+    none.ListDataFilterCondition = QStringLiteral(" {COL_1} {equals} {Nobody} \r\n");
+    for (const TEmailerSetup &j : {empty, none}) {
+        const std::vector<Got> got = runJob(server(smtp.port()), j);
+        ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, COMPLETE}));
+        expectCounters(got[1], 0, 0, 0);
+        expectCounters(got[2], 0, 0, 0);
+    }
+    EXPECT_TRUE(QFileInfo::exists(GetTempDirectory() + QStringLiteral("members_filtered.csv")));
+    EXPECT_EQ(smtp.receivedMessages().size(), 0);
+}
+
+TEST_F(SendTaskTest, AFilterSendsOnlyTheKeptRows)
+{
+    SmtpTestServer smtp;
+    TEmailerSetup j = job(rows(5));
+    j.ListDataFilterCondition = QStringLiteral(" {COL_1} {between} {P2} and {P3}\r\n");
+    const std::vector<Got> got = runJob(server(smtp.port()), j);
+    expectCounters(got.back(), 2, 2, 0);
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 2);
+    EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("p2@example.com")});
+    EXPECT_EQ(mail[1].rcptTos, QStringList{QStringLiteral("p3@example.com")});
+}
+
+TEST_F(SendTaskTest, FailuresBeforeTheRowsStallWithTheirText)
+{
+    SmtpTestServer smtp;
+    TEmailerSetup badFilter = job(rows(2));
+    badFilter.ListDataFilterCondition = QStringLiteral(" {} {equals} {x} \r\n");
+    TEmailerSetup missingTemplate = job(rows(2));
+    missingTemplate.EmailTemplateFile += QStringLiteral(".gone.html");
+    TEmailerSetup missingList = job(rows(2));
+    missingList.ListDataFile += QStringLiteral(".gone.csv");
+    const struct {
+        TEmailerSetup job;
+        QString text;
+    } cases[] = {
+        {badFilter, QStringLiteral("'} {equals' is not a valid integer value for Integer type")},
+        {missingTemplate, QStringLiteral(".gone.html")},
+        {missingList, QStringLiteral(".gone.csv")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::vector<Got> got = runJob(server(smtp.port()), c.job);
+        ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, STALLED}));
+        ASSERT_TRUE(got[1].hasRecord);
+        ASSERT_EQ(got[1].data.ErrorLogSL.size(), 1);
+        EXPECT_TRUE(got[1].data.ErrorLogSL[0].contains(c.text)) << got[1].data.ErrorLogSL[0].toStdString();
+    }
+}
+
+TEST_F(SendTaskTest, AMessageThatCannotBeBuiltStallsTheJob)
+{
+    SmtpTestServer smtp;
+    // The merged body cannot be written where it belongs.
+    const QString emailHtml = GetTempDirectory() + QStringLiteral("email.html");
+    QFile::remove(emailHtml);
+    ASSERT_TRUE(QDir().mkpath(emailHtml));
+    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(2)));
+    ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, STALLED}));
+    ASSERT_TRUE(got[3].hasRecord);
+    ASSERT_EQ(got[3].data.ErrorLogSL.size(), 1);
+    EXPECT_TRUE(got[3].data.ErrorLogSL[0].contains(QStringLiteral("email.html")))
+        << got[3].data.ErrorLogSL[0].toStdString();
+    EXPECT_EQ(smtp.receivedMessages().size(), 0);
+}
