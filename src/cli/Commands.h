@@ -10,3 +10,4 @@ int cmdColumns(const QStringList &args);
 int cmdMerge(const QStringList &args);
 int cmdFilter(const QStringList &args);
 int cmdValidate(const QStringList &args);
+int cmdConvert(const QStringList &args);

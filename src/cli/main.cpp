@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] TEXT"},
     {"filter", cmdFilter, "filter FILE --condition TEXT"},
     {"validate", cmdValidate, "validate FILE --column C"},
+    {"convert", cmdConvert, "convert TEMPLATE"},
 };
 
 void printUsage()
