@@ -11,3 +11,4 @@ int cmdMerge(const QStringList &args);
 int cmdFilter(const QStringList &args);
 int cmdValidate(const QStringList &args);
 int cmdConvert(const QStringList &args);
+int cmdSend(const QStringList &args);

@@ -22,6 +22,10 @@ const Command kCommands[] = {
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] TEXT"},
     {"filter", cmdFilter, "filter FILE --condition TEXT"},
     {"validate", cmdValidate, "validate FILE --column C"},
+    {"send", cmdSend,
+     "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
+     "      --server HOST --port P [--ssl] [--user U] [--password-env VAR] [--sender-name N] [--reply-to R]\n"
+     "      [--throttle N/MINUTES]"},
     {"convert", cmdConvert, "convert TEMPLATE"},
 };
 

@@ -1,0 +1,201 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "core/SendTask.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char *messageName(quint16 id)
+{
+    switch (id) {
+    case MSG_SEND_INITIALIZING:
+        return "INITIALIZING";
+    case MSG_SEND_TOTAL:
+        return "TOTAL";
+    case MSG_SEND_PREPARING:
+        return "PREPARING";
+    case MSG_SEND_SENDING:
+        return "SENDING";
+    case MSG_SEND_ERROR:
+        return "ERROR";
+    case MSG_SEND_SENT:
+        return "SENT";
+    case MSG_SEND_STALLED:
+        return "STALLED";
+    case MSG_SEND_THROTTLED:
+        return "THROTTLED";
+    case MSG_SEND_COMPLETE:
+        return "COMPLETE";
+    default:
+        return nullptr;
+    }
+}
+
+void printMessage(const TaskMessage &m)
+{
+    const char *name = messageName(m.id);
+    if (!name)
+        return;
+    QByteArray line = QByteArray("{\"msg\": \"") + name + '"';
+    if (m.value.holds<TEmailSendingMSGDATA>()) {
+        const TEmailSendingMSGDATA d = m.value.record<TEmailSendingMSGDATA>();
+        line += ", \"total\": " + QByteArray::number(d.TotalEmailAddresses);
+        line += ", \"sent\": " + QByteArray::number(d.TotalSent);
+        line += ", \"errors\": " + QByteArray::number(d.TotalErrors);
+        line += ", \"error\": " + jsonString(d.ErrorLogSL.join(u'\n'));
+    }
+    line += "}\n";
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+// The send window's rate limit: after N e-mails reported sent within the
+// interval, pause the task for the rest of the interval.
+class Throttle
+{
+public:
+    explicit Throttle(const TSvrThrottling &limit) : m_limit(limit)
+    {
+        m_timer.setInterval(1000);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void onSent()
+    {
+        ++m_sentInWindow;
+        if (!m_limit.SvrThrottleSending_Enabled)
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        if (m_sentInWindow == 1)
+            m_first = now;
+        m_last = now;
+        if (m_sentInWindow < m_limit.SvrThrottleSending_EmailLimit)
+            return;
+        const qint64 elapsed = m_first.secsTo(m_last);
+        if (elapsed > m_limit.SvrThrottleSending_IntervalSecs) {
+            m_sentInWindow = 0;
+            return;
+        }
+        PauseSendEmailTask();
+        m_pausedSecs = static_cast<int>(m_limit.SvrThrottleSending_IntervalSecs - elapsed);
+        m_timer.start();
+    }
+
+    void stop() { m_timer.stop(); }
+
+private:
+    void tick()
+    {
+        if (--m_pausedSecs > 0)
+            return;
+        m_timer.stop();
+        m_sentInWindow = 0;
+        ResumeSendEmailTask();
+    }
+
+    TSvrThrottling m_limit;
+    int m_sentInWindow = 0;
+    int m_pausedSecs = 0;
+    QDateTime m_first;
+    QDateTime m_last;
+    QTimer m_timer;
+};
+
+// "N/MINUTES"; minutes may be a fraction so that short intervals can be tried.
+TSvrThrottling parseThrottle(const QString &text)
+{
+    TSvrThrottling t;
+    const QStringList parts = text.split(u'/');
+    bool okN = false;
+    bool okM = false;
+    const int n = parts.size() == 2 ? parts[0].toInt(&okN) : 0;
+    const double minutes = parts.size() == 2 ? parts[1].toDouble(&okM) : 0;
+    if (!okN || !okM || n < 1 || minutes <= 0 || minutes > 24 * 60)
+        throw UsageError(QStringLiteral("The throttle is given as N/MINUTES, for example 20/10: \"%1\".").arg(text));
+    t.SvrThrottleSending_Enabled = true;
+    t.SvrThrottleSending_EmailLimit = n;
+    t.SvrThrottleSending_IntervalSecs = std::max(1, static_cast<int>(minutes * 60 + 0.5));
+    return t;
+}
+
+} // namespace
+
+int cmdSend(const QStringList &args)
+{
+    const Args a(args,
+                 {QStringLiteral("list"), QStringLiteral("column"), QStringLiteral("template"),
+                  QStringLiteral("subject"), QStringLiteral("attach"), QStringLiteral("folder"),
+                  QStringLiteral("filter"), QStringLiteral("server"), QStringLiteral("port"), QStringLiteral("user"),
+                  QStringLiteral("password-env"), QStringLiteral("sender-name"), QStringLiteral("reply-to"),
+                  QStringLiteral("throttle")},
+                 {QStringLiteral("ssl")});
+    if (!a.positional().isEmpty())
+        throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
+
+    TEmailSvr svr;
+    svr.SvrName = a.required(QStringLiteral("server"));
+    a.required(QStringLiteral("port"));
+    svr.SvrPort = a.intValue(QStringLiteral("port"), 25);
+    svr.SvrUseSSL = a.has(QStringLiteral("ssl"));
+    svr.SvrUserName = a.value(QStringLiteral("user"));
+    if (a.has(QStringLiteral("password-env"))) {
+        // Only from the environment: a password on the command line would
+        // show in the process list.
+        const QString var = a.value(QStringLiteral("password-env"));
+        if (!qEnvironmentVariableIsSet(var.toLocal8Bit().constData()))
+            throw TarvoloError(QStringLiteral("The environment variable %1 is not set.").arg(var));
+        svr.SvrPassword = qEnvironmentVariable(var.toLocal8Bit().constData());
+    }
+    svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
+    svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
+    if (a.has(QStringLiteral("throttle")))
+        svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
+
+    TEmailerSetup job;
+    job.ListDataFile = QFileInfo(a.required(QStringLiteral("list"))).absoluteFilePath();
+    job.ListDataFile_EmailColIndex = parseColumnArg(a.required(QStringLiteral("column")));
+    job.EmailTemplateFile = QFileInfo(a.required(QStringLiteral("template"))).absoluteFilePath();
+    job.EmailSubject = a.required(QStringLiteral("subject"));
+    for (const QString &f : a.values(QStringLiteral("attach")))
+        job.EmailAttachments << QFileInfo(f).absoluteFilePath();
+    // The order the main window gives: by full path, letter case ignored.
+    std::stable_sort(job.EmailAttachments.begin(), job.EmailAttachments.end(), [](const QString &x, const QString &y) {
+        return QString::compare(x, y, Qt::CaseInsensitive) < 0;
+    });
+    if (a.has(QStringLiteral("folder")))
+        job.TextFileFolder = QFileInfo(a.value(QStringLiteral("folder"))).absoluteFilePath();
+    job.SvrUserName = svr.SvrUserName;
+    job.SvrSenderName = svr.SvrSenderName;
+    job.SvrReplyToEmailAddr = svr.SvrReplyToEmailAddr;
+    job.ListDataFilterCondition = a.value(QStringLiteral("filter"));
+
+    TaskEventMonitor monitor;
+    Throttle throttle(svr.SvrThrottling);
+    QEventLoop loop;
+    int status = 1;
+    QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &task, const TaskMessage &m) {
+        printMessage(m);
+        if (m.id == MSG_SEND_SENT) {
+            throttle.onSent();
+        } else if (m.id == MSG_SEND_COMPLETE || m.id == MSG_SEND_STALLED) {
+            status = m.id == MSG_SEND_COMPLETE ? 0 : 2;
+            throttle.stop();
+            task.stop();
+        }
+    });
+    QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, &loop, &QEventLoop::quit);
+    const TaskControl task = StartSendEmailTask(monitor, svr, job);
+    loop.exec();
+    if (status == 1)
+        throw TarvoloError(task.fatalError().isEmpty() ? QStringLiteral("The send task ended unexpectedly.")
+                                                       : task.fatalError());
+    return status;
+}

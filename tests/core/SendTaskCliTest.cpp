@@ -1,0 +1,103 @@
+#include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+
+namespace {
+
+QList<QJsonObject> jsonLines(const QByteArray &out)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &err);
+        EXPECT_EQ(err.error, QJsonParseError::NoError) << line.toStdString();
+        lines << doc.object();
+    }
+    return lines;
+}
+
+QStringList jobArgs(const QString &dir, int rows)
+{
+    QByteArray csv;
+    for (int i = 1; i <= rows; ++i)
+        csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
+    writeFile(dir + QStringLiteral("/l.csv"), csv);
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Dear [%COL_1%]</p>");
+    writeFile(dir + QStringLiteral("/b.txt"), "attached");
+    return {QStringLiteral("send"),     QStringLiteral("--list"),     dir + QStringLiteral("/l.csv"),
+            QStringLiteral("--column"), QStringLiteral("COL_2"),      QStringLiteral("--template"),
+            dir + QStringLiteral("/t.html"), QStringLiteral("--subject"), QStringLiteral("For [%COL_1%]"),
+            QStringLiteral("--attach"), dir + QStringLiteral("/b.txt"), QStringLiteral("--server"),
+            QStringLiteral("127.0.0.1")};
+}
+
+} // namespace
+
+TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
+{
+    SmtpTestServer::Options o;
+    o.user = QStringLiteral("me@example.com");
+    o.password = QStringLiteral("s3cret");
+    SmtpTestServer smtp(o);
+    QStringList args = jobArgs(makeTempSubdir(), 12);
+    // Five e-mails per 1.2 seconds.
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--password-env") << QStringLiteral("TEST_SMTP_PW")
+         << QStringLiteral("--throttle") << QStringLiteral("5/0.02");
+    const ProcessResult r = runCli(args, 60000, {QStringLiteral("TEST_SMTP_PW=s3cret")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("s3cret"));
+    const QList<QJsonObject> lines = jsonLines(r.out);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.first().value(QStringLiteral("msg")).toString(), QStringLiteral("INITIALIZING"));
+    const QJsonObject last = lines.last();
+    EXPECT_EQ(last.value(QStringLiteral("msg")).toString(), QStringLiteral("COMPLETE"));
+    EXPECT_EQ(last.value(QStringLiteral("total")).toInt(), 12);
+    EXPECT_EQ(last.value(QStringLiteral("sent")).toInt(), 12);
+    EXPECT_EQ(last.value(QStringLiteral("errors")).toInt(), 0);
+    int sentBeforePause = -1;
+    int sent = 0;
+    for (const QJsonObject &l : lines) {
+        const QString msg = l.value(QStringLiteral("msg")).toString();
+        if (msg == QLatin1String("SENT"))
+            ++sent;
+        if (msg == QLatin1String("THROTTLED") && sentBeforePause < 0)
+            sentBeforePause = sent;
+    }
+    // The pause is asked for after the fifth e-mail and taken at a row boundary.
+    EXPECT_GE(sentBeforePause, 5);
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 12);
+    EXPECT_EQ(mail[0].authUser, QStringLiteral("me@example.com"));
+    EXPECT_TRUE(mail[0].data.contains("b.txt"));
+}
+
+TEST(SendTaskCli, AStalledJobExitsWithTwoAndAMissingPasswordIsAnError)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    QStringList args = jobArgs(makeTempSubdir(), 2);
+    args << QStringLiteral("--port") << port;
+    const ProcessResult r = runCli(args);
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    const QList<QJsonObject> lines = jsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].value(QStringLiteral("msg")).toString(), QStringLiteral("STALLED"));
+    EXPECT_TRUE(lines[1].value(QStringLiteral("error")).toString().startsWith(
+        QStringLiteral("Error: Failed to establish connection. ")));
+
+    args << QStringLiteral("--password-env") << QStringLiteral("TARVOLO_SURELY_UNSET_VARIABLE");
+    const ProcessResult missing = runCli(args);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("TARVOLO_SURELY_UNSET_VARIABLE")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.out.isEmpty());
+}
