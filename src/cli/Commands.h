@@ -10,5 +10,6 @@ int cmdColumns(const QStringList &args);
 int cmdMerge(const QStringList &args);
 int cmdFilter(const QStringList &args);
 int cmdValidate(const QStringList &args);
+int cmdBuildMessage(const QStringList &args);
 int cmdConvert(const QStringList &args);
 int cmdSend(const QStringList &args);

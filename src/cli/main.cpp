@@ -27,6 +27,9 @@ const Command kCommands[] = {
      "      --server HOST --port P [--ssl] [--user U] [--password-env VAR] [--sender-name N] [--reply-to R]\n"
      "      [--throttle N/MINUTES]"},
     {"convert", cmdConvert, "convert TEMPLATE"},
+    {"build-message", cmdBuildMessage,
+     "build-message --list FILE --row N --column C --template T --subject S [--attach F]... [--folder DIR] "
+     "--from ADDR [--sender-name NAME] [--reply-to LIST] --out FILE.eml"},
 };
 
 void printUsage()

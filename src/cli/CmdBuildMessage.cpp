@@ -1,0 +1,70 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "core/ImageRefs.h"
+#include "core/MessageAssembly.h"
+#include "core/Records.h"
+#include "core/TemplateConversion.h"
+#include "lists/EmailAddr.h"
+#include "lists/ListTable.h"
+#include "platform/base/AtomicWrite.h"
+#include "util/TempDirectory.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+// Builds the message of one row exactly as a send does (template conversion,
+// content ids, builder setup, message fill) and writes it as an .eml file.
+int cmdBuildMessage(const QStringList &args)
+{
+    const Args a(args, {QStringLiteral("list"), QStringLiteral("row"), QStringLiteral("column"),
+                        QStringLiteral("template"), QStringLiteral("subject"), QStringLiteral("attach"),
+                        QStringLiteral("folder"), QStringLiteral("from"), QStringLiteral("sender-name"),
+                        QStringLiteral("reply-to"), QStringLiteral("out")});
+    if (!a.positional().isEmpty())
+        throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
+    const int row = a.intValue(QStringLiteral("row"), 0);
+    if (row < 1)
+        throw UsageError(QStringLiteral("Rows are counted from 1."));
+
+    TEmailerSetup job;
+    job.ListDataFile = a.required(QStringLiteral("list"));
+    job.ListDataFile_EmailColIndex = parseColumnArg(a.required(QStringLiteral("column")));
+    job.EmailTemplateFile = a.required(QStringLiteral("template"));
+    job.EmailSubject = a.required(QStringLiteral("subject"));
+    job.EmailAttachments = a.values(QStringLiteral("attach"));
+    job.TextFileFolder = a.value(QStringLiteral("folder"));
+    job.SvrUserName = a.required(QStringLiteral("from"));
+    job.SvrSenderName = a.value(QStringLiteral("sender-name"));
+    job.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
+    const QString outPath = a.required(QStringLiteral("out"));
+
+    QStringList images;
+    ConvertTemplateToHtml(job.EmailTemplateFile, images);
+    ReplaceImageRefsWithCid(GetTempDirectory() + QStringLiteral("template.html"), images,
+                            QFileInfo(job.EmailTemplateFile).absolutePath());
+    Mime::HtmlMessageBuilder builder;
+    SetupMessageBuilder(builder, images, job.EmailAttachments);
+
+    const TListTable table = LoadListTable(job.ListDataFile);
+    if (row > GetRowCount(table))
+        throw TarvoloError(QStringLiteral("The list \"%1\" has no row %2.").arg(job.ListDataFile).arg(row));
+    const QString address = TrimCellText(GetCellText(table, row - 1, job.ListDataFile_EmailColIndex));
+    if (!IsValidEmailAddr(address))
+        throw TarvoloError(QStringLiteral("Row %1 has no valid e-mail address in %2: \"%3\".")
+                               .arg(row)
+                               .arg(ListColumnName(job.ListDataFile_EmailColIndex), address));
+
+    Mime::MimeMessage message;
+    FillEmailMessage(message, builder, job, images, address, table, row - 1);
+    const QByteArray bytes = message.toBytes();
+    writeFileAtomically(outPath, bytes);
+
+    QByteArray out = "{\"out\": " + jsonString(outPath) + ", \"to\": " + jsonString(address)
+        + ", \"subject\": " + jsonString(message.subject) + ", \"bytes\": " + QByteArray::number(bytes.size())
+        + ", \"images\": " + jsonStringArray(images) + ", \"attachments\": "
+        + QByteArray::number(job.EmailAttachments.size()) + "}\n";
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    return 0;
+}

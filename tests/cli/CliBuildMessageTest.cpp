@@ -1,0 +1,146 @@
+#include "platform/mime/MimeTestUtil.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A 1x1 PNG; the converters and the template scan accept pictures by
+// their signature.
+QByteArray tinyPng(char tag)
+{
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                                         "0000000d4944415478da63f8ffff3f0005fe02fea7d6a4df0000000049454e44ae426082");
+    png.append(tag); // distinct bytes per picture
+    return png;
+}
+
+QJsonObject partWithCid(const QJsonObject &parsed, const QString &cid)
+{
+    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
+        if (p.toObject().value(QStringLiteral("cid")).toString() == cid)
+            return p.toObject();
+    return {};
+}
+
+QString htmlOf(const QJsonObject &parsed)
+{
+    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
+        if (p.toObject().value(QStringLiteral("type")).toString() == QLatin1String("text/html"))
+            return QString::fromUtf8(payloadOf(p.toObject()));
+    return {};
+}
+
+} // namespace
+
+// An HTML template whose first img is a web picture: the local picture is
+// still cid:img1, the web address stays, and every part decodes back.
+TEST(CliBuildMessage, HtmlTemplateRowToEml)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/list.csv"), "name,mail\n\"Berg, Anna\",  anna@example.org \nBo,not-an-address\n");
+    writeFile(dir + QStringLiteral("/pic.png"), tinyPng('a'));
+    writeFile(dir + QStringLiteral("/letter.html"),
+              "<html><body><p>Hello [%COL_1%] [%FILE_sig.txt%]</p>"
+              "<img src=\"https://web.example/banner.png\"><img src=\"pic.png\"></body></html>");
+    QDir(dir).mkpath(QStringLiteral("texts"));
+    writeFile(dir + QStringLiteral("/texts/sig.txt"), "Kind regards");
+    writeFile(dir + QStringLiteral("/Pre\u00e7os.pdf").toUtf8(), "%PDF-1.4 data");
+    const QString eml = dir + QStringLiteral("/out.eml");
+
+    const ProcessResult r = runCli({QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+                                    QStringLiteral("--row"), QStringLiteral("2"), QStringLiteral("--column"),
+                                    QStringLiteral("COL_2"), QStringLiteral("--template"),
+                                    dir + QStringLiteral("/letter.html"), QStringLiteral("--subject"),
+                                    QStringLiteral("Offer for [%COL_1%]"), QStringLiteral("--attach"),
+                                    dir + QStringLiteral("/Pre\u00e7os.pdf"), QStringLiteral("--folder"),
+                                    dir + QStringLiteral("/texts"), QStringLiteral("--from"),
+                                    QStringLiteral("shop@example.com"), QStringLiteral("--sender-name"),
+                                    QStringLiteral("The Shop"), QStringLiteral("--reply-to"),
+                                    QStringLiteral("a@example.com, b@example.com"), QStringLiteral("--out"), eml});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(summary.value(QStringLiteral("to")).toString(), QStringLiteral("anna@example.org"));
+
+    const QByteArray bytes = readFile(eml);
+    expectWellFormedLines(bytes);
+    const QJsonObject parsed = parseWithPython(bytes);
+    EXPECT_EQ(unexpectedDefects(parsed), QStringList());
+    EXPECT_EQ(headerOf(parsed, QStringLiteral("Subject")), QStringLiteral("Offer for Berg, Anna"));
+    EXPECT_EQ(headerOf(parsed, QStringLiteral("To")), QStringLiteral("anna@example.org"));
+    EXPECT_EQ(parsed.value(QStringLiteral("reply-to")).toArray().size(), 2);
+    const QString html = htmlOf(parsed);
+    EXPECT_TRUE(html.contains(QStringLiteral("Hello Berg, Anna Kind regards"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"https://web.example/banner.png\"><img src=\"cid:img1\">")))
+        << html.toStdString();
+    EXPECT_EQ(payloadOf(partWithCid(parsed, QStringLiteral("<img1>"))), tinyPng('a'));
+    const QJsonObject last = parsed.value(QStringLiteral("parts")).toArray().last().toObject();
+    EXPECT_EQ(last.value(QStringLiteral("filename")).toString(), QStringLiteral("Pre\u00e7os.pdf"));
+    EXPECT_EQ(payloadOf(last), QByteArray("%PDF-1.4 data"));
+}
+
+// A Word template with two pictures: references cid:img1 and cid:img2 and
+// two inline parts with those ids.
+TEST(CliBuildMessage, WordTemplateWithTwoPictures)
+{
+    const QString dir = makeTempSubdir();
+    const ProcessResult made = runPython(QStringLiteral("import docx, struct, sys, zlib\n"
+                                                        "def png(path, rgb):\n"
+                                                        "    def chunk(t, d):\n"
+                                                        "        c = t + d\n"
+                                                        "        return struct.pack('>I', len(d)) + c + struct.pack('>I', zlib.crc32(c))\n"
+                                                        "    ihdr = struct.pack('>IIBBBBB', 1, 1, 8, 2, 0, 0, 0)\n"
+                                                        "    data = zlib.compress(b'\\0' + bytes(rgb))\n"
+                                                        "    open(path, 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n' + chunk(b'IHDR', ihdr)\n"
+                                                        "        + chunk(b'IDAT', data) + chunk(b'IEND', b''))\n"
+                                                        "png(sys.argv[1], (255, 0, 0))\n"
+                                                        "png(sys.argv[2], (0, 0, 255))\n"
+                                                        "d = docx.Document()\n"
+                                                        "d.add_paragraph('Dear [%COL_2%]')\n"
+                                                        "d.add_picture(sys.argv[1])\n"
+                                                        "d.add_picture(sys.argv[2])\n"
+                                                        "d.save(sys.argv[3])\n"),
+                                         {dir + QStringLiteral("/a.png"), dir + QStringLiteral("/b.png"),
+                                          dir + QStringLiteral("/letter.docx")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    writeFile(dir + QStringLiteral("/list.csv"), "eva@example.net,Eva\n");
+    const QString eml = dir + QStringLiteral("/out.eml");
+    const ProcessResult r = runCli({QStringLiteral("build-message"), QStringLiteral("--list"),
+                                    dir + QStringLiteral("/list.csv"), QStringLiteral("--row"), QStringLiteral("1"),
+                                    QStringLiteral("--column"), QStringLiteral("1"), QStringLiteral("--template"),
+                                    dir + QStringLiteral("/letter.docx"), QStringLiteral("--subject"),
+                                    QStringLiteral("Hi"), QStringLiteral("--from"), QStringLiteral("me@example.com"),
+                                    QStringLiteral("--out"), eml});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject parsed = parseWithPython(readFile(eml));
+    EXPECT_EQ(unexpectedDefects(parsed), QStringList());
+    const QString html = htmlOf(parsed);
+    EXPECT_TRUE(html.contains(QStringLiteral("Dear Eva<"))) << html.toStdString();
+    const qsizetype first = html.indexOf(QStringLiteral("\"cid:img1\""));
+    const qsizetype second = html.indexOf(QStringLiteral("\"cid:img2\""));
+    EXPECT_TRUE(first >= 0 && second > first) << html.toStdString();
+    EXPECT_EQ(payloadOf(partWithCid(parsed, QStringLiteral("<img1>"))), readFile(dir + QStringLiteral("/a.png")));
+    EXPECT_EQ(payloadOf(partWithCid(parsed, QStringLiteral("<img2>"))), readFile(dir + QStringLiteral("/b.png")));
+    EXPECT_EQ(partWithCid(parsed, QStringLiteral("<img2>")).value(QStringLiteral("disposition")).toString(),
+              QStringLiteral("inline"));
+}
+
+TEST(CliBuildMessage, RowWithoutAddressAndMissingOptionsFail)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/list.csv"), "nobody\n");
+    writeFile(dir + QStringLiteral("/t.html"), "<p>x</p>");
+    const QStringList base{QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+                           QStringLiteral("--column"), QStringLiteral("1"), QStringLiteral("--template"),
+                           dir + QStringLiteral("/t.html"), QStringLiteral("--subject"), QStringLiteral("s"),
+                           QStringLiteral("--from"), QStringLiteral("me@example.com"), QStringLiteral("--out"),
+                           dir + QStringLiteral("/o.eml")};
+    for (const QString &rowArg : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0")}) {
+        const ProcessResult r = runCli(base + QStringList{QStringLiteral("--row"), rowArg});
+        EXPECT_EQ(r.exitCode, 1) << rowArg.toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/o.eml")));
+    const ProcessResult noFrom = runCli(base.mid(0, 9) + QStringList{QStringLiteral("--row"), QStringLiteral("1")});
+    EXPECT_EQ(noFrom.exitCode, 1);
+}
