@@ -139,6 +139,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmtpAuth,
                                                     "C: AUTH PLAIN <hidden>"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(SmtpClient, LargeMessageOverStartTlsArrivesWhole)
+{
+    SmtpTestServer::trustTestCa();
+    SmtpTestServer::Options o;
+    o.mode = Mode::StartTls;
+    SmtpTestServer server(o);
+    QByteArray message = "Subject: big\r\n\r\n";
+    for (int i = 0; message.size() < 1024 * 1024; ++i)
+        message += (i % 7 == 0 ? "." : "") + QByteArray::number(i).rightJustified(70, 'x') + "\r\n";
+    SmtpClient client(settingsFor(server, Tls::StartTls));
+    client.connectToHost();
+    client.send(QStringLiteral("s@example.com"), {QStringLiteral("a@example.org")}, message);
+    client.send(QStringLiteral("s@example.com"), {QStringLiteral("b@example.org")}, kMessage);
+    const auto got = server.receivedMessages();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_TRUE(got[0].tls);
+    EXPECT_EQ(got[0].data.size(), message.size());
+    EXPECT_TRUE(got[0].data == message);
+    EXPECT_EQ(got[1].data, kMessage);
+}
+
 TEST(SmtpClient, WrongPasswordFailsTheSendWithTheServersWords)
 {
     SmtpTestServer::Options o;
