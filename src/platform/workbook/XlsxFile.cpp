@@ -1,18 +1,1302 @@
 #include "platform/workbook/XlsxFile.h"
 
+#include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
+#include "platform/workbook/NumberFormat.h"
+#include "platform/workbook/WorkbookOrigin.h"
+#include "platform/workbook/XmlText.h"
 
 #include <QDir>
+#include <QFile>
 
-// Replaced by the XLSX reader and writer.
-WorkbookTable readXlsxFile(const QString &path)
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using workbookxml::Damaged;
+
+// Bounds on what one part may inflate to. Parts are streamed, so these bound
+// time rather than memory; the declared size is checked before inflating.
+constexpr std::uint64_t kMaxSmallPart = 64ull << 20;
+constexpr std::uint64_t kMaxSharedStrings = 512ull << 20;
+constexpr std::uint64_t kMaxSheet = 2ull << 30;
+// Cells the table may hold, gaps included, so that a few cells placed far
+// apart cannot make the table take gigabytes.
+constexpr std::uint64_t kMaxCells = 64ull << 20;
+constexpr std::uint32_t kMaxRow = 1048576;
+constexpr std::uint32_t kMaxColumn = 16384;
+constexpr std::size_t kChunk = 256 * 1024;
+
+const char *const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char *const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+bool endsWith(std::string_view s, std::string_view tail)
 {
-    throw TarvoloError(QStringLiteral("Cannot read \"%1\": XLSX lists are not supported yet.")
-                           .arg(QDir::toNativeSeparators(path)));
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-void writeXlsxFile(const WorkbookTable &, const QString &path)
+std::string_view localName(std::string_view qualified)
 {
-    throw TarvoloError(QStringLiteral("Cannot write \"%1\": XLSX lists are not supported yet.")
-                           .arg(QDir::toNativeSeparators(path)));
+    const std::size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+// ---------------------------------------------------------------- package
+
+class Package
+{
+public:
+    explicit Package(const QByteArray &bytes)
+    {
+        zip_error_t err;
+        zip_error_init(&err);
+        zip_source_t *src = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &err);
+        if (src)
+            m_zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+        if (!m_zip) {
+            const std::string reason = zip_error_strerror(&err);
+            if (src)
+                zip_source_free(src);
+            zip_error_fini(&err);
+            throw Damaged("it is not a readable ZIP package (" + reason + ")");
+        }
+        zip_error_fini(&err);
+    }
+    ~Package()
+    {
+        if (m_zip)
+            zip_discard(m_zip);
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    std::optional<zip_uint64_t> locate(const std::string &name) const
+    {
+        zip_int64_t i = zip_name_locate(m_zip, name.c_str(), 0);
+        if (i < 0)
+            i = zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE); // part names ignore case
+        if (i < 0)
+            return std::nullopt;
+        return static_cast<zip_uint64_t>(i);
+    }
+
+    zip_t *zip() const { return m_zip; }
+
+private:
+    zip_t *m_zip = nullptr;
+};
+
+// One part, inflated in pieces, never past its declared size or a cap.
+class PartReader
+{
+public:
+    PartReader(const Package &pkg, const std::string &name, std::uint64_t cap) : m_name(name)
+    {
+        const auto index = pkg.locate(name);
+        if (!index)
+            throw Damaged("the part \"" + name + "\" is missing");
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(pkg.zip(), *index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw Damaged("the part \"" + name + "\" cannot be read");
+        if (st.size > cap)
+            throw Damaged("the part \"" + name + "\" is larger than " + std::to_string(cap >> 20) + " MB");
+        m_limit = st.size;
+        m_file = zip_fopen_index(pkg.zip(), *index, 0);
+        if (!m_file)
+            throw Damaged("the part \"" + name + "\" cannot be read (" + zip_strerror(pkg.zip()) + ")");
+    }
+    ~PartReader()
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    PartReader(const PartReader &) = delete;
+    PartReader &operator=(const PartReader &) = delete;
+
+    std::size_t read(char *buf, std::size_t n)
+    {
+        const zip_int64_t r = zip_fread(m_file, buf, n);
+        if (r < 0)
+            throw Damaged("the part \"" + m_name + "\" is damaged (" + zip_file_strerror(m_file) + ")");
+        m_total += static_cast<std::uint64_t>(r);
+        if (m_total > m_limit)
+            throw Damaged("the part \"" + m_name + "\" inflates to more than its declared size");
+        return static_cast<std::size_t>(r);
+    }
+
+    std::uint64_t declaredSize() const { return m_limit; }
+
+private:
+    std::string m_name;
+    zip_file_t *m_file = nullptr;
+    std::uint64_t m_limit = 0;
+    std::uint64_t m_total = 0;
+};
+
+std::string readWholePart(const Package &pkg, const std::string &name, std::uint64_t cap)
+{
+    PartReader in(pkg, name, cap);
+    std::string data;
+    data.resize(static_cast<std::size_t>(in.declaredSize()));
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const std::size_t r = in.read(data.data() + got, data.size() - got);
+        if (r == 0)
+            break;
+        got += r;
+    }
+    data.resize(got);
+    return data;
+}
+
+// ------------------------------------------------------- streamed XML tokens
+
+// A pull tokenizer over a part: start tags, end tags and raw text pieces.
+// Text is handed out undecoded (entities intact) and may come in several
+// pieces; a tag always comes whole.
+class XmlTokens
+{
+public:
+    enum class Type { Start, End, Text, Eof };
+    struct Token {
+        Type type = Type::Eof;
+        std::string_view name;  // local name
+        std::string_view attrs; // raw attribute text of a start tag
+        bool selfClosing = false;
+        std::string_view text;
+    };
+
+    explicit XmlTokens(PartReader &in) : m_in(in) { m_buf.resize(kChunk * 2); }
+
+    bool next(Token &t)
+    {
+        for (;;) {
+            if (m_pos == m_end && !fill())
+                return (t.type = Type::Eof), false;
+            const char *base = m_buf.data();
+            if (base[m_pos] != '<') {
+                const void *lt = std::memchr(base + m_pos, '<', m_end - m_pos);
+                const std::size_t stop = lt ? static_cast<std::size_t>(static_cast<const char *>(lt) - base) : m_end;
+                t.type = Type::Text;
+                t.text = std::string_view(base + m_pos, stop - m_pos);
+                m_pos = stop;
+                return true;
+            }
+            std::size_t close;
+            while ((close = tagEnd()) == std::string_view::npos) {
+                if (!fill())
+                    throw Damaged("the part ends inside a tag");
+                base = m_buf.data();
+            }
+            base = m_buf.data();
+            const std::string_view tag(base + m_pos, close + 1 - m_pos);
+            m_pos = close + 1;
+            if (tag.size() >= 2 && (tag[1] == '?' || tag[1] == '!')) {
+                if (tag.starts_with("<![CDATA[")) {
+                    m_cdata.clear();
+                    // Kept in escaped form, since text is decoded later.
+                    for (const char c : tag.substr(9, tag.size() - 12)) {
+                        if (c == '&')
+                            m_cdata.append("&amp;");
+                        else if (c == '<')
+                            m_cdata.append("&lt;");
+                        else
+                            m_cdata.push_back(c);
+                    }
+                    t.type = Type::Text;
+                    t.text = m_cdata;
+                    return true;
+                }
+                if (tag.starts_with("<!DOCTYPE") || tag.starts_with("<!ENTITY"))
+                    throw Damaged("a part holds a document type declaration");
+                continue; // declaration, processing instruction or comment
+            }
+            if (tag[1] == '/') {
+                t.type = Type::End;
+                t.name = localName(trimName(tag.substr(2, tag.size() - 3)));
+                return true;
+            }
+            std::string_view inner = tag.substr(1, tag.size() - 2);
+            t.selfClosing = !inner.empty() && inner.back() == '/';
+            if (t.selfClosing)
+                inner.remove_suffix(1);
+            std::size_t nameEnd = 0;
+            while (nameEnd < inner.size() && !isSpace(inner[nameEnd]))
+                ++nameEnd;
+            t.type = Type::Start;
+            t.name = localName(inner.substr(0, nameEnd));
+            t.attrs = inner.substr(nameEnd);
+            return true;
+        }
+    }
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+private:
+    static std::string_view trimName(std::string_view s)
+    {
+        while (!s.empty() && isSpace(s.back()))
+            s.remove_suffix(1);
+        return s;
+    }
+
+    // Index of the '>' that ends the tag at m_pos, or npos when the buffer
+    // holds only part of it. Comments and CDATA end at their own markers.
+    std::size_t tagEnd() const
+    {
+        const char *base = m_buf.data();
+        const std::string_view rest(base + m_pos, m_end - m_pos);
+        if (rest.starts_with("<!--")) {
+            const std::size_t e = rest.find("-->", 4);
+            return e == std::string_view::npos ? e : m_pos + e + 2;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            const std::size_t e = rest.find("]]>", 9);
+            return e == std::string_view::npos ? e : m_pos + e + 2;
+        }
+        if (rest.size() < 9 && (std::string_view("<![CDATA[").starts_with(rest) || std::string_view("<!--").starts_with(rest)))
+            return std::string_view::npos;
+        char quote = 0;
+        for (std::size_t i = 1; i < rest.size(); ++i) {
+            const char c = rest[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return m_pos + i;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+    // Keeps the unread bytes and reads more after them.
+    bool fill()
+    {
+        if (m_eof)
+            return false;
+        if (m_pos > 0) {
+            std::memmove(m_buf.data(), m_buf.data() + m_pos, m_end - m_pos);
+            m_end -= m_pos;
+            m_pos = 0;
+        }
+        if (m_buf.size() - m_end < kChunk) {
+            if (m_buf.size() > CellTable::MaxCellBytes + kChunk * 4)
+                throw Damaged("a part holds a tag longer than 32 MB");
+            m_buf.resize(m_buf.size() * 2);
+        }
+        const std::size_t r = m_in.read(m_buf.data() + m_end, m_buf.size() - m_end);
+        if (r == 0) {
+            m_eof = true;
+            return false;
+        }
+        m_end += r;
+        return true;
+    }
+
+    PartReader &m_in;
+    std::string m_buf;
+    std::string m_cdata;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+};
+
+// The value of the attribute with the given local name, undecoded.
+std::optional<std::string_view> attribute(std::string_view attrs, std::string_view name)
+{
+    std::size_t i = 0;
+    while (i < attrs.size()) {
+        while (i < attrs.size() && XmlTokens::isSpace(attrs[i]))
+            ++i;
+        const std::size_t nameStart = i;
+        while (i < attrs.size() && attrs[i] != '=' && !XmlTokens::isSpace(attrs[i]))
+            ++i;
+        const std::string_view attrName = attrs.substr(nameStart, i - nameStart);
+        while (i < attrs.size() && (attrs[i] == '=' || XmlTokens::isSpace(attrs[i])))
+            ++i;
+        if (i >= attrs.size() || (attrs[i] != '"' && attrs[i] != '\''))
+            return std::nullopt;
+        const char quote = attrs[i++];
+        const std::size_t end = attrs.find(quote, i);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        if (localName(attrName) == name)
+            return attrs.substr(i, end - i);
+        i = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> parseUnsigned(std::string_view s)
+{
+    while (!s.empty() && XmlTokens::isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && XmlTokens::isSpace(s.back()))
+        s.remove_suffix(1);
+    std::uint64_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+// ------------------------------------------------------------ small parts
+
+pugi::xml_document parseSmallPart(const Package &pkg, const std::string &name)
+{
+    const std::string data = readWholePart(pkg, name, kMaxSmallPart);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result r = doc.load_buffer(data.data(), data.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!r)
+        throw Damaged("the part \"" + name + "\" is not well-formed XML (" + r.description() + ")");
+    return doc;
+}
+
+pugi::xml_node childByLocal(pugi::xml_node parent, std::string_view name)
+{
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && localName(n.name()) == name)
+            return n;
+    return {};
+}
+
+pugi::xml_attribute attrByLocal(pugi::xml_node node, std::string_view name, bool prefixed)
+{
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view q = a.name();
+        if (localName(q) == name && (q.find(':') != std::string_view::npos) == prefixed)
+            return a;
+    }
+    return {};
+}
+
+// Resolves a relationship target against the part that holds it; a target
+// that climbs out of the package is refused.
+std::string resolveTarget(const std::string &sourcePart, std::string target)
+{
+    for (char &c : target)
+        if (c == '\\')
+            c = '/';
+    std::string joined;
+    if (!target.empty() && target[0] == '/') {
+        joined = target.substr(1);
+    } else {
+        const std::size_t slash = sourcePart.rfind('/');
+        joined = (slash == std::string::npos ? std::string() : sourcePart.substr(0, slash + 1)) + target;
+    }
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        std::size_t end = joined.find('/', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        const std::string seg = joined.substr(start, end - start);
+        if (seg == "..") {
+            if (parts.empty())
+                throw Damaged("a relationship points outside the package (\"" + target + "\")");
+            parts.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            parts.push_back(seg);
+        }
+        start = end + 1;
+    }
+    if (parts.empty())
+        throw Damaged("a relationship has an empty target");
+    std::string out;
+    for (const std::string &p : parts) {
+        if (!out.empty())
+            out.push_back('/');
+        out += p;
+    }
+    return out;
+}
+
+std::string relsPartOf(const std::string &part)
+{
+    const std::size_t slash = part.rfind('/');
+    if (slash == std::string::npos)
+        return "_rels/" + part + ".rels";
+    return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
+}
+
+struct Relationship {
+    std::string type;
+    std::string target; // resolved part name
+};
+
+std::map<std::string, Relationship> readRelationships(const Package &pkg, const std::string &sourcePart)
+{
+    std::map<std::string, Relationship> rels;
+    const std::string relsName = relsPartOf(sourcePart);
+    if (!pkg.locate(relsName))
+        return rels;
+    const pugi::xml_document doc = parseSmallPart(pkg, relsName);
+    for (pugi::xml_node r = doc.document_element().first_child(); r; r = r.next_sibling()) {
+        if (localName(r.name()) != "Relationship")
+            continue;
+        if (std::string_view(r.attribute("TargetMode").value()) == "External")
+            continue;
+        rels[r.attribute("Id").value()] = {r.attribute("Type").value(),
+                                           resolveTarget(sourcePart, r.attribute("Target").value())};
+    }
+    return rels;
+}
+
+const Relationship *relationshipOfType(const std::map<std::string, Relationship> &rels, std::string_view typeTail)
+{
+    for (const auto &[id, rel] : rels)
+        if (endsWith(rel.type, typeTail))
+            return &rel;
+    return nullptr;
+}
+
+// Number-format class of every cell style (cellXfs), by index.
+struct Styles {
+    std::vector<NumberFormatClass> xfClass;
+    std::array<int, 7> styleForKind{-1, -1, -1, -1, -1, -1, -1};
+};
+
+Styles readStyles(const Package &pkg, const std::string &part)
+{
+    Styles styles;
+    const pugi::xml_document doc = parseSmallPart(pkg, part);
+    const pugi::xml_node root = doc.document_element();
+    std::map<unsigned, NumberFormatClass> custom;
+    for (pugi::xml_node f = childByLocal(root, "numFmts").first_child(); f; f = f.next_sibling())
+        if (localName(f.name()) == "numFmt")
+            custom[f.attribute("numFmtId").as_uint()] = classifyFormatCode(f.attribute("formatCode").value());
+    for (pugi::xml_node xf = childByLocal(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
+        if (localName(xf.name()) != "xf")
+            continue;
+        const unsigned id = xf.attribute("numFmtId").as_uint();
+        const auto it = custom.find(id);
+        const NumberFormatClass cls = it != custom.end() ? it->second : classifyBuiltinFormat(static_cast<int>(id));
+        const int index = static_cast<int>(styles.xfClass.size());
+        styles.xfClass.push_back(cls);
+        CellKind kind = CellKind::Number;
+        switch (cls) {
+        case NumberFormatClass::Date: kind = CellKind::Date; break;
+        case NumberFormatClass::Time: kind = CellKind::Time; break;
+        case NumberFormatClass::DateTime: kind = CellKind::DateTime; break;
+        case NumberFormatClass::Duration: kind = CellKind::Duration; break;
+        case NumberFormatClass::Number: break;
+        }
+        int &slot = styles.styleForKind[static_cast<std::size_t>(kind)];
+        if (kind != CellKind::Number && slot < 0)
+            slot = index;
+        if (styles.xfClass.size() > 1'000'000)
+            throw Damaged("the styles part holds too many cell styles");
+    }
+    return styles;
+}
+
+// --------------------------------------------------------- shared strings
+
+struct SharedStrings {
+    std::string text;
+    std::vector<std::uint64_t> ends;
+
+    std::string_view at(std::size_t i) const
+    {
+        const std::uint64_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(begin, ends[i] - begin);
+    }
+};
+
+SharedStrings readSharedStrings(const Package &pkg, const std::string &part)
+{
+    SharedStrings strings;
+    PartReader in(pkg, part, kMaxSharedStrings);
+    XmlTokens tokens(in);
+    XmlTokens::Token t;
+    std::string raw;
+    bool inItem = false, inText = false;
+    int phonetic = 0; // depth of <rPh>, whose text is a reading aid only
+    while (tokens.next(t)) {
+        switch (t.type) {
+        case XmlTokens::Type::Start:
+            if (t.name == "si") {
+                raw.clear();
+                inItem = !t.selfClosing;
+                if (t.selfClosing)
+                    strings.ends.push_back(strings.text.size());
+            } else if (t.name == "rPh" && !t.selfClosing) {
+                ++phonetic;
+            } else if (t.name == "t" && inItem && phonetic == 0) {
+                inText = !t.selfClosing;
+            }
+            break;
+        case XmlTokens::Type::End:
+            if (t.name == "t") {
+                inText = false;
+            } else if (t.name == "rPh") {
+                phonetic = std::max(0, phonetic - 1);
+            } else if (t.name == "si" && inItem) {
+                inItem = false;
+                workbookxml::appendDecodedText(strings.text, raw, true);
+                strings.ends.push_back(strings.text.size());
+                if (strings.ends.size() > kMaxCells)
+                    throw Damaged("the shared strings part holds too many strings");
+            }
+            break;
+        case XmlTokens::Type::Text:
+            if (inText) {
+                if (raw.size() + t.text.size() > CellTable::MaxCellBytes)
+                    throw Damaged("a shared string is longer than 32 MB");
+                raw.append(t.text);
+            }
+            break;
+        case XmlTokens::Type::Eof:
+            break;
+        }
+    }
+    return strings;
+}
+
+// ------------------------------------------------------------------ sheet
+
+enum class CellType { Number, Shared, Inline, Formula, Boolean, Error, IsoDate };
+
+CellType cellTypeOf(std::optional<std::string_view> t)
+{
+    if (!t || *t == "n")
+        return CellType::Number;
+    if (*t == "s")
+        return CellType::Shared;
+    if (*t == "inlineStr")
+        return CellType::Inline;
+    if (*t == "str")
+        return CellType::Formula;
+    if (*t == "b")
+        return CellType::Boolean;
+    if (*t == "e")
+        return CellType::Error;
+    if (*t == "d")
+        return CellType::IsoDate;
+    return CellType::Number;
+}
+
+// Column index (0-based) from a reference such as "AB12".
+std::optional<std::uint32_t> columnOfRef(std::string_view ref)
+{
+    std::uint32_t col = 0;
+    std::size_t i = 0;
+    for (; i < ref.size() && i < 4; ++i) {
+        char c = ref[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+        if (c < 'A' || c > 'Z')
+            break;
+        col = col * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
+    }
+    if (i == 0 || col > kMaxColumn)
+        return std::nullopt;
+    return col - 1;
+}
+
+class SheetReader
+{
+public:
+    SheetReader(CellTable &out, const SharedStrings &strings, const Styles &styles, bool date1904)
+        : m_out(out), m_strings(strings), m_styles(styles), m_date1904(date1904)
+    {
+    }
+
+    void read(PartReader &in)
+    {
+        XmlTokens tokens(in);
+        XmlTokens::Token t;
+        bool inData = false;
+        while (tokens.next(t)) {
+            if (!inData) {
+                if (t.type == XmlTokens::Type::Start && t.name == "sheetData") {
+                    if (t.selfClosing)
+                        break;
+                    inData = true;
+                }
+                continue;
+            }
+            switch (t.type) {
+            case XmlTokens::Type::Start:
+                start(t);
+                break;
+            case XmlTokens::Type::End:
+                if (t.name == "sheetData")
+                    return finish();
+                end(t.name);
+                break;
+            case XmlTokens::Type::Text:
+                if (m_capture) {
+                    if (m_raw.size() + t.text.size() > CellTable::MaxCellBytes)
+                        throw Damaged("a cell is longer than 32 MB");
+                    m_raw.append(t.text);
+                }
+                break;
+            case XmlTokens::Type::Eof:
+                break;
+            }
+        }
+        if (inData)
+            throw Damaged("the sheet ends inside its cells");
+        finish();
+    }
+
+private:
+    void finish()
+    {
+        if (m_inRow)
+            endRow();
+        m_out.dropTrailingEmptyRows();
+    }
+
+    void start(const XmlTokens::Token &t)
+    {
+        if (t.name == "c") {
+            if (!m_inRow)
+                throw Damaged("a cell stands outside a row");
+            const auto ref = attribute(t.attrs, "r");
+            std::uint32_t col = m_nextColumn;
+            if (ref) {
+                const auto c = columnOfRef(*ref);
+                if (!c)
+                    throw Damaged("a cell has a bad reference");
+                col = *c;
+            }
+            if (col < m_nextColumn)
+                throw Damaged("the cells of a row are out of order");
+            if (col >= kMaxColumn)
+                throw Damaged("a row has more than 16384 cells");
+            m_column = col;
+            m_nextColumn = col + 1;
+            m_type = cellTypeOf(attribute(t.attrs, "t"));
+            const auto s = attribute(t.attrs, "s");
+            m_style = s ? parseUnsigned(*s).value_or(0) : 0;
+            m_raw.clear();
+            m_inCell = !t.selfClosing;
+            m_capture = false;
+            m_phonetic = 0;
+        } else if (t.name == "row") {
+            if (m_inRow)
+                endRow();
+            std::uint64_t number = m_rowNumber + 1;
+            if (const auto r = attribute(t.attrs, "r")) {
+                const auto n = parseUnsigned(*r);
+                if (!n || *n == 0)
+                    throw Damaged("a row has a bad number");
+                number = *n;
+            }
+            if (number <= m_rowNumber)
+                throw Damaged("the rows of the sheet are out of order");
+            if (number > kMaxRow)
+                throw Damaged("a row number is beyond the last row a sheet can have");
+            m_rowNumber = number;
+            m_emptyRows = number - 1 - m_rowsEmitted;
+            m_inRow = true;
+            m_nextColumn = 0;
+            m_rowCells = 0;
+            if (t.selfClosing)
+                endRow();
+        } else if (m_inCell) {
+            if (t.name == "v" || (t.name == "t" && m_phonetic == 0)) {
+                m_capture = !t.selfClosing;
+            } else if (t.name == "rPh" && !t.selfClosing) {
+                ++m_phonetic;
+            }
+        }
+    }
+
+    void end(std::string_view name)
+    {
+        if (name == "c") {
+            if (m_inCell)
+                emitCell();
+            m_inCell = false;
+            m_capture = false;
+        } else if (name == "v" || name == "t") {
+            m_capture = false;
+        } else if (name == "rPh") {
+            m_phonetic = std::max(0, m_phonetic - 1);
+        } else if (name == "row") {
+            if (m_inRow)
+                endRow();
+        }
+    }
+
+    void endRow()
+    {
+        m_inRow = false;
+        if (m_rowCells == 0) {
+            // Held back: empty rows at the end of the sheet are dropped.
+            return;
+        }
+        m_out.endRow();
+        m_rowsEmitted = m_rowNumber;
+    }
+
+    void emitCell()
+    {
+        m_value.clear();
+        CellKind kind = CellKind::Text;
+        switch (m_type) {
+        case CellType::Shared: {
+            if (m_raw.empty())
+                return;
+            const auto index = parseUnsigned(m_raw);
+            if (!index || *index >= m_strings.ends.size())
+                throw Damaged("a cell refers to a shared string that does not exist");
+            put(m_strings.at(static_cast<std::size_t>(*index)), CellKind::Text);
+            return;
+        }
+        case CellType::Inline:
+        case CellType::Formula:
+        case CellType::Error:
+            workbookxml::appendDecodedText(m_value, m_raw, m_type != CellType::Error);
+            break;
+        case CellType::Boolean: {
+            workbookxml::appendDecodedText(m_value, m_raw, false);
+            const auto v = parseUnsigned(m_value);
+            m_value = (m_value.find("true") != std::string::npos || (v && *v != 0)) ? "1" : (m_value.empty() ? "" : "0");
+            kind = CellKind::Boolean;
+            break;
+        }
+        case CellType::IsoDate:
+            isoDate();
+            kind = m_kind;
+            break;
+        case CellType::Number: {
+            std::string_view raw = m_raw;
+            while (!raw.empty() && XmlTokens::isSpace(raw.front()))
+                raw.remove_prefix(1);
+            while (!raw.empty() && XmlTokens::isSpace(raw.back()))
+                raw.remove_suffix(1);
+            if (raw.empty())
+                return;
+            double v = 0;
+            const auto r = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+            if (r.ec != std::errc() || r.ptr != raw.data() + raw.size()) {
+                workbookxml::appendDecodedText(m_value, raw, false); // not a number after all: keep what it says
+                break;
+            }
+            const NumberFormatClass cls =
+                m_style < m_styles.xfClass.size() ? m_styles.xfClass[m_style] : NumberFormatClass::Number;
+            if (cls == NumberFormatClass::Number) {
+                appendGeneralNumber(m_value, v);
+                kind = CellKind::Number;
+            } else {
+                kind = appendSerialText(m_value, v, cls, m_date1904);
+            }
+            break;
+        }
+        }
+        put(m_value, kind);
+    }
+
+    // A "d" cell holds an ISO 8601 date, time or both.
+    void isoDate()
+    {
+        std::string text;
+        workbookxml::appendDecodedText(text, m_raw, false);
+        const std::size_t tpos = text.find('T');
+        std::string datePart = text.substr(0, tpos);
+        std::string timePart = tpos == std::string::npos ? std::string() : text.substr(tpos + 1, 8);
+        m_kind = CellKind::Text;
+        if (timePart.empty()) {
+            if (serialFromText(datePart, CellKind::Date, false)) {
+                m_value = datePart;
+                m_kind = CellKind::Date;
+                return;
+            }
+        } else if (serialFromText(datePart + ' ' + timePart, CellKind::DateTime, false)) {
+            m_value = datePart + ' ' + timePart;
+            m_kind = CellKind::DateTime;
+            return;
+        }
+        m_value = text;
+    }
+
+    void put(std::string_view text, CellKind kind)
+    {
+        if (text.empty())
+            return;
+        for (; m_emptyRows > 0; --m_emptyRows)
+            m_out.endRow();
+        const std::uint64_t cells = m_column + 1 - m_rowCells;
+        if ((m_totalCells += cells) > kMaxCells)
+            throw Damaged("the sheet has more than 67,108,864 cells");
+        for (; m_rowCells < m_column; ++m_rowCells)
+            m_out.appendCell(std::string_view());
+        m_out.appendCell(text, kind);
+        ++m_rowCells;
+    }
+
+    CellTable &m_out;
+    const SharedStrings &m_strings;
+    const Styles &m_styles;
+    bool m_date1904;
+
+    std::uint64_t m_rowNumber = 0;   // 1-based number of the current or last row
+    std::uint64_t m_rowsEmitted = 0; // rows in the table so far
+    std::uint64_t m_emptyRows = 0;   // empty rows held back before the current one
+    std::uint64_t m_totalCells = 0;
+    bool m_inRow = false;
+    std::uint32_t m_nextColumn = 0;
+    std::uint32_t m_rowCells = 0;
+
+    bool m_inCell = false;
+    bool m_capture = false;
+    int m_phonetic = 0;
+    std::uint32_t m_column = 0;
+    CellType m_type = CellType::Number;
+    std::uint64_t m_style = 0;
+    CellKind m_kind = CellKind::Text;
+    std::string m_raw;
+    std::string m_value;
+};
+
+// ------------------------------------------------------------------ reading
+
+struct WorkbookInfo {
+    std::string workbookPart;
+    std::string sheetPart;
+    std::string sharedStringsPart;
+    std::string stylesPart;
+    bool date1904 = false;
+};
+
+WorkbookInfo locateParts(const Package &pkg)
+{
+    WorkbookInfo info;
+    const auto rootRels = readRelationships(pkg, "");
+    if (const Relationship *r = relationshipOfType(rootRels, "/officeDocument"))
+        info.workbookPart = r->target;
+    else
+        info.workbookPart = "xl/workbook.xml";
+    if (!pkg.locate(info.workbookPart))
+        throw Damaged("it has no workbook part");
+
+    const pugi::xml_document wb = parseSmallPart(pkg, info.workbookPart);
+    const pugi::xml_node root = wb.document_element();
+    const pugi::xml_attribute d1904 = childByLocal(root, "workbookPr").attribute("date1904");
+    info.date1904 = d1904 && (std::string_view(d1904.value()) == "1" || std::string_view(d1904.value()) == "true");
+
+    const auto rels = readRelationships(pkg, info.workbookPart);
+    for (pugi::xml_node s = childByLocal(root, "sheets").first_child(); s; s = s.next_sibling()) {
+        if (localName(s.name()) != "sheet")
+            continue;
+        const auto it = rels.find(attrByLocal(s, "id", true).value());
+        if (it != rels.end() && endsWith(it->second.type, "/worksheet"))
+            info.sheetPart = it->second.target; // the last worksheet wins
+    }
+    if (info.sheetPart.empty())
+        throw Damaged("it has no worksheet");
+    if (const Relationship *r = relationshipOfType(rels, "/sharedStrings"))
+        info.sharedStringsPart = r->target;
+    if (const Relationship *r = relationshipOfType(rels, "/styles"))
+        info.stylesPart = r->target;
+    return info;
+}
+
+WorkbookTable readPackage(const QByteArray &bytes)
+{
+    const Package pkg(bytes);
+    const WorkbookInfo info = locateParts(pkg);
+    Styles styles;
+    if (!info.stylesPart.empty() && pkg.locate(info.stylesPart))
+        styles = readStyles(pkg, info.stylesPart);
+    SharedStrings strings;
+    if (!info.sharedStringsPart.empty() && pkg.locate(info.sharedStringsPart))
+        strings = readSharedStrings(pkg, info.sharedStringsPart);
+
+    WorkbookTable table;
+    {
+        PartReader in(pkg, info.sheetPart, kMaxSheet);
+        table.cells.reserveText(static_cast<std::size_t>(std::min<std::uint64_t>(in.declaredSize() / 4, 256u << 20)));
+        SheetReader(table.cells, strings, styles, info.date1904).read(in);
+    }
+    auto origin = std::make_shared<XlsxOrigin>();
+    origin->package = bytes;
+    origin->sheetPart = info.sheetPart;
+    origin->date1904 = info.date1904;
+    origin->styleForKind = styles.styleForKind;
+    table.origin = std::move(origin);
+    return table;
+}
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// ------------------------------------------------------------------ writing
+
+void appendColumnName(std::string &out, std::size_t col)
+{
+    char buf[8];
+    int n = 0;
+    std::size_t c = col + 1;
+    while (c > 0) {
+        buf[n++] = static_cast<char>('A' + (c - 1) % 26);
+        c = (c - 1) / 26;
+    }
+    while (n > 0)
+        out.push_back(buf[--n]);
+}
+
+void appendRef(std::string &out, std::size_t row, std::size_t col)
+{
+    appendColumnName(out, col);
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, row + 1);
+    out.append(buf, r.ptr);
+}
+
+void appendShortestDouble(std::string &out, double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// The <sheetData> element of a table; `p` is the namespace prefix ("" or "x:").
+std::string sheetDataXml(const CellTable &cells, const std::array<int, 7> &styleForKind, bool date1904,
+                         const std::string &p)
+{
+    std::string out;
+    out.reserve(cells.rowCount() * 64);
+    out += "<" + p + "sheetData>";
+    const std::string rowOpen = "<" + p + "row r=\"";
+    const std::string rowClose = "</" + p + "row>";
+    const std::string cellOpen = "<" + p + "c r=\"";
+    const std::string cellClose = "</" + p + "c>";
+    const std::string vOpen = "<" + p + "v>";
+    const std::string vClose = "</" + p + "v>";
+    for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+        const std::size_t n = cells.cellCount(r);
+        bool any = false;
+        for (std::size_t c = 0; c < n && !any; ++c)
+            any = !cells.cellUtf8(r, c).empty();
+        if (!any)
+            continue;
+        out += rowOpen;
+        out += std::to_string(r + 1);
+        out += "\">";
+        for (std::size_t c = 0; c < n; ++c) {
+            const std::string_view text = cells.cellUtf8(r, c);
+            if (text.empty())
+                continue;
+            out += cellOpen;
+            appendRef(out, r, c);
+            out.push_back('"');
+            const CellKind kind = cells.cellKind(r, c);
+            bool done = false;
+            switch (kind) {
+            case CellKind::Number:
+                if (numberFromText(text)) {
+                    out += ">" + vOpen;
+                    out.append(text);
+                    out += vClose;
+                    done = true;
+                }
+                break;
+            case CellKind::Boolean:
+                if (text == "1" || text == "0") {
+                    out += " t=\"b\">" + vOpen;
+                    out.append(text);
+                    out += vClose;
+                    done = true;
+                }
+                break;
+            case CellKind::Date:
+            case CellKind::Time:
+            case CellKind::DateTime:
+            case CellKind::Duration: {
+                const int style = styleForKind[static_cast<std::size_t>(kind)];
+                const auto serial = serialFromText(text, kind, date1904);
+                if (style >= 0 && serial) {
+                    out += " s=\"" + std::to_string(style) + "\">" + vOpen;
+                    appendShortestDouble(out, *serial);
+                    out += vClose;
+                    done = true;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            if (!done) {
+                out += " t=\"inlineStr\"><" + p + "is><" + p + "t";
+                const bool preserve = workbookxml::needsSpacePreserve(text);
+                if (preserve)
+                    out += " xml:space=\"preserve\"";
+                out.push_back('>');
+                workbookxml::appendEscapedText(out, text);
+                out += "</" + p + "t></" + p + "is>";
+            }
+            out += cellClose;
+        }
+        out += rowClose;
+    }
+    out += "</" + p + "sheetData>";
+    return out;
+}
+
+std::string dimensionRef(const CellTable &cells)
+{
+    std::string ref = "A1";
+    std::size_t lastRow = 0, lastCol = 0;
+    for (std::size_t r = 0; r < cells.rowCount(); ++r)
+        for (std::size_t c = 0; c < cells.cellCount(r); ++c)
+            if (!cells.cellUtf8(r, c).empty()) {
+                lastRow = r;
+                lastCol = std::max(lastCol, c);
+            }
+    if (lastRow > 0 || lastCol > 0) {
+        ref += ':';
+        appendRef(ref, lastRow, lastCol);
+    }
+    return ref;
+}
+
+const std::array<int, 7> kNewStyles{-1, -1, 1, 2, 3, 4, -1};
+
+const char *const kNewStylesXml =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="3"><numFmt numFmtId="164" formatCode="yyyy\-mm\-dd"/><numFmt numFmtId="165" formatCode="hh:mm:ss"/><numFmt numFmtId="166" formatCode="yyyy\-mm\-dd hh:mm:ss"/></numFmts><fonts count="1"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="5"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="46" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>)";
+
+// Builds a ZIP archive in memory: a new one, or `base` with some entries
+// replaced (the others are copied as stored, not inflated again).
+QByteArray buildArchive(const QByteArray *base, const std::function<void(zip_t *)> &change)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    // libzip takes the buffer over (it frees it when the archive is
+    // written back into it), so it gets a copy of its own.
+    void *copy = nullptr;
+    if (base && !base->isEmpty()) {
+        copy = std::malloc(static_cast<std::size_t>(base->size()));
+        if (!copy)
+            throw std::bad_alloc();
+        std::memcpy(copy, base->constData(), static_cast<std::size_t>(base->size()));
+    }
+    zip_source_t *src = zip_source_buffer_create(copy, copy ? static_cast<zip_uint64_t>(base->size()) : 0, 1, &err);
+    if (!src) {
+        std::free(copy);
+        throw Damaged(zip_error_strerror(&err));
+    }
+    zip_source_keep(src);
+    zip_t *za = zip_open_from_source(src, base ? 0 : ZIP_TRUNCATE, &err);
+    if (!za) {
+        const std::string reason = zip_error_strerror(&err);
+        zip_source_free(src);
+        zip_source_free(src);
+        throw Damaged("the package cannot be opened (" + reason + ")");
+    }
+    try {
+        change(za);
+    } catch (...) {
+        zip_discard(za);
+        zip_source_free(src);
+        throw;
+    }
+    if (zip_close(za) != 0) {
+        const std::string reason = zip_strerror(za);
+        zip_discard(za);
+        zip_source_free(src);
+        throw Damaged("the package cannot be written (" + reason + ")");
+    }
+    QByteArray out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(src) == 0) {
+        out.resize(static_cast<qsizetype>(st.size));
+        const zip_int64_t r = zip_source_read(src, out.data(), st.size);
+        zip_source_close(src);
+        if (r != static_cast<zip_int64_t>(st.size))
+            out.clear();
+    }
+    zip_source_free(src);
+    if (out.isEmpty())
+        throw Damaged("the package cannot be written");
+    return out;
+}
+
+void addEntry(zip_t *za, const std::string &name, const std::string &data)
+{
+    zip_source_t *s = zip_source_buffer(za, data.data(), data.size(), 0);
+    if (!s || zip_file_add(za, name.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (s)
+            zip_source_free(s);
+        throw Damaged("the part \"" + name + "\" cannot be stored (" + zip_strerror(za) + ")");
+    }
+}
+
+QByteArray newWorkbook(const CellTable &cells)
+{
+    std::deque<std::string> parts;
+    const std::string xmlHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                                "\n";
+    std::vector<std::pair<std::string, const std::string *>> entries;
+    auto add = [&](const std::string &name, std::string data) {
+        parts.push_back(std::move(data));
+        entries.emplace_back(name, &parts.back());
+    };
+    add("[Content_Types].xml",
+        xmlHead
+            + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>)");
+    add("_rels/.rels",
+        xmlHead
+            + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    add("xl/workbook.xml",
+        xmlHead + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs
+            + R"("><bookViews><workbookView/></bookViews><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    add("xl/_rels/workbook.xml.rels",
+        xmlHead
+            + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)");
+    add("xl/styles.xml", kNewStylesXml);
+    add("xl/worksheets/sheet1.xml", xmlHead + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs
+                                        + "\"><dimension ref=\"" + dimensionRef(cells) + "\"/>"
+                                        + sheetDataXml(cells, kNewStyles, false, "") + "</worksheet>");
+    return buildArchive(nullptr, [&](zip_t *za) {
+        for (const auto &[name, data] : entries)
+            addEntry(za, name, *data);
+    });
+}
+
+// The list sheet rewritten: its view, column widths, page setup and
+// drawings stay; its cells are the table's. Ranges that name cells
+// (merges, conditional formats, validations, hyperlinks) are left out, since
+// the rows they pointed at may have moved.
+std::string rewrittenSheet(const std::string &original, const CellTable &cells, const XlsxOrigin &origin)
+{
+    static const std::vector<std::string_view> before{"sheetPr", "sheetViews", "sheetFormatPr", "cols"};
+    static const std::vector<std::string_view> after{"printOptions", "pageMargins", "pageSetup", "headerFooter",
+                                                     "drawing",      "legacyDrawing", "legacyDrawingHF", "picture"};
+    pugi::xml_document doc;
+    std::string prefix;
+    std::string rootName = "worksheet";
+    std::string rootAttrs;
+    std::ostringstream head, tail;
+    if (doc.load_buffer(original.data(), original.size(), pugi::parse_default, pugi::encoding_auto)) {
+        const pugi::xml_node root = doc.document_element();
+        rootName = root.name();
+        const std::size_t colon = rootName.find(':');
+        if (colon != std::string::npos)
+            prefix = rootName.substr(0, colon + 1);
+        bool sawData = false;
+        for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
+            rootAttrs += ' ';
+            rootAttrs += a.name();
+            rootAttrs += "=\"";
+            workbookxml::appendEscapedText(rootAttrs, a.value(), true);
+            rootAttrs += '"';
+        }
+        for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element)
+                continue;
+            const std::string_view name = localName(n.name());
+            if (name == "sheetData") {
+                sawData = true;
+                continue;
+            }
+            const auto &keep = sawData ? after : before;
+            if (std::find(keep.begin(), keep.end(), name) != keep.end())
+                n.print(sawData ? tail : head, "", pugi::format_raw);
+        }
+    } else {
+        rootAttrs = std::string(" xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"";
+    }
+    // The dimension goes right after sheetPr.
+    std::string headText = head.str();
+    const std::string dimension = "<" + prefix + "dimension ref=\"" + dimensionRef(cells) + "\"/>";
+    const std::string sheetPrTag = "<" + prefix + "sheetPr";
+    if (headText.starts_with(sheetPrTag)) {
+        pugi::xml_document tmp;
+        tmp.load_string(headText.c_str());
+        std::ostringstream first;
+        tmp.first_child().print(first, "", pugi::format_raw);
+        headText.insert(first.str().size(), dimension);
+    } else {
+        headText.insert(0, dimension);
+    }
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           "\n<"
+           + rootName + rootAttrs + ">" + headText
+           + sheetDataXml(cells, origin.styleForKind, origin.date1904, prefix) + tail.str() + "</" + rootName + ">";
+}
+
+QByteArray rewrittenWorkbook(const CellTable &cells, const XlsxOrigin &origin)
+{
+    std::string sheet;
+    {
+        const Package pkg(origin.package);
+        sheet = rewrittenSheet(readWholePart(pkg, origin.sheetPart, kMaxSheet), cells, origin);
+    }
+    return buildArchive(&origin.package, [&](zip_t *za) {
+        const zip_int64_t index = zip_name_locate(za, origin.sheetPart.c_str(), ZIP_FL_NOCASE);
+        if (index < 0)
+            throw Damaged("the list's sheet is missing from the package");
+        zip_source_t *s = zip_source_buffer(za, sheet.data(), sheet.size(), 0);
+        if (!s || zip_file_replace(za, static_cast<zip_uint64_t>(index), s, 0) < 0) {
+            if (s)
+                zip_source_free(s);
+            throw Damaged(std::string("the sheet cannot be stored (") + zip_strerror(za) + ")");
+        }
+    });
+}
+
+} // namespace
+
+WorkbookTable parseXlsx(const QByteArray &bytes, const QString &path)
+{
+    try {
+        return readPackage(bytes);
+    } catch (const std::bad_alloc &) {
+        throw TarvoloError(QStringLiteral("Cannot read the workbook \"%1\": it does not fit in memory.").arg(native(path)));
+    } catch (const std::exception &e) {
+        if (dynamic_cast<const TarvoloError *>(&e))
+            throw;
+        throw TarvoloError(QStringLiteral("Cannot read the workbook \"%1\": %2.")
+                               .arg(native(path), QString::fromUtf8(e.what())));
+    }
+}
+
+WorkbookTable readXlsxFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarvoloError(QStringLiteral("Cannot open the list file \"%1\": %2.").arg(native(path), file.errorString()));
+    if (file.size() > (1ll << 31) - 64)
+        throw TarvoloError(QStringLiteral("Cannot read the workbook \"%1\": it is larger than 2 GB.").arg(native(path)));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TarvoloError(QStringLiteral("Cannot read the list file \"%1\": %2.").arg(native(path), file.errorString()));
+    return parseXlsx(bytes, path);
+}
+
+void writeXlsxFile(const WorkbookTable &table, const QString &path)
+{
+    QByteArray bytes;
+    try {
+        const auto *origin = dynamic_cast<const XlsxOrigin *>(table.origin.get());
+        bytes = origin ? rewrittenWorkbook(table.cells, *origin) : newWorkbook(table.cells);
+    } catch (const std::bad_alloc &) {
+        throw TarvoloError(QStringLiteral("Cannot write the workbook \"%1\": it does not fit in memory.").arg(native(path)));
+    } catch (const std::exception &e) {
+        if (dynamic_cast<const TarvoloError *>(&e))
+            throw;
+        throw TarvoloError(QStringLiteral("Cannot write the workbook \"%1\": %2.")
+                               .arg(native(path), QString::fromUtf8(e.what())));
+    }
+    writeFileAtomically(path, bytes);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+#include <string_view>
+
+// OLE compound files (the container of XLS workbooks): just enough to take
+// one stream out and to put one stream in.
+
+// The bytes of the top-level stream with the given name (compared without
+// regard to letter case). Throws workbookxml::Damaged when the container is
+// damaged (bad header, a sector chain that loops or leaves the file) and
+// returns nothing when there is no such stream.
+bool readCompoundStream(const QByteArray &file, std::u16string_view name, std::string &out);
+
+// A compound file holding one stream.
+QByteArray writeCompoundFile(std::u16string_view name, std::string_view stream);
