@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,8 @@ struct ParaFormat {
     int nestLevel = 1;
     int list = 0;
     int listLevel = 0;
+    int style = 0;
+    bool contextual = false; // no space between paragraphs of the same style
     bool operator==(const ParaFormat &) const = default;
 };
 
@@ -199,7 +202,7 @@ enum class Kw : std::uint16_t {
     // characters
     Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
     // paragraphs
-    Pard, Par, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
+    Pard, Par, S, ContextualSpace, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
     // special characters
     Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace, Zwj, Zwnj,
     // tables
@@ -249,7 +252,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::StrikeD}, {"v", Kw::V},
             {"caps", Kw::Caps}, {"scaps", Kw::Scaps}, {"fs", Kw::Fs}, {"cf", Kw::Cf},
             {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Chcbpat}, {"super", Kw::Super},
-            {"sub", Kw::Sub}, {"nosupersub", Kw::NoSupSub}, {"pard", Kw::Pard}, {"par", Kw::Par},
+            {"sub", Kw::Sub}, {"nosupersub", Kw::NoSupSub}, {"pard", Kw::Pard}, {"s", Kw::S}, {"contextualspace", Kw::ContextualSpace}, {"par", Kw::Par},
             {"sect", Kw::Sect}, {"line", Kw::Line}, {"tab", Kw::Tab}, {"ql", Kw::Ql}, {"qc", Kw::Qc},
             {"qr", Kw::Qr}, {"qj", Kw::Qj}, {"qd", Kw::Qj}, {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri},
             {"rin", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"sl", Kw::Sl},
@@ -477,6 +480,8 @@ private:
     void endCell();
     void endRow();
     void flushTable();
+    void emitParagraph(Paragraph &&para);
+    void flushHeldParagraph();
     void finishPicture();
     void finishField();
     void addListMarker(Paragraph &para);
@@ -525,6 +530,7 @@ private:
     Dest m_pendingDest = Dest::Body;
 
     Paragraph m_para;
+    std::optional<Paragraph> m_held; // rendered once the next one shows its spacing
     std::vector<Paragraph> m_cellParas;
     std::vector<std::vector<Paragraph>> m_rowCells;
     std::vector<Row> m_rows;
@@ -590,6 +596,7 @@ QString Converter::run()
     if (!m_rowCells.empty())
         endRow();
     flushTable();
+    flushHeldParagraph();
 
     QString out = styleBlock();
     out += QLatin1String("<body>\n");
@@ -1281,6 +1288,8 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Sl: pf.lineSpacing = std::clamp(param, -31680, 31680); return;
     case Kw::SlMult: pf.lineMultiple = param != 0; return;
     case Kw::InTbl: pf.inTable = true; return;
+    case Kw::S: pf.style = param; return;
+    case Kw::ContextualSpace: pf.contextual = true; return;
     case Kw::Itap:
         pf.nestLevel = std::clamp(param, 0, 64);
         if (param > 0)
@@ -1386,7 +1395,7 @@ void Converter::endParagraph(bool intoCell)
             m_rowCells.clear();
         }
         flushTable();
-        appendHtml(renderParagraph(m_para));
+        emitParagraph(std::move(m_para));
     }
     m_para = Paragraph();
 }
@@ -1657,7 +1666,8 @@ QString Converter::renderParagraph(const Paragraph &para)
         case Item::MarkerEnd:
             setLink(-1);
             closeRun();
-            out += QLatin1String("</span>");
+            // Readers without inline boxes (Qt's) still keep marker and text apart.
+            out += QLatin1String("&nbsp;</span>");
             spaceBefore = true;
             inMarker = false;
             continue;
@@ -1731,10 +1741,41 @@ QString Converter::renderParagraph(const Paragraph &para)
     return out;
 }
 
+namespace {
+
+// Word's "don't add space between paragraphs of the same style".
+void applyContextualSpacing(Paragraph &previous, Paragraph &next)
+{
+    if (previous.pf.contextual && next.pf.contextual && previous.pf.style == next.pf.style) {
+        previous.pf.spaceAfter = 0;
+        next.pf.spaceBefore = 0;
+    }
+}
+
+} // namespace
+
+void Converter::emitParagraph(Paragraph &&para)
+{
+    if (m_held) {
+        applyContextualSpacing(*m_held, para);
+        appendHtml(renderParagraph(*m_held));
+    }
+    m_held = std::move(para);
+}
+
+void Converter::flushHeldParagraph()
+{
+    if (m_held) {
+        appendHtml(renderParagraph(*m_held));
+        m_held.reset();
+    }
+}
+
 void Converter::flushTable()
 {
     if (m_rows.empty())
         return;
+    flushHeldParagraph();
     const QString html = renderTable();
     m_rows.clear();
     appendHtml(html);
@@ -1782,13 +1823,17 @@ QString Converter::renderTable()
         style += QLatin1String("width:") + px(edges.back() - edges.front()) + QLatin1Char(';');
     if (!style.isEmpty())
         out += QLatin1String(" style=\"") + style + QLatin1Char('"');
+    // Width attributes as well: Qt's reader ignores column widths in CSS.
+    auto pixels = [](int twips) { return QString::number(static_cast<int>(std::lround(twips / 15.0))); };
+    if (edges.size() > 1)
+        out += QLatin1String(" width=\"") + pixels(edges.back() - edges.front()) + QLatin1Char('"');
     out += QLatin1String(">\n<colgroup>");
     for (std::size_t i = 1; i < edges.size(); ++i)
         out += QLatin1String("<col style=\"width:") + px(edges[i] - edges[i - 1]) + QLatin1String("\">");
     out += QLatin1String("</colgroup>\n");
 
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const Row &row = m_rows[r];
+        Row &row = m_rows[r];
         out += QLatin1String("<tr>");
         int left = row.def.left;
         for (std::size_t c = 0; c < row.def.cells.size(); ++c) {
@@ -1852,6 +1897,8 @@ QString Converter::renderTable()
             if (row.def.gap != 108)
                 cellStyle += QLatin1String("padding:0 ") + px(row.def.gap) + QLatin1Char(';');
             out += QLatin1String("<td");
+            if (edges.size() > 1)
+                out += QLatin1String(" width=\"") + pixels(std::max(0, right - cellLeft)) + QLatin1Char('"');
             if (colspan > 1)
                 out += QStringLiteral(" colspan=\"%1\"").arg(colspan);
             if (rowspan > 1)
@@ -1860,8 +1907,12 @@ QString Converter::renderTable()
                 out += QLatin1String(" style=\"") + cellStyle + QLatin1Char('"');
             out += QLatin1Char('>');
             if (c < row.cells.size()) {
-                for (const Paragraph &p : row.cells[c])
-                    out += renderParagraph(p);
+                std::vector<Paragraph> &paras = row.cells[c];
+                for (std::size_t k = 0; k < paras.size(); ++k) {
+                    if (k + 1 < paras.size())
+                        applyContextualSpacing(paras[k], paras[k + 1]);
+                    out += renderParagraph(paras[k]);
+                }
             }
             out += QLatin1String("</td>");
         }

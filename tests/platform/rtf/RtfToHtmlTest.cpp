@@ -171,7 +171,7 @@ TEST(RtfToHtml, LibreOfficeTableKeepsGridAndMergedCell)
     EXPECT_EQ(html.count(QLatin1String("<tr>")), 3);
     EXPECT_EQ(html.count(QLatin1String("<col ")), 3);
     // "Total" spans the first two columns of the last row.
-    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td colspan=\"2\"[^>]*>(<[^>]*>)*Total"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td width=\"\\d+\" colspan=\"2\"[^>]*>(<[^>]*>)*Total"))));
     EXPECT_TRUE(html.contains(QLatin1String("border:1px solid #000000")));
 }
 
@@ -277,6 +277,23 @@ TEST(RtfToHtml, LineBreaksTabsAndEmptyParagraphs)
     EXPECT_EQ(plainText(html).split(u'\n'), QStringList({"one", "two\tthree", " ", " lead"}));
 }
 
+TEST(RtfToHtml, ContextualSpacingBetweenParagraphsOfOneStyle)
+{
+    const QString html = convert(rtfDoc("\\pard\\s2\\sa300\\contextualspace one\\par"
+                                        "\\pard\\s2\\sb300\\sa300\\contextualspace two\\par"
+                                        "\\pard\\s3\\sb300\\sa300\\contextualspace three\\par"
+                                        "\\pard\\sb300 four\\par")).html;
+    QTextDocument doc;
+    doc.setHtml(html);
+    auto block = [&doc](const char *word) { return doc.find(QString::fromLatin1(word)).block().blockFormat(); };
+    EXPECT_EQ(block("one").bottomMargin(), 0);
+    EXPECT_EQ(block("two").topMargin(), 0);
+    EXPECT_EQ(block("two").bottomMargin(), 20); // the next paragraph has another style
+    EXPECT_EQ(block("three").topMargin(), 20);
+    EXPECT_EQ(block("three").bottomMargin(), 20);
+    EXPECT_EQ(block("four").topMargin(), 20);
+}
+
 TEST(RtfToHtml, HyperlinkFields)
 {
     const QString html = convert(rtfDoc(
@@ -309,12 +326,12 @@ TEST(RtfToHtml, ListsFromTheListTableWhenNoMarkerIsWritten)
                              .html;
     const QStringList lines = plainText(html).split(u'\n');
     ASSERT_EQ(lines.size(), 6) << qPrintable(html);
-    EXPECT_EQ(lines[0], QStringLiteral("3.alpha"));
-    EXPECT_EQ(lines[1], QStringLiteral("4.beta"));
-    EXPECT_EQ(lines[2], QStringLiteral("4.a)sub one"));
-    EXPECT_EQ(lines[3], QStringLiteral("4.b)sub two"));
-    EXPECT_EQ(lines[4], QStringLiteral("5.gamma"));
-    EXPECT_EQ(lines[5], QStringLiteral(u"•dot"));
+    EXPECT_EQ(lines[0], QStringLiteral("3. alpha"));
+    EXPECT_EQ(lines[1], QStringLiteral("4. beta"));
+    EXPECT_EQ(lines[2], QStringLiteral("4.a) sub one"));
+    EXPECT_EQ(lines[3], QStringLiteral("4.b) sub two"));
+    EXPECT_EQ(lines[4], QStringLiteral("5. gamma"));
+    EXPECT_EQ(lines[5], QStringLiteral(u"• dot"));
     EXPECT_TRUE(html.contains(QLatin1String("<span class=\"lm\" style=\"min-width:24px\">")));
 }
 
@@ -327,8 +344,8 @@ TEST(RtfToHtml, WrittenMarkersWinOverTheListTable)
         "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}second\\par")).html;
     const QStringList lines = plainText(html).split(u'\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("(i)first"));
-    EXPECT_EQ(lines[1], QStringLiteral(u"•second"));
+    EXPECT_EQ(lines[0], QStringLiteral("(i) first"));
+    EXPECT_EQ(lines[1], QStringLiteral(u"• second"));
 }
 
 // ---- Tables ---------------------------------------------------------------
@@ -346,9 +363,9 @@ TEST(RtfToHtml, TablesWithWidthsAndMergedCells)
         "\\pard after\\par")).html;
     EXPECT_EQ(html.count(QLatin1String("<tr>")), 4);
     EXPECT_EQ(html.count(QLatin1String("<col style=\"width:96px\">")), 3);
-    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td colspan=\"2\"><p>wide</p>"))));
-    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td rowspan=\"2\"><p>tall</p>"))));
-    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td colspan=\"2\"><p>old</p>"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td width=\"192\" colspan=\"2\"><p>wide</p>"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td width=\"96\" rowspan=\"2\"><p>tall</p>"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td width=\"192\" colspan=\"2\"><p>old</p>"))));
     EXPECT_EQ(html.count(QLatin1String("<td")), 3 + 2 + 2 + 2);
     expectInOrder(plainText(html), {"a", "b", "c", "wide", "tall", "d", "e", "old", "f", "after"});
     EXPECT_LT(html.indexOf(QLatin1String("</table>")), html.indexOf(QLatin1String("after")));
@@ -361,8 +378,8 @@ TEST(RtfToHtml, CellParagraphsAndWord2000RowProperties)
         "\\pard\\intbl one\\par two\\cell{\\b three}\\cell"
         "\\pard\\intbl{\\trowd\\trleft-108\\clcbpat2\\clbrdrb\\brdrs\\brdrw30\\brdrcf1\\cellx2000\\cellx4000\\row}"
         "\\pard text\\par")).html;
-    EXPECT_TRUE(html.contains(QLatin1String("<td style=\"border-bottom:2px solid #c00000;background-color:#ffff00;\">"
-                                            "<p>one</p>\n<p>two</p>\n</td><td><p><b>three</b></p>")))
+    EXPECT_TRUE(html.contains(QLatin1String("<td width=\"141\" style=\"border-bottom:2px solid #c00000;background-color:#ffff00;\">"
+                                            "<p>one</p>\n<p>two</p>\n</td><td width=\"133\"><p><b>three</b></p>")))
         << qPrintable(html);
 }
 
