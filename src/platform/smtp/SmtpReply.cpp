@@ -1,6 +1,8 @@
 #include "platform/smtp/SmtpReply.h"
 #include "platform/smtp/SmtpError.h"
 
+#include <algorithm>
+
 namespace {
 
 QString cleanText(const QByteArray &bytes)
@@ -31,19 +33,23 @@ void SmtpReplyParser::clear()
 {
     m_buffer.clear();
     m_pos = 0;
+    m_searched = 0;
     m_partial = SmtpReply{};
 }
 
 std::optional<SmtpReply> SmtpReplyParser::next()
 {
     for (;;) {
-        const qsizetype nl = m_buffer.indexOf('\n', m_pos);
+        // Bytes already searched need no second look when a line arrives in pieces.
+        const qsizetype nl = m_buffer.indexOf('\n', std::max(m_pos, m_searched));
         if (nl < 0) {
+            m_searched = m_buffer.size();
             if (m_buffer.size() - m_pos > kMaxLineLength)
                 throw SmtpError(QStringLiteral("The server sent a reply line longer than %1 bytes.").arg(kMaxLineLength));
             if (m_pos > 0 && m_pos == m_buffer.size()) {
                 m_buffer.clear();
                 m_pos = 0;
+                m_searched = 0;
             }
             return std::nullopt;
         }
@@ -75,8 +81,10 @@ std::optional<SmtpReply> SmtpReplyParser::next()
             if (m_pos == m_buffer.size()) {
                 m_buffer.clear();
                 m_pos = 0;
+                m_searched = 0;
             } else if (m_pos > (1 << 16)) {
                 m_buffer.remove(0, m_pos);
+                m_searched = std::max<qsizetype>(0, m_searched - m_pos);
                 m_pos = 0;
             }
             return done;

@@ -37,6 +37,7 @@ public:
 
 private:
     QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    qsizetype m_pos = 0;      // start of the first line not yet taken
+    qsizetype m_searched = 0; // the buffer holds no newline before this
     SmtpReply m_partial;
 };
