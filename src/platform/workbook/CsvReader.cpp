@@ -202,7 +202,7 @@ void CsvParser::parse(bool eof)
             m_pos = pos;
             if (!eof)
                 return;
-            m_pos = size;
+            pos = m_pos = size;
             endRow();
             continue;
         }

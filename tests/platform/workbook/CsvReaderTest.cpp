@@ -53,6 +53,7 @@ const Case kCases[] = {
     {"line breaks inside quotes", "\"l1\r\nl2\nl3\",x\n", {{"l1\r\nl2\nl3", "x"}}},
     {"lone CR, LF and CRLF end rows", "a\rb\nc\r\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
     {"no newline at end", "a,b", {{"a", "b"}}},
+    {"blanks at the end of the input", "\xBB\t\t,\t\t", {{"\xBB"}}},
     {"empty rows at end dropped", "a\n\n\r\n,,\n  \n", {{"a"}}},
     {"empty row in the middle kept", "a\n\n,,\nb\n", {{"a"}, {}, {}, {"b"}}},
     {"empty cells in the middle kept", ",,x,,\n", {{"", "", "x"}}},
