@@ -89,6 +89,7 @@ enum class Dest : std::uint8_t {
     ListTable,
     LevelText,
     ListOverrides,
+    StyleSheet,
 };
 
 struct State {
@@ -102,6 +103,7 @@ struct State {
     bool ownsMarker = false;
     bool isShppict = false;
     bool sawShppict = false;
+    bool ownsStyle = false;
 };
 
 struct Font {
@@ -202,7 +204,7 @@ enum class Kw : std::uint16_t {
     // characters
     Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
     // paragraphs
-    Pard, Par, S, ContextualSpace, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
+    Pard, Par, S, ContextualSpace, StyleSheet, Cs, SBasedOn, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
     // special characters
     Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace, Zwj, Zwnj,
     // tables
@@ -218,7 +220,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
     static const std::unordered_map<std::string_view, Kw> table = [] {
         std::unordered_map<std::string_view, Kw> t;
         const char *skipped[] = {
-            "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+            "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
             "footerf", "footnote", "annotation", "atnid", "atnauthor", "atndate", "atnicn", "atnref", "atntime",
             "atrfstart", "atrfend", "author", "buptim", "category", "comment", "company", "creatim", "doccomm",
             "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "keywords", "manager", "nonesttables",
@@ -252,7 +254,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::StrikeD}, {"v", Kw::V},
             {"caps", Kw::Caps}, {"scaps", Kw::Scaps}, {"fs", Kw::Fs}, {"cf", Kw::Cf},
             {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Chcbpat}, {"super", Kw::Super},
-            {"sub", Kw::Sub}, {"nosupersub", Kw::NoSupSub}, {"pard", Kw::Pard}, {"s", Kw::S}, {"contextualspace", Kw::ContextualSpace}, {"par", Kw::Par},
+            {"sub", Kw::Sub}, {"nosupersub", Kw::NoSupSub}, {"pard", Kw::Pard}, {"s", Kw::S}, {"stylesheet", Kw::StyleSheet}, {"cs", Kw::Cs}, {"ds", Kw::Cs}, {"sbasedon", Kw::SBasedOn}, {"contextualspace", Kw::ContextualSpace}, {"par", Kw::Par},
             {"sect", Kw::Sect}, {"line", Kw::Line}, {"tab", Kw::Tab}, {"ql", Kw::Ql}, {"qc", Kw::Qc},
             {"qr", Kw::Qr}, {"qj", Kw::Qj}, {"qd", Kw::Qj}, {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri},
             {"rin", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"sl", Kw::Sl},
@@ -513,6 +515,12 @@ private:
     std::vector<Colour> m_colours;
     Colour m_colourDef;
     std::vector<ListDef> m_lists;
+    struct StyleDef {
+        CharFormat cf;
+        ParaFormat pf;
+    };
+    std::map<int, StyleDef> m_styles;
+    int m_styleDef = -1;
     std::map<int, int> m_overrides; // \ls -> \listid
     int m_overrideListId = 0;
     std::map<int, std::array<int, 9>> m_listCounters;
@@ -616,7 +624,7 @@ void Converter::pushGroup()
     m_star = false;
     m_ucSkip = 0;
     m_stack.push_back(m_st);
-    m_st.ownsPict = m_st.ownsField = m_st.ownsShape = m_st.ownsMarker = m_st.isShppict = false;
+    m_st.ownsPict = m_st.ownsField = m_st.ownsShape = m_st.ownsMarker = m_st.isShppict = m_st.ownsStyle = false;
 }
 
 void Converter::popGroup()
@@ -644,6 +652,10 @@ void Converter::popGroup()
         finishField();
     if (closed.ownsShape && !m_shapes.empty())
         m_shapes.pop_back();
+    if (closed.ownsStyle && m_styleDef >= 0) {
+        m_styles[m_styleDef] = {closed.cf, closed.pf};
+        m_styleDef = -1;
+    }
     if (closed.isShppict)
         m_st.sawShppict = true;
     if (m_stack.empty())
@@ -1076,6 +1088,42 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         case Kw::SkipDest: skipGroup(); return;
         default: return;
         }
+    case Dest::StyleSheet:
+        // A style entry: its formatting words build the style, nothing else
+        // of the document may change here.
+        switch (kw) {
+        case Kw::S:
+            if (static_cast<int>(m_styles.size()) < kMaxTableEntries || m_styles.count(param)) {
+                m_styleDef = param;
+                m_st.cf = CharFormat();
+                m_st.pf = ParaFormat();
+                m_st.ownsStyle = true;
+            }
+            return;
+        case Kw::Cs:
+            m_st.ownsStyle = false;
+            return;
+        case Kw::SBasedOn: {
+            // LibreOffice names the base first and then only what differs;
+            // Word writes every property itself.
+            const auto base = m_styles.find(param);
+            if (m_st.ownsStyle && base != m_styles.end() && m_st.cf == CharFormat() && m_st.pf == ParaFormat()) {
+                m_st.cf = base->second.cf;
+                m_st.pf = base->second.pf;
+            }
+            return;
+        }
+        case Kw::SkipDest: skipGroup(); return;
+        case Kw::F: case Kw::Plain: case Kw::B: case Kw::I: case Kw::Ul: case Kw::UlNone: case Kw::Strike:
+        case Kw::StrikeD: case Kw::V: case Kw::Caps: case Kw::Scaps: case Kw::Fs: case Kw::Cf: case Kw::Highlight:
+        case Kw::Cb: case Kw::Chcbpat: case Kw::Super: case Kw::Sub: case Kw::NoSupSub: case Kw::Ql: case Kw::Qc:
+        case Kw::Qr: case Kw::Qj: case Kw::Li: case Kw::Ri: case Kw::Fi: case Kw::Sb: case Kw::Sa: case Kw::Sl:
+        case Kw::SlMult: case Kw::ContextualSpace:
+            break;
+        default:
+            return;
+        }
+        break;
     case Dest::Pict:
         switch (kw) {
         case Kw::PngBlip: m_pict.info.kind = PictureKind::Png; return;
@@ -1288,7 +1336,29 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Sl: pf.lineSpacing = std::clamp(param, -31680, 31680); return;
     case Kw::SlMult: pf.lineMultiple = param != 0; return;
     case Kw::InTbl: pf.inTable = true; return;
-    case Kw::S: pf.style = param; return;
+    case Kw::S: {
+        // A paragraph style gives the formatting its paragraphs start from.
+        const auto style = m_styles.find(param);
+        if (style != m_styles.end()) {
+            const ParaFormat old = pf;
+            pf = style->second.pf;
+            pf.inTable = old.inTable;
+            pf.nestLevel = old.nestLevel;
+            pf.list = old.list;
+            pf.listLevel = old.listLevel;
+            const int link = cf.link;
+            cf = style->second.cf;
+            cf.link = link;
+        }
+        pf.style = param;
+        return;
+    }
+    case Kw::StyleSheet:
+        m_st.dest = Dest::StyleSheet;
+        return;
+    case Kw::Cs:
+    case Kw::SBasedOn:
+        return;
     case Kw::ContextualSpace: pf.contextual = true; return;
     case Kw::Itap:
         pf.nestLevel = std::clamp(param, 0, 64);

@@ -277,6 +277,32 @@ TEST(RtfToHtml, LineBreaksTabsAndEmptyParagraphs)
     EXPECT_EQ(plainText(html).split(u'\n'), QStringList({"one", "two\tthree", " ", " lead"}));
 }
 
+TEST(RtfToHtml, ParagraphStylesGiveTheStartingFormat)
+{
+    // s5 names its base first and adds to it (LibreOffice); s6 lists its
+    // properties before its base (Word) and keeps them.
+    const QString html = convert(rtfDoc("{\\stylesheet{\\s0\\fs22\\sa200\\cf1 Normal;}"
+                                        "{\\s5\\sbasedon0\\snext5\\qc\\b List;}"
+                                        "{\\s6\\fs40\\sa0\\sbasedon0 Heading;}}"
+                                        "\\pard\\plain\\s5 styled {\\i more}\\par"
+                                        "\\pard\\plain\\s6 head\\par"
+                                        "\\pard\\plain plain\\par")).html;
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QTextCharFormat styled = formatOfWord(doc, QStringLiteral("styled"));
+    EXPECT_EQ(styled.fontPointSize(), 11.0);
+    EXPECT_EQ(styled.fontWeight(), QFont::Bold);
+    EXPECT_EQ(styled.foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_TRUE(formatOfWord(doc, QStringLiteral("more")).fontItalic());
+    const QTextBlockFormat block = doc.find(QStringLiteral("styled")).block().blockFormat();
+    EXPECT_EQ(block.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(block.bottomMargin(), 13);
+    EXPECT_EQ(formatOfWord(doc, QStringLiteral("head")).fontPointSize(), 20.0);
+    EXPECT_EQ(doc.find(QStringLiteral("head")).block().blockFormat().bottomMargin(), 0);
+    EXPECT_NE(formatOfWord(doc, QStringLiteral("plain")).fontWeight(), QFont::Bold);
+    EXPECT_FALSE(doc.toPlainText().contains(QLatin1String("Normal")));
+}
+
 TEST(RtfToHtml, ContextualSpacingBetweenParagraphsOfOneStyle)
 {
     const QString html = convert(rtfDoc("\\pard\\s2\\sa300\\contextualspace one\\par"
