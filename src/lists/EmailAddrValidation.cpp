@@ -5,6 +5,25 @@
 
 #include <climits>
 
+namespace {
+
+// GetCellText and TrimCellText in one step on the stored bytes: blanks and
+// control characters are single bytes in UTF-8, and one string is made per
+// row instead of two, which counts on lists of a million rows.
+QString trimmedCell(const TListTable &table, int row, int col)
+{
+    if (col < 0)
+        return QString();
+    std::string_view v = table.cells.cellUtf8(static_cast<std::size_t>(row), static_cast<std::size_t>(col));
+    while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20)
+        v.remove_prefix(1);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20)
+        v.remove_suffix(1);
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+} // namespace
+
 void TValidateListDataFileEmailAddrColTask::onRequest(TaskContext &ctx, const QString &name)
 {
     if (name == QLatin1String("DoValidate")) {
@@ -34,7 +53,7 @@ void TValidateListDataFileEmailAddrColTask::DoValidate(TaskContext &ctx)
     ctx.send(MSG_VALIDATE_TOTAL, TaskValue::fromRecord(data));
 
     for (int i = 0; i < rows; ++i) {
-        const QString address = TrimCellText(GetCellText(table, i, col));
+        const QString address = trimmedCell(table, i, col);
         ++data.TotalValidated;
         if (IsValidEmailAddr(address)) {
             ++data.TotalValid;

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace tasks_detail {
 
@@ -15,6 +17,7 @@ namespace {
 // its other events again (paint, input), so a flood of messages cannot
 // freeze the window.
 constexpr int DeliveryBudgetMs = 30;
+constexpr std::size_t DeliveryBatch = 256;
 
 } // namespace
 
@@ -53,28 +56,39 @@ void TaskCore::deliver(const std::weak_ptr<TaskCore> &weak, TaskEventMonitor *mo
 {
     QElapsedTimer clock;
     clock.start();
-    for (;;) {
+    const auto reschedule = [&weak, monitor] {
+        std::weak_ptr<TaskCore> again = weak;
+        QMetaObject::invokeMethod(
+            monitor, [again, monitor] { deliver(again, monitor); }, Qt::QueuedConnection);
+    };
+    for (int n = 0;; ++n) {
         const std::shared_ptr<TaskCore> core = weak.lock();
         if (!core)
             return;
-        OutEntry entry;
-        {
+        // Let the thread breathe now and then; the rest comes in the next round.
+        const bool overBudget = (n & 63) == 63 && clock.elapsed() > DeliveryBudgetMs;
+        if (core->ready.empty()) {
             std::lock_guard lock(core->outMutex);
             if (core->out.empty()) {
                 core->wakePending = false;
                 return;
             }
-            if (clock.elapsed() > DeliveryBudgetMs) {
-                // Let the thread breathe; the rest comes in the next round.
-                std::weak_ptr<TaskCore> again = weak;
-                QMetaObject::invokeMethod(
-                    monitor, [again, monitor] { deliver(again, monitor); }, Qt::QueuedConnection);
+            if (overBudget) {
+                reschedule();
                 return;
             }
-            entry = std::move(core->out.front());
-            core->out.pop_front();
+            // One lock per batch instead of one per message.
+            const std::size_t take = std::min<std::size_t>(core->out.size(), DeliveryBatch);
+            std::move(core->out.begin(), core->out.begin() + static_cast<std::ptrdiff_t>(take),
+                      std::back_inserter(core->ready));
+            core->out.erase(core->out.begin(), core->out.begin() + static_cast<std::ptrdiff_t>(take));
             core->outCond.notify_all();
+        } else if (overBudget) {
+            reschedule();
+            return;
         }
+        OutEntry entry = std::move(core->ready.front());
+        core->ready.pop_front();
         const std::shared_ptr<TaskState> state = core->control.lock();
         if (!state)
             continue; // nobody holds the task any more

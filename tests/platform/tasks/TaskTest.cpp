@@ -319,3 +319,31 @@ TEST(TaskPool, ReleasingThePoolStopsAWaitingTask)
     }
     EXPECT_TRUE(task.isFinished());
 }
+
+TEST(Task, AHandlerThatSpinsTheEventLoopStillSeesTheOrderSent)
+{
+    TaskEventMonitor monitor;
+    TaskControl task = TaskControl::createRoutine([](TaskContext &ctx) {
+        for (int i = 0; i < 2000; ++i)
+            ctx.send(1, i);
+    });
+    std::vector<int> seen;
+    bool ended = false;
+    QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &, const TaskMessage &m) {
+        seen.push_back(m.value.toInt());
+        // A modal dialog would do this: deliveries nest inside a handler.
+        if (seen.size() % 100 == 1)
+            QCoreApplication::processEvents();
+    });
+    QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+    task.monitorWith(monitor).run();
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(ended);
+    std::vector<int> expected(2000);
+    for (int i = 0; i < 2000; ++i)
+        expected[i] = i;
+    EXPECT_EQ(seen, expected);
+}
