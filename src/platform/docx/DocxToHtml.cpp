@@ -76,9 +76,16 @@ QString pt(double value)
     return QString::number(value, 'g', 6) + QLatin1String("pt");
 }
 
-QString twipsToPt(int twips)
+// Lengths go out in pixels (96 per inch): mail readers and Qt's own HTML
+// view both honour them, where Qt ignores points for margins.
+int twipsToPixels(int twips)
 {
-    return pt(twips / 20.0);
+    return int(twips / 15.0 + (twips < 0 ? -0.5 : 0.5));
+}
+
+QString px(int twips)
+{
+    return QString::number(twipsToPixels(twips)) + QLatin1String("px");
 }
 
 QString hexColor(const QString &val)
@@ -123,7 +130,18 @@ QString fontFamilyCss(const QString &font)
     if (name.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
         || name.contains(QLatin1String("Courier"), Qt::CaseInsensitive))
         generic = QStringLiteral("monospace");
-    return u'\'' + name + QStringLiteral("',") + generic;
+    // Metric-compatible stand-ins keep the line breaks where Word has them on
+    // systems without Microsoft's fonts.
+    static const QHash<QString, QString> kStandIns = {
+        {QStringLiteral("calibri"), QStringLiteral("Carlito")},
+        {QStringLiteral("cambria"), QStringLiteral("Caladea")},
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")}};
+    const QString standIn = kStandIns.value(name.toLower());
+    return u'\'' + name + (standIn.isEmpty() ? QString() : QStringLiteral("','") + standIn) + QStringLiteral("',")
+           + generic;
 }
 
 struct ThemeFonts {
@@ -744,23 +762,23 @@ private:
             css << QStringLiteral("text-align:justify");
         if (!pf.contextualSpacing) {
             if (pf.spaceBefore && *pf.spaceBefore > 0)
-                css << QStringLiteral("margin-top:") + twipsToPt(*pf.spaceBefore);
+                css << QStringLiteral("margin-top:") + px(*pf.spaceBefore);
             if (pf.spaceAfter && *pf.spaceAfter > 0)
-                css << QStringLiteral("margin-bottom:") + twipsToPt(*pf.spaceAfter);
+                css << QStringLiteral("margin-bottom:") + px(*pf.spaceAfter);
         }
         if (!isList) {
             if (pf.indLeft && *pf.indLeft != 0)
-                css << QStringLiteral("margin-left:") + twipsToPt(*pf.indLeft);
+                css << QStringLiteral("margin-left:") + px(*pf.indLeft);
             if (pf.indFirst && *pf.indFirst != 0)
-                css << QStringLiteral("text-indent:") + twipsToPt(*pf.indFirst);
+                css << QStringLiteral("text-indent:") + px(*pf.indFirst);
         }
         if (pf.indRight && *pf.indRight != 0)
-            css << QStringLiteral("margin-right:") + twipsToPt(*pf.indRight);
+            css << QStringLiteral("margin-right:") + px(*pf.indRight);
         if (pf.line && *pf.line > 0) {
             if (pf.lineRule.isEmpty() || pf.lineRule == QLatin1String("auto"))
-                css << QStringLiteral("line-height:") + QString::number(qBound(0.5, *pf.line / 240.0 * 1.15, 10.0), 'g', 4);
+                css << QStringLiteral("line-height:%1%").arg(int(qBound(50.0, *pf.line / 240.0 * 115.0, 1000.0)));
             else
-                css << QStringLiteral("line-height:") + twipsToPt(*pf.line);
+                css << QStringLiteral("line-height:") + px(*pf.line);
         }
         if (pf.pageBreakBefore)
             css << QStringLiteral("page-break-before:always");
@@ -1347,26 +1365,38 @@ private:
         const xml_node tblW = tblPr.child("w:tblW");
         const QString wType = attr(tblW, "w:type");
         const int wVal = attrInt(tblW, "w:w").value_or(0);
+        QString widthAttr;
         if (wType == QLatin1String("dxa") && wVal > 0)
-            tableCss << QStringLiteral("width:") + twipsToPt(wVal);
+            widthAttr = QString::number(twipsToPixels(wVal));
         else if (wType == QLatin1String("pct") && wVal > 0)
-            tableCss << QStringLiteral("width:%1%").arg(qMin(100.0, wVal / 50.0));
+            widthAttr = QString::number(qMin(100.0, wVal / 50.0)) + u'%';
+        else if (!grid.empty()) {
+            int total = 0;
+            for (int w : grid)
+                total += w;
+            if (total > 0)
+                widthAttr = QString::number(twipsToPixels(total));
+        }
+        if (!widthAttr.isEmpty())
+            tableCss << QStringLiteral("width:") + (widthAttr.endsWith(u'%') ? widthAttr : widthAttr + QStringLiteral("px"));
         const QString jc = attr(tblPr.child("w:jc"), "w:val");
         if (jc == QLatin1String("center"))
             tableCss << QStringLiteral("margin-left:auto;margin-right:auto");
         else if (jc == QLatin1String("right") || jc == QLatin1String("end"))
             tableCss << QStringLiteral("margin-left:auto");
         else if (auto ind = attrInt(tblPr.child("w:tblInd"), "w:w"); ind && *ind != 0)
-            tableCss << QStringLiteral("margin-left:") + twipsToPt(*ind);
+            tableCss << QStringLiteral("margin-left:") + px(*ind);
 
         m_out += QLatin1String("<table");
+        if (!widthAttr.isEmpty())
+            m_out += QStringLiteral(" width=\"") + widthAttr + u'"';
         if (!tableCss.isEmpty())
             m_out += QStringLiteral(" style=\"") + tableCss.join(u';') + u'"';
         m_out += QLatin1String(">\n");
         if (!grid.empty()) {
             m_out += QLatin1String("<colgroup>");
             for (int w : grid)
-                m_out += QStringLiteral("<col style=\"width:") + twipsToPt(w) + QStringLiteral("\">");
+                m_out += QStringLiteral("<col width=\"%1\">").arg(twipsToPixels(w));
             m_out += QLatin1String("</colgroup>\n");
         }
 
@@ -1378,7 +1408,7 @@ private:
             for (const Cell &cell : rows[size_t(r)]) {
                 if (cell.vmerge == 2)
                     continue;
-                writeCell(cell, r, rowCount, columns, borders, depth);
+                writeCell(cell, r, rowCount, columns, grid, borders, depth);
             }
             m_out += QLatin1String("</tr>\n");
         }
@@ -1386,7 +1416,8 @@ private:
         m_out += QLatin1String("</table>\n");
     }
 
-    void writeCell(const Cell &cell, int r, int rowCount, int columns, const TableBorders &tb, int depth)
+    void writeCell(const Cell &cell, int r, int rowCount, int columns, const std::vector<int> &grid,
+                   const TableBorders &tb, int depth)
     {
         const xml_node tcPr = cell.node.child("w:tcPr");
         TableBorders own;
@@ -1408,10 +1439,14 @@ private:
         border("right", right);
         border("bottom", bottom);
         border("left", left);
+        // The cell's width: its own when given in twips, else its grid columns'.
+        int widthTwips = 0;
         const xml_node tcW = tcPr.child("w:tcW");
-        if (attr(tcW, "w:type") == QLatin1String("dxa")) {
-            if (auto w = attrInt(tcW, "w:w"); w && *w > 0)
-                css << QStringLiteral("width:") + twipsToPt(*w);
+        if (attr(tcW, "w:type") == QLatin1String("dxa"))
+            widthTwips = qMax(0, attrInt(tcW, "w:w").value_or(0));
+        if (widthTwips == 0) {
+            for (int c = cell.gridCol; c < cell.gridCol + cell.span && c < int(grid.size()); ++c)
+                widthTwips += grid[size_t(c)];
         }
         const QString fill = hexColor(attr(tcPr.child("w:shd"), "w:fill"));
         if (!fill.isEmpty())
@@ -1427,6 +1462,8 @@ private:
             m_out += QStringLiteral(" colspan=\"%1\"").arg(cell.span);
         if (cell.rowspan > 1)
             m_out += QStringLiteral(" rowspan=\"%1\"").arg(cell.rowspan);
+        if (widthTwips > 0)
+            m_out += QStringLiteral(" width=\"%1\"").arg(twipsToPixels(widthTwips));
         if (!css.isEmpty())
             m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
         m_out += u'>';

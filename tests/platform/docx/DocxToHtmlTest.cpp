@@ -170,7 +170,8 @@ TEST(DocxToHtml, LegacyPicturesTextBoxesFieldsBreaksAndRevisions)
     EXPECT_TRUE(html.contains(QLatin1String("<td colspan=\"2\"")));
     EXPECT_TRUE(html.contains(QLatin1String("border-top:1pt solid #FF0000")));
     EXPECT_TRUE(html.contains(QLatin1String("background-color:#DDEEFF")));
-    EXPECT_TRUE(html.contains(QLatin1String("<table style=\"width:100%\">")));
+    EXPECT_TRUE(html.contains(QLatin1String("<table width=\"100%\" style=\"width:100%\">")));
+    EXPECT_TRUE(html.contains(QLatin1String("<td colspan=\"2\" width=\"267\"")));  // two grid columns, 4000 twips
 }
 
 TEST(DocxToHtml, AdjacentRunsMergeOnlyWhenTheyLookAlike)
