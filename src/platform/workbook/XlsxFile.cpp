@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 #include <zip.h>
+#include <zlib.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -98,6 +99,9 @@ private:
 };
 
 // One part, inflated in pieces, never past its declared size or a cap.
+// Deflated and stored parts are inflated here straight into the caller's
+// buffer, which saves libzip's copies between its layers; the CRC is checked
+// at the end as libzip would.
 class PartReader
 {
 public:
@@ -113,12 +117,25 @@ public:
         if (st.size > cap)
             throw Damaged("the part \"" + name + "\" is larger than " + std::to_string(cap >> 20) + " MB");
         m_limit = st.size;
-        m_file = zip_fopen_index(pkg.zip(), *index, 0);
+        const bool plain = (st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_CRC)
+                           && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE
+                           && (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
+        if (plain) {
+            m_raw = true;
+            m_deflated = st.comp_method == ZIP_CM_DEFLATE;
+            m_crc = st.crc;
+            if (m_deflated && inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
+                throw Damaged("the part \"" + name + "\" cannot be inflated");
+            m_zOpen = m_deflated;
+        }
+        m_file = zip_fopen_index(pkg.zip(), *index, m_raw ? ZIP_FL_COMPRESSED : 0);
         if (!m_file)
             throw Damaged("the part \"" + name + "\" cannot be read (" + zip_strerror(pkg.zip()) + ")");
     }
     ~PartReader()
     {
+        if (m_zOpen)
+            inflateEnd(&m_z);
         if (m_file)
             zip_fclose(m_file);
     }
@@ -127,22 +144,79 @@ public:
 
     std::size_t read(char *buf, std::size_t n)
     {
-        const zip_int64_t r = zip_fread(m_file, buf, n);
-        if (r < 0)
-            throw Damaged("the part \"" + m_name + "\" is damaged (" + zip_file_strerror(m_file) + ")");
-        m_total += static_cast<std::uint64_t>(r);
+        std::size_t got;
+        if (!m_raw)
+            got = readThroughLibzip(buf, n);
+        else if (!m_deflated)
+            got = readRaw(buf, n);
+        else
+            got = inflateSome(buf, n);
+        m_total += got;
         if (m_total > m_limit)
             throw Damaged("the part \"" + m_name + "\" inflates to more than its declared size");
-        return static_cast<std::size_t>(r);
+        if (m_raw) {
+            m_running = crc32_z(m_running, reinterpret_cast<const Bytef *>(buf), got);
+            if (got == 0 && (m_running != m_crc || m_total != m_limit))
+                throw Damaged("the part \"" + m_name + "\" is damaged (its checksum does not match)");
+        }
+        return got;
     }
 
     std::uint64_t declaredSize() const { return m_limit; }
 
 private:
+    std::size_t readThroughLibzip(char *buf, std::size_t n)
+    {
+        const zip_int64_t r = zip_fread(m_file, buf, n);
+        if (r < 0)
+            throw Damaged("the part \"" + m_name + "\" is damaged (" + zip_file_strerror(m_file) + ")");
+        return static_cast<std::size_t>(r);
+    }
+
+    std::size_t readRaw(char *buf, std::size_t n) { return readThroughLibzip(buf, n); }
+
+    std::size_t inflateSome(char *buf, std::size_t n)
+    {
+        if (m_ended)
+            return 0;
+        m_z.next_out = reinterpret_cast<Bytef *>(buf);
+        m_z.avail_out = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
+        while (m_z.avail_out > 0) {
+            if (m_z.avail_in == 0) {
+                if (m_in.empty())
+                    m_in.resize(256 * 1024);
+                const std::size_t r = readThroughLibzip(m_in.data(), m_in.size());
+                if (r == 0) {
+                    if (m_z.avail_out == n)
+                        throw Damaged("the part \"" + m_name + "\" is cut short");
+                    break;
+                }
+                m_z.next_in = reinterpret_cast<Bytef *>(m_in.data());
+                m_z.avail_in = static_cast<uInt>(r);
+            }
+            const int rc = inflate(&m_z, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END) {
+                m_ended = true;
+                break;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                throw Damaged("the part \"" + m_name + "\" is damaged (bad compressed data)");
+        }
+        return n - m_z.avail_out;
+    }
+
     std::string m_name;
     zip_file_t *m_file = nullptr;
     std::uint64_t m_limit = 0;
     std::uint64_t m_total = 0;
+    bool m_raw = false;
+    bool m_deflated = false;
+    bool m_zOpen = false;
+    bool m_ended = false;
+    std::uint32_t m_crc = 0;
+    uLong m_running = crc32_z(0, nullptr, 0);
+    z_stream m_z{};
+    std::string m_in;
 };
 
 std::string readWholePart(const Package &pkg, const std::string &name, std::uint64_t cap)
