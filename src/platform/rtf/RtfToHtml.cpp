@@ -30,7 +30,7 @@ using namespace rtf;
 // Limits that keep damaged or hostile input from taking the machine down.
 constexpr int kMaxDepth = 1000;
 constexpr qsizetype kMaxOutputChars = qsizetype(256) << 20;
-constexpr qsizetype kMaxFileBytes = qsizetype(512) << 20;
+constexpr qsizetype kMaxFileBytes = qsizetype(256) << 20;
 constexpr int kMaxPictures = 10000;
 constexpr int kMaxTableEntries = 32768;
 constexpr int kMaxCellsPerRow = 1000;
@@ -1751,7 +1751,11 @@ QString Converter::renderParagraph(const Paragraph &para)
         case Item::Text:
             break;
         }
-        const CharFormat &cf = item.cf;
+        // A marker written with \plain takes the look of the paragraph mark,
+        // as word processors draw it.
+        CharFormat markerCf = para.markCf;
+        markerCf.link = -1;
+        const CharFormat &cf = inMarker && item.cf == CharFormat() ? markerCf : item.cf;
         setLink(cf.link);
         QString o, c;
         const QString cls = charClass(cf);
@@ -1903,6 +1907,8 @@ QString Converter::renderTable()
     out += QLatin1String("</colgroup>\n");
 
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        if (out.size() > kMaxOutputChars)
+            throw DamagedRtf{QStringLiteral("its HTML would be larger than %1 MB").arg(kMaxOutputChars >> 20)};
         Row &row = m_rows[r];
         out += QLatin1String("<tr>");
         int left = row.def.left;

@@ -366,11 +366,15 @@ TEST(RtfToHtml, WrittenMarkersWinOverTheListTable)
     const QString html = convert(rtfDoc(
         "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
         "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
-        "\\pard{\\listtext\\pard\\plain (i)\\tab}\\ls1\\fi-360\\li720 first\\par"
+        "\\pard{\\listtext\\pard\\plain (i)\\tab}\\ls1\\fi-360\\li720\\fs20 first\\par\\fs24 "
         "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}second\\par")).html;
     const QStringList lines = plainText(html).split(u'\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("(i) first"));
+    // A marker written with \plain is drawn like its paragraph's mark.
+    QTextDocument doc;
+    doc.setHtml(html);
+    EXPECT_EQ(doc.find(QStringLiteral("(i)")).charFormat().fontPointSize(), 10.0);
     EXPECT_EQ(lines[1], QStringLiteral(u"• second"));
 }
 
