@@ -20,10 +20,10 @@ TEST(EmailSvrData, ClientSettingsFromTheServerRecord)
         Tls expectedTls;
     };
     const Row rows[] = {
-        {25, false, 25, Tls::None},          {587, false, 587, Tls::None},        // no SSL: no TLS even on 587
-        {587, true, 587, Tls::StartTls},     {465, true, 465, Tls::Implicit},     //
-        {25, true, 465, Tls::Implicit},      {2525, true, 2525, Tls::Implicit},   //
-        {70000, false, 4464, Tls::None},     {65561, true, 465, Tls::Implicit},   // low 16 bits: 25, moved to 465
+        {25, false, 25, Tls::None},      {587, false, 587, Tls::None},      // no SSL: no TLS even on 587
+        {587, true, 587, Tls::StartTls}, {465, true, 465, Tls::Implicit},   //
+        {25, true, 465, Tls::Implicit},  {2525, true, 2525, Tls::Implicit}, //
+        {70000, false, 4464, Tls::None}, {65561, true, 465, Tls::Implicit}, // low 16 bits: 25, moved to 465
     };
     for (const Row &r : rows) {
         TEmailSvr svr;
@@ -94,7 +94,8 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
         QString expected;
     } rows[] = {
         {recordFor(closedPort),
-         QStringLiteral("Error: Failed to establish connection. Cannot connect to 127.0.0.1 on port %1: Connection refused")
+         QStringLiteral(
+             "Error: Failed to establish connection. Cannot connect to 127.0.0.1 on port %1: Connection refused")
              .arg(closedPort)},
         {recordFor(server.port(), true),
          QStringLiteral("Error: Failed to establish connection. The secure connection (TLS) to 127.0.0.1 failed: The "

@@ -44,9 +44,9 @@ QByteArray envelopeAddress(const QString &address)
 
 const char *stateName(int s)
 {
-    static const char *const names[] = {"Stopped",       "Greeting",          "Ehlo",      "Helo",  "StartTls", "AuthLogin",
-                                        "AuthLoginUser", "AuthLoginPassword", "AuthPlain", "Ready", "Mail",     "Rcpt",
-                                        "Data",          "Body",              "Rset",      "Quit"};
+    static const char *const names[] = {
+        "Stopped",   "Greeting", "Ehlo", "Helo", "StartTls", "AuthLogin", "AuthLoginUser", "AuthLoginPassword",
+        "AuthPlain", "Ready",    "Mail", "Rcpt", "Data",     "Body",      "Rset",          "Quit"};
     return s >= 0 && s < int(std::size(names)) ? names[s] : "?";
 }
 
@@ -543,7 +543,8 @@ void SmtpClient::openSocket()
         lastError = socket->errorString();
     }
     if (!m_socket)
-        throw SmtpError(QStringLiteral("Cannot connect to %1 on port %2: %3").arg(host).arg(m_settings.port).arg(lastError));
+        throw SmtpError(
+            QStringLiteral("Cannot connect to %1 on port %2: %3").arg(host).arg(m_settings.port).arg(lastError));
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     status(QStringLiteral("Connected."));
 
@@ -567,7 +568,8 @@ QString SmtpClient::tlsErrorText() const
     if (reasons.isEmpty())
         reasons << m_socket->errorString();
     reasons.removeDuplicates();
-    return QStringLiteral("The secure connection (TLS) to %1 failed: %2").arg(m_settings.host, reasons.join(QStringLiteral("; ")));
+    return QStringLiteral("The secure connection (TLS) to %1 failed: %2")
+        .arg(m_settings.host, reasons.join(QStringLiteral("; ")));
 }
 
 void SmtpClient::queueCommand(const QByteArray &line, const QString &shown)
@@ -619,7 +621,10 @@ SmtpReply SmtpClient::readReply()
             if (m_transcript) {
                 for (qsizetype i = 0; i < reply->lines.size(); ++i) {
                     const char sep = i + 1 < reply->lines.size() ? '-' : ' ';
-                    trace(QStringLiteral("S: %1%2%3").arg(reply->code).arg(QLatin1Char(sep)).arg(QString::fromUtf8(reply->lines[i])));
+                    trace(QStringLiteral("S: %1%2%3")
+                              .arg(reply->code)
+                              .arg(QLatin1Char(sep))
+                              .arg(QString::fromUtf8(reply->lines[i])));
                 }
             }
             return *reply;

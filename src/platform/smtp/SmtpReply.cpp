@@ -45,7 +45,8 @@ std::optional<SmtpReply> SmtpReplyParser::next()
         if (nl < 0) {
             m_searched = m_buffer.size();
             if (m_buffer.size() - m_pos > kMaxLineLength)
-                throw SmtpError(QStringLiteral("The server sent a reply line longer than %1 bytes.").arg(kMaxLineLength));
+                throw SmtpError(
+                    QStringLiteral("The server sent a reply line longer than %1 bytes.").arg(kMaxLineLength));
             if (m_pos > 0 && m_pos == m_buffer.size()) {
                 m_buffer.clear();
                 m_pos = 0;
@@ -67,9 +68,8 @@ std::optional<SmtpReply> SmtpReplyParser::next()
                                 .arg(cleanText(line.left(200))));
         const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
         if (!m_partial.lines.isEmpty() && code != m_partial.code)
-            throw SmtpError(QStringLiteral("The server mixed reply codes %1 and %2 in one reply.")
-                                .arg(m_partial.code)
-                                .arg(code));
+            throw SmtpError(
+                QStringLiteral("The server mixed reply codes %1 and %2 in one reply.").arg(m_partial.code).arg(code));
         if (m_partial.lines.size() >= kMaxLines)
             throw SmtpError(QStringLiteral("The server sent a reply of more than %1 lines.").arg(kMaxLines));
         m_partial.code = code;

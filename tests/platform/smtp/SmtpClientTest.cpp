@@ -58,7 +58,8 @@ TEST(SmtpClient, PlainSessionDeliversExactBytesAndKeepsTheConnection)
     EXPECT_TRUE(client.hasExtension("PIPELINING"));
 
     client.send(QStringLiteral("sender@example.com"), {QStringLiteral("one@example.org")}, kMessage);
-    client.send(QStringLiteral("sender@example.com"), {QStringLiteral("two@example.org"), QStringLiteral("cc@example.org")},
+    client.send(QStringLiteral("sender@example.com"),
+                {QStringLiteral("two@example.org"), QStringLiteral("cc@example.org")},
                 "Subject: second\r\n\r\nbody without final line break");
     client.quit();
     EXPECT_FALSE(client.isConnected());
@@ -117,8 +118,8 @@ TEST_P(SmtpAuth, LogsInOverTheAskedTransportWithoutRevealingThePassword)
     const QString all = transcript.join(u'\n');
     EXPECT_TRUE(transcript.contains(QString::fromLatin1(c.expectedCommand))) << qPrintable(all);
     EXPECT_FALSE(all.contains(QStringLiteral("s3cret-pw")));
-    for (const QByteArray &secret : {QByteArray("s3cret-pw").toBase64(), QByteArray("\0alice\0s3cret-pw", 16).toBase64(),
-                                     QByteArray("alice").toBase64()})
+    for (const QByteArray &secret : {QByteArray("s3cret-pw").toBase64(),
+                                     QByteArray("\0alice\0s3cret-pw", 16).toBase64(), QByteArray("alice").toBase64()})
         EXPECT_FALSE(all.contains(QString::fromLatin1(secret))) << qPrintable(all);
     EXPECT_TRUE(all.contains(QStringLiteral("<hidden>")));
     if (c.tls == Tls::StartTls) {
@@ -129,15 +130,14 @@ TEST_P(SmtpAuth, LogsInOverTheAskedTransportWithoutRevealingThePassword)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SmtpAuth,
-                         ::testing::Values(AuthCase{"PlainLogin", Mode::Plain, Tls::None, {}, "C: AUTH LOGIN"},
-                                           AuthCase{"StartTlsLogin", Mode::StartTls, Tls::StartTls, {}, "C: AUTH LOGIN"},
-                                           AuthCase{"ImplicitLogin", Mode::Tls, Tls::Implicit, {}, "C: AUTH LOGIN"},
-                                           AuthCase{"StartTlsPlainOnly", Mode::StartTls, Tls::StartTls, {"LOGIN"},
-                                                    "C: AUTH PLAIN <hidden>"},
-                                           AuthCase{"ImplicitPlainOnly", Mode::Tls, Tls::Implicit, {"LOGIN"},
-                                                    "C: AUTH PLAIN <hidden>"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmtpAuth,
+    ::testing::Values(AuthCase{"PlainLogin", Mode::Plain, Tls::None, {}, "C: AUTH LOGIN"},
+                      AuthCase{"StartTlsLogin", Mode::StartTls, Tls::StartTls, {}, "C: AUTH LOGIN"},
+                      AuthCase{"ImplicitLogin", Mode::Tls, Tls::Implicit, {}, "C: AUTH LOGIN"},
+                      AuthCase{"StartTlsPlainOnly", Mode::StartTls, Tls::StartTls, {"LOGIN"}, "C: AUTH PLAIN <hidden>"},
+                      AuthCase{"ImplicitPlainOnly", Mode::Tls, Tls::Implicit, {"LOGIN"}, "C: AUTH PLAIN <hidden>"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SmtpClient, LargeMessageOverStartTlsArrivesWhole)
 {
@@ -168,8 +168,8 @@ TEST(SmtpClient, WrongPasswordFailsTheSendWithTheServersWords)
     SmtpTestServer server(o);
     SmtpClient client(settingsFor(server, Tls::None, QStringLiteral("alice"), QStringLiteral("wrong-pw")));
     client.connectToHost(); // the login belongs to the first send
-    const QString error =
-        expectSmtpError([&] { client.send(QStringLiteral("alice@example.com"), {QStringLiteral("b@example.org")}, kMessage); });
+    const QString error = expectSmtpError(
+        [&] { client.send(QStringLiteral("alice@example.com"), {QStringLiteral("b@example.org")}, kMessage); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("Authentication failed: 535"))) << qPrintable(error);
     EXPECT_FALSE(error.contains(QStringLiteral("wrong-pw")));
     EXPECT_TRUE(server.receivedMessages().isEmpty());
@@ -207,7 +207,8 @@ TEST_P(SmtpRejectedRecipient, IsReportedAndTheNextMessageGoesThroughTheSameConne
 
     // One refused among several: nothing goes to the others either.
     expectSmtpError([&] {
-        client.send(QStringLiteral("s@example.com"), {QStringLiteral("ok@example.org"), QStringLiteral("nobody@example.org")},
+        client.send(QStringLiteral("s@example.com"),
+                    {QStringLiteral("ok@example.org"), QStringLiteral("nobody@example.org")},
                     "Subject: partial\r\n\r\nx\r\n");
     });
     EXPECT_TRUE(client.isConnected());
@@ -230,8 +231,8 @@ TEST(SmtpClient, ServerThatDropsTheConnectionFailsTheNextSendAndCanBeReconnected
     SmtpClient client(settingsFor(server, Tls::None));
     client.connectToHost();
     client.send(QStringLiteral("s@example.com"), {QStringLiteral("a@example.org")}, kMessage);
-    const QString error =
-        expectSmtpError([&] { client.send(QStringLiteral("s@example.com"), {QStringLiteral("b@example.org")}, kMessage); });
+    const QString error = expectSmtpError(
+        [&] { client.send(QStringLiteral("s@example.com"), {QStringLiteral("b@example.org")}, kMessage); });
     EXPECT_TRUE(error.contains(QStringLiteral("127.0.0.1"))) << qPrintable(error);
     EXPECT_FALSE(client.isConnected());
     EXPECT_TRUE(expectSmtpError([&] {
@@ -252,8 +253,8 @@ TEST(SmtpClient, ServerThatDropsTheConnectionAtDataLeavesTheClientDisconnected)
     SmtpTestServer server(o);
     SmtpClient client(settingsFor(server, Tls::None));
     client.connectToHost();
-    const QString error =
-        expectSmtpError([&] { client.send(QStringLiteral("s@example.com"), {QStringLiteral("a@example.org")}, kMessage); });
+    const QString error = expectSmtpError(
+        [&] { client.send(QStringLiteral("s@example.com"), {QStringLiteral("a@example.org")}, kMessage); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("The connection to 127.0.0.1 was lost"))) << qPrintable(error);
     EXPECT_FALSE(client.isConnected());
     EXPECT_TRUE(server.receivedMessages().isEmpty());
@@ -300,14 +301,16 @@ TEST_P(SmtpTlsFailure, NothingIsSentWithoutAVerifiedEncryptedConnection)
             << qPrintable(line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SmtpTlsFailure,
-    ::testing::Values(
-        TlsFailureCase{"ImplicitWrongHost", Mode::Tls, Tls::Implicit, "wronghost", true, "host name did not match"},
-        TlsFailureCase{"StartTlsWrongHost", Mode::StartTls, Tls::StartTls, "wronghost", true, "host name did not match"},
-        TlsFailureCase{"ImplicitUntrustedCa", Mode::Tls, Tls::Implicit, "server", false, "issuer certificate"},
-        TlsFailureCase{"NoStartTlsOffered", Mode::Plain, Tls::StartTls, "server", true, "does not offer STARTTLS"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SmtpTlsFailure,
+                         ::testing::Values(TlsFailureCase{"ImplicitWrongHost", Mode::Tls, Tls::Implicit, "wronghost",
+                                                          true, "host name did not match"},
+                                           TlsFailureCase{"StartTlsWrongHost", Mode::StartTls, Tls::StartTls,
+                                                          "wronghost", true, "host name did not match"},
+                                           TlsFailureCase{"ImplicitUntrustedCa", Mode::Tls, Tls::Implicit, "server",
+                                                          false, "issuer certificate"},
+                                           TlsFailureCase{"NoStartTlsOffered", Mode::Plain, Tls::StartTls, "server",
+                                                          true, "does not offer STARTTLS"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SmtpClient, EhloRefusedFallsBackToHelo)
 {
@@ -336,13 +339,15 @@ TEST(SmtpClient, ConnectFailuresAreReadableAndLeaveTheClientDisconnected)
     s.port = port;
     SmtpClient client(s);
     const QString error = expectSmtpError([&] { client.connectToHost(); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot connect to 127.0.0.1 on port %1:").arg(port))) << qPrintable(error);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot connect to 127.0.0.1 on port %1:").arg(port)))
+        << qPrintable(error);
     EXPECT_FALSE(client.isConnected());
 
     s.host = QStringLiteral("no-such-host.invalid");
     SmtpClient unknown(s);
-    EXPECT_TRUE(expectSmtpError([&] { unknown.connectToHost(); })
-                    .startsWith(QStringLiteral("Cannot find the server \"no-such-host.invalid\"")));
+    EXPECT_TRUE(expectSmtpError([&] {
+                    unknown.connectToHost();
+                }).startsWith(QStringLiteral("Cannot find the server \"no-such-host.invalid\"")));
 }
 
 TEST(SmtpClient, AddressesThatCouldInjectCommandsAreRefusedBeforeSending)
@@ -350,8 +355,8 @@ TEST(SmtpClient, AddressesThatCouldInjectCommandsAreRefusedBeforeSending)
     SmtpTestServer server;
     SmtpClient client(settingsFor(server, Tls::None));
     client.connectToHost();
-    for (const QString &bad : {QStringLiteral("a@b.c>\r\nRCPT TO:<evil@x.y"), QStringLiteral("a@b.c\nDATA"),
-                               QStringLiteral("a<b@c.d")}) {
+    for (const QString &bad :
+         {QStringLiteral("a@b.c>\r\nRCPT TO:<evil@x.y"), QStringLiteral("a@b.c\nDATA"), QStringLiteral("a<b@c.d")}) {
         expectSmtpError([&] { client.send(QStringLiteral("s@example.com"), {bad}, kMessage); });
         expectSmtpError([&] { client.send(bad, {QStringLiteral("ok@example.org")}, kMessage); });
     }

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                   550,
                   {"5.1.1 <x@y>: user unknown", "5.1.1 try again", "5.1.1 later"},
                   "550 5.1.1 <x@y>: user unknown 5.1.1 try again 5.1.1 later"},
-        ReplyCase{"control characters in text", "554 bad\x01\x7fthing\r\n", 554, {"bad\x01\x7fthing"}, "554 bad  thing"}),
+        ReplyCase{
+            "control characters in text", "554 bad\x01\x7fthing\r\n", 554, {"bad\x01\x7fthing"}, "554 bad  thing"}),
     [](const auto &info) {
         std::string n = info.param.name;
         for (char &ch : n)

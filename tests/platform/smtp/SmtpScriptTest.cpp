@@ -20,7 +20,7 @@ struct Step {
     // The line the client must send next; "" = none, "<body>" = a message up
     // to its final dot, "<eof>" = the client closes without another line.
     QByteArray expect;
-    QByteArray reply;  // sent after that (may hold several lines)
+    QByteArray reply; // sent after that (may hold several lines)
     bool close = false;
 };
 
@@ -93,7 +93,8 @@ private:
             if (step.expect == "<eof>") {
                 QByteArray line;
                 if (readLine(line))
-                    m_problems << QStringLiteral("expected the client to close, got \"%1\"").arg(QString::fromUtf8(line));
+                    m_problems
+                        << QStringLiteral("expected the client to close, got \"%1\"").arg(QString::fromUtf8(line));
             } else if (step.expect == "<body>") {
                 QByteArray line;
                 while (readLine(line) && line != ".")
