@@ -8,7 +8,8 @@ sample.docx   python-docx: headings, emphasis, colours, lists, a table with a
 features.docx hand-written WordprocessingML: a legacy VML picture between two
               drawing pictures, a text box, a HYPERLINK field, vertically
               merged cells, breaks, deleted and hidden text.
-sample.rtf, sample-word97.doc: LibreOffice's own saves of sample.docx
+sample.rtf, sample-word97.doc, sample-lo.docx: LibreOffice's own saves of
+              sample.docx
               (made only when soffice is installed).
 pic1.png, pic2.jpg, pic3.gif: the pictures (ImageMagick).
 
@@ -240,7 +241,8 @@ def make_libreoffice_twins():
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, HOME=tmp)
         profile = "-env:UserInstallation=file://" + tmp + "/profile"
-        for fmt, target in (("rtf", "sample.rtf"), ("doc:MS Word 97", "sample-word97.doc")):
+        for fmt, target in (("rtf", "sample.rtf"), ("doc:MS Word 97", "sample-word97.doc"),
+                            ("docx:MS Word 2007 XML", "sample-lo.docx")):
             subprocess.run(["soffice", profile, "--headless", "--convert-to", fmt, "--outdir", tmp,
                             os.path.join(HERE, "sample.docx")], check=True, env=env, stdout=subprocess.DEVNULL)
             ext = fmt.split(":")[0]

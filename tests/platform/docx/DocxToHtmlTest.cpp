@@ -70,10 +70,19 @@ QString errorOf(const std::function<void()> &action)
 
 const QString kPlaceholderSrc = QStringLiteral("src=\"data:image/bitmap;base64,\"");
 
-TEST(DocxToHtml, SampleDocumentKeepsItsWordsInOrderAndDropsDeletedText)
+// The sample as python-docx wrote it and as LibreOffice saved it again.
+class SampleDocument : public ::testing::TestWithParam<const char *>
+{
+protected:
+    QString path() const { return testDataPath(QStringLiteral("templates/") + QLatin1String(GetParam())); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Producers, SampleDocument, ::testing::Values("sample.docx", "sample-lo.docx"));
+
+TEST_P(SampleDocument, KeepsItsWordsInOrderAndDropsDeletedText)
 {
     QList<Picture> pictures;
-    const QString html = convert(testDataPath(QStringLiteral("templates/sample.docx")), pictures);
+    const QString html = convert(path(), pictures);
     const QString text = visibleText(html);
     expectInOrder(text, {QStringLiteral("Quarterly Letter"),
                          QStringLiteral("Dear [%COL_2%], this is bold, italic and underlined text in red with a "
@@ -89,10 +98,10 @@ TEST(DocxToHtml, SampleDocumentKeepsItsWordsInOrderAndDropsDeletedText)
     EXPECT_FALSE(text.contains(QLatin1String("REMOVED")));
 }
 
-TEST(DocxToHtml, SampleDocumentKeepsFormattingStructureAndWholeMacros)
+TEST_P(SampleDocument, KeepsFormattingStructureAndWholeMacros)
 {
     QList<Picture> pictures;
-    const QString html = convert(testDataPath(QStringLiteral("templates/sample.docx")), pictures);
+    const QString html = convert(path(), pictures);
     for (const char *expected :
          {"<b>bold</b>", "<i>italic</i>", "<u>underlined</u>", "color:#C00000\">red</span>",
           "background-color:#FFFF00\">highlight</span>", "font-size:16pt\">large type</span>",
@@ -114,10 +123,10 @@ TEST(DocxToHtml, SampleDocumentKeepsFormattingStructureAndWholeMacros)
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("body\\{font-family:'[A-Za-z ]+'"))));
 }
 
-TEST(DocxToHtml, PicturesReachTheCallbackInOrderWithTheirOwnBytes)
+TEST_P(SampleDocument, PicturesReachTheCallbackInOrderWithTheirOwnBytes)
 {
     QList<Picture> pictures;
-    const QString html = convert(testDataPath(QStringLiteral("templates/sample.docx")), pictures);
+    const QString html = convert(path(), pictures);
     ASSERT_EQ(pictures.size(), 2);
     EXPECT_EQ(pictures[0].bytes, readFile(testDataPath(QStringLiteral("templates/pic1.png"))));
     EXPECT_EQ(pictures[0].extension, QStringLiteral(".png"));
