@@ -342,3 +342,45 @@ TEST_F(SendTaskTest, AMessageThatCannotBeBuiltStallsTheJob)
         << got[3].data.ErrorLogSL[0].toStdString();
     EXPECT_EQ(smtp.receivedMessages().size(), 0);
 }
+
+TEST_F(SendTaskTest, ASecondJobGetsItsOwnPoolAndTheCommands)
+{
+    SmtpTestServer smtp;
+    struct Seen {
+        TaskEventMonitor monitor;
+        std::vector<quint16> ids;
+        bool ended = false;
+    } a, b;
+    for (Seen *s : {&a, &b}) {
+        QObject::connect(&s->monitor, &TaskEventMonitor::taskMessage,
+                         [s](const TaskControl &, const TaskMessage &m) { s->ids.push_back(m.id); });
+        QObject::connect(&s->monitor, &TaskEventMonitor::taskTerminated, [s](const TaskControl &) { s->ended = true; });
+    }
+    const auto waitUntil = [](const std::function<bool()> &done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+
+    const TaskControl first = StartSendEmailTask(a.monitor, server(smtp.port()), job(rows(3)));
+    PauseSendEmailTask();
+    ASSERT_TRUE(waitUntil([&] { return !a.ids.empty() && a.ids.back() == THROTTLED; }));
+
+    TEmailerSetup second = job("B,b@example.com\n");
+    const TaskControl task = StartSendEmailTask(b.monitor, server(smtp.port()), second);
+    ResumeSendEmailTask(); // reaches the new task only
+    ASSERT_TRUE(waitUntil([&] { return !b.ids.empty() && b.ids.back() == COMPLETE; }));
+    task.stop();
+    EXPECT_EQ(b.ids, (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, COMPLETE}));
+
+    // The first job is still paused until its own window stops it.
+    EXPECT_EQ(a.ids, (std::vector<quint16>{INIT, TOTAL, THROTTLED}));
+    StopSendEmailTask(first);
+    ASSERT_TRUE(waitUntil([&] { return a.ended && b.ended; }));
+    EXPECT_EQ(a.ids, (std::vector<quint16>{INIT, TOTAL, THROTTLED, COMPLETE}));
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("b@example.com")});
+}
