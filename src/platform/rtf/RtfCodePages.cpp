@@ -153,10 +153,4 @@ QString CodePageDecoders::decode(int codePage, const QByteArray &bytes)
     return decoderFor(codePage).decode(bytes);
 }
 
-void CodePageDecoders::resetState()
-{
-    for (auto &entry : m_decoders)
-        entry.second.resetState();
-}
-
 } // namespace rtf

@@ -26,7 +26,6 @@ class CodePageDecoders
 {
 public:
     QString decode(int codePage, const QByteArray &bytes);
-    void resetState();
 
 private:
     QStringDecoder &decoderFor(int codePage);

@@ -5,7 +5,6 @@
 #include "platform/rtf/RtfPictures.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -17,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -515,6 +515,7 @@ private:
     std::vector<Colour> m_colours;
     Colour m_colourDef;
     std::vector<ListDef> m_lists;
+    std::map<int, std::size_t> m_listIndex; // \listid -> m_lists
     struct StyleDef {
         CharFormat cf;
         ParaFormat pf;
@@ -1050,8 +1051,10 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
                 m_lists.back().levels.emplace_back();
             return;
         case Kw::ListId:
-            if (!m_lists.empty())
+            if (!m_lists.empty()) {
                 m_lists.back().id = param;
+                m_listIndex.emplace(param, m_lists.size() - 1);
+            }
             return;
         case Kw::LevelNfc:
             if (!m_lists.empty() && !m_lists.back().levels.empty())
@@ -1503,13 +1506,8 @@ void Converter::addListMarker(Paragraph &para)
     const auto over = m_overrides.find(pf.list);
     if (over == m_overrides.end())
         return;
-    const ListDef *def = nullptr;
-    for (const ListDef &l : m_lists) {
-        if (l.id == over->second) {
-            def = &l;
-            break;
-        }
-    }
+    const auto index = m_listIndex.find(over->second);
+    const ListDef *def = index == m_listIndex.end() ? nullptr : &m_lists[index->second];
     if (!def || def->levels.empty())
         return;
     const int level = std::min<int>(pf.listLevel, static_cast<int>(def->levels.size()) - 1);
@@ -1884,6 +1882,17 @@ QString Converter::renderTable()
         return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), x) - edges.begin());
     };
 
+    // Left edges of the cells that continue a vertical merge, by row.
+    std::vector<std::unordered_set<int>> mergedLefts(m_rows.size());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        int x = m_rows[r].def.left;
+        for (const CellDef &c : m_rows[r].def.cells) {
+            if (c.vMerged)
+                mergedLefts[r].insert(x);
+            x = std::max(x, c.right);
+        }
+    }
+
     const RowDef &first = m_rows.front().def;
     QString out = QLatin1String("<table");
     QString style;
@@ -1925,21 +1934,8 @@ QString Converter::renderTable()
             const int colspan = std::max(1, column(right) - column(cellLeft));
             int rowspan = 1;
             if (def.vMergeFirst) {
-                for (std::size_t below = r + 1; below < m_rows.size(); ++below) {
-                    const RowDef &next = m_rows[below].def;
-                    bool continues = false;
-                    int x = next.left;
-                    for (const CellDef &n : next.cells) {
-                        if (x == cellLeft && n.vMerged) {
-                            continues = true;
-                            break;
-                        }
-                        x = std::max(x, n.right);
-                    }
-                    if (!continues)
-                        break;
+                for (std::size_t below = r + 1; below < m_rows.size() && mergedLefts[below].count(cellLeft); ++below)
                     ++rowspan;
-                }
             }
             QString cellStyle;
             static const char *sides[] = {"top", "left", "bottom", "right"};
