@@ -217,3 +217,34 @@ TEST(ListFilter, CommandLineWritesTheCopyAndPrintsItsPath)
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.err.contains("is not a valid integer value for Integer type")) << bad.err.toStdString();
 }
+
+TEST(ListFilter, AnXlsxListGivesAOneSheetXlsxCopyWithItsNumbers)
+{
+    const QString list = makeTempSubdir() + QStringLiteral("/clients.xlsx");
+    const ProcessResult made = runPython(QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+wb.active.title = "Other"
+wb.active.append(["not", "this", "sheet"])
+ws = wb.create_sheet("List")
+for row in (["Anna", 12, "a@example.com"], ["Bert", 9, "b@example.com"], ["Carl", 10.5, "c@example.com"],
+            ["Dora", 100, "d@example.com"]):
+    ws.append(row)
+wb.save(sys.argv[1])
+)"),
+                                         {list});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString filtered = GetFilteredListPath(list);
+    // 10.5 is no integer, so that row is compared as text: "10.5" >= "10".
+    ApplyListFilter(list, filtered, ParseListFilter(QStringLiteral(" {COL_2} {greater than} {10} \r\n")));
+    EXPECT_TRUE(filtered.endsWith(QStringLiteral("/clients_filtered.xlsx")));
+    const ProcessResult read = runPython(QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(len(wb.worksheets), [[c.value for c in r] for r in wb.worksheets[0].iter_rows()])
+)"),
+                                         {filtered});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out.trimmed(), QByteArray("1 [['Anna', 12, 'a@example.com'], ['Carl', 10.5, 'c@example.com'], "
+                                             "['Dora', 100, 'd@example.com']]"));
+}
