@@ -135,11 +135,14 @@ def main():
             subprocess.run(["smtp-source", "-d", "-s", "1", "-m", str(n), "-F", eml_path, "127.0.0.1:%d" % port],
                            check=True, stdout=subprocess.DEVNULL)
 
-        t_ours, t_py_send, t_source = float("inf"), float("inf"), float("inf")
-        for _ in range(opts.repeat):
-            t_ours = min(t_ours, run_ours())
-            t_py_send = min(t_py_send, timed(python_send_only))
-            t_source = min(t_source, timed(smtp_source))
+        # The order turns each round so that no sender always runs first.
+        runs = [run_ours, lambda: timed(python_send_only), lambda: timed(smtp_source)]
+        best = [float("inf")] * len(runs)
+        for round_no in range(opts.repeat):
+            for k in range(len(runs)):
+                i = (k + round_no) % len(runs)
+                best[i] = min(best[i], runs[i]())
+        t_ours, t_py_send, t_source = best
         t_py_build = timed(python_build_and_send)
     finally:
         sink.terminate()
