@@ -13,6 +13,8 @@
 class SmtpTestServer
 {
 public:
+    // Plain offers no STARTTLS; StartTls offers it (and AUTH only after it);
+    // Tls speaks TLS from the first byte.
     enum class Mode { Plain, StartTls, Tls };
 
     struct Options {
