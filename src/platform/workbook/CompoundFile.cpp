@@ -37,15 +37,23 @@ void put32(std::string &s, std::size_t at, std::uint32_t v)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &file) : m_data(file.constData()), m_size(static_cast<std::size_t>(file.size()))
+    explicit Reader(const QByteArray &file) : m_file(file)
     {
-        if (m_size < 512 || std::memcmp(m_data, kSignature, 8) != 0)
+        if (m_file.size() < 512 || std::memcmp(m_file.constData(), kSignature, 8) != 0)
             throw Damaged("it is not an Excel 97-2003 workbook (no compound file header)");
-        const unsigned shift = u16(m_data + 0x1E);
+        const unsigned shift = u16(m_file.constData() + 0x1E);
         if (shift != 9 && shift != 12)
             throw Damaged("its compound file has a bad sector size");
         m_sectorSize = std::size_t(1) << shift;
-        m_sectorCount = (m_size - 1) / m_sectorSize; // the header takes sector -1; a short last sector is kept
+        // A short last sector is kept: padded with zeros, every sector is whole.
+        const std::size_t size = static_cast<std::size_t>(m_file.size());
+        if (size % m_sectorSize != 0)
+            m_file.append(QByteArray(static_cast<qsizetype>(m_sectorSize - size % m_sectorSize), '\0'));
+        m_data = m_file.constData();
+        m_size = static_cast<std::size_t>(m_file.size());
+        if (m_size < 2 * m_sectorSize)
+            throw Damaged("its compound file is cut short");
+        m_sectorCount = m_size / m_sectorSize - 1; // the header takes the room of sector -1
         m_miniCutoff = u32(m_data + 0x38);
         if (u16(m_data + 0x20) != 6)
             throw Damaged("its compound file has a bad mini sector size");
@@ -142,11 +150,6 @@ private:
         return m_data + m_sectorSize * (static_cast<std::size_t>(id) + 1);
     }
 
-    std::size_t sectorBytes(std::uint32_t id) const
-    {
-        return std::min(m_sectorSize, m_size - m_sectorSize * (static_cast<std::size_t>(id) + 1));
-    }
-
     // A regular sector chain; `want` (when not 0) stops it early.
     std::string chain(std::uint32_t start, std::size_t want) const
     {
@@ -158,7 +161,7 @@ private:
             if (seen[s])
                 throw Damaged("its compound file has a sector loop");
             seen[s] = true;
-            out.append(sector(s), sectorBytes(s));
+            out.append(sector(s), m_sectorSize);
             if (want && out.size() >= want)
                 break;
             s = m_fat[s];
@@ -191,8 +194,9 @@ private:
         return out;
     }
 
-    const char *m_data;
-    std::size_t m_size;
+    QByteArray m_file;
+    const char *m_data = nullptr;
+    std::size_t m_size = 0;
     std::size_t m_sectorSize = 512;
     std::size_t m_sectorCount = 0;
     std::uint32_t m_miniCutoff = 4096;

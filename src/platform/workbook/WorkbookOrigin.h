@@ -24,6 +24,9 @@ class XlsxOrigin : public WorkbookOrigin
 public:
     QByteArray package;
     std::string sheetPart; // e.g. "xl/worksheets/sheet2.xml"
+    std::string sheetId;   // the list sheet's sheetId, as the calculation chain names it
+    std::string workbookPart;
+    std::string calcChainPart; // empty when the workbook has none
     bool date1904 = false;
     // A cell style index that shows each kind of date/time cell, or -1 when
     // the workbook has none (indexed by CellKind).

@@ -124,13 +124,15 @@ public:
             m_raw = true;
             m_deflated = st.comp_method == ZIP_CM_DEFLATE;
             m_crc = st.crc;
-            if (m_deflated && inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
-                throw Damaged("the part \"" + name + "\" cannot be inflated");
-            m_zOpen = m_deflated;
         }
         m_file = zip_fopen_index(pkg.zip(), *index, m_raw ? ZIP_FL_COMPRESSED : 0);
         if (!m_file)
             throw Damaged("the part \"" + name + "\" cannot be read (" + zip_strerror(pkg.zip()) + ")");
+        if (m_deflated && inflateInit2(&m_z, -MAX_WBITS) != Z_OK) {
+            zip_fclose(m_file);
+            throw Damaged("the part \"" + name + "\" cannot be inflated");
+        }
+        m_zOpen = m_deflated;
     }
     ~PartReader()
     {
@@ -946,6 +948,8 @@ private:
 struct WorkbookInfo {
     std::string workbookPart;
     std::string sheetPart;
+    std::string sheetId;
+    std::string calcChainPart;
     std::string sharedStringsPart;
     std::string stylesPart;
     bool date1904 = false;
@@ -972,9 +976,13 @@ WorkbookInfo locateParts(const Package &pkg)
         if (localName(s.name()) != "sheet")
             continue;
         const auto it = rels.find(attrByLocal(s, "id", true).value());
-        if (it != rels.end() && endsWith(it->second.type, "/worksheet"))
+        if (it != rels.end() && endsWith(it->second.type, "/worksheet")) {
             info.sheetPart = it->second.target; // the last worksheet wins
+            info.sheetId = s.attribute("sheetId").value();
+        }
     }
+    if (const Relationship *r = relationshipOfType(rels, "/calcChain"))
+        info.calcChainPart = r->target;
     if (info.sheetPart.empty())
         throw Damaged("it has no worksheet");
     if (const Relationship *r = relationshipOfType(rels, "/sharedStrings"))
@@ -1004,6 +1012,10 @@ WorkbookTable readPackage(const QByteArray &bytes)
     auto origin = std::make_shared<XlsxOrigin>();
     origin->package = bytes;
     origin->sheetPart = info.sheetPart;
+    origin->sheetId = info.sheetId;
+    origin->workbookPart = info.workbookPart;
+    if (!info.calcChainPart.empty() && pkg.locate(info.calcChainPart))
+        origin->calcChainPart = info.calcChainPart;
     origin->date1904 = info.date1904;
     origin->styleForKind = styles.styleForKind;
     table.origin = std::move(origin);
@@ -1309,23 +1321,123 @@ std::string rewrittenSheet(const std::string &original, const CellTable &cells, 
            + sheetDataXml(cells, origin.styleForKind, origin.date1904, prefix) + tail.str() + "</" + rootName + ">";
 }
 
+std::string printed(const pugi::xml_document &doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+pugi::xml_document parseKeepingDeclaration(const std::string &data)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto))
+        throw Damaged("a part of the package is not well-formed XML");
+    return doc;
+}
+
+// The calculation chain lists formula cells by sheet; the list's sheet holds
+// values only once rewritten, and Excel calls a workbook damaged when the
+// chain names cells without formulas. So the list sheet's entries go, and a
+// chain left empty goes with its relationship and content type.
+struct ChainChange {
+    bool any = false;
+    bool drop = false;
+    std::string chain, workbookRels, contentTypes;
+};
+
+ChainChange calcChainChange(const Package &pkg, const XlsxOrigin &origin)
+{
+    ChainChange change;
+    if (origin.calcChainPart.empty())
+        return change;
+    pugi::xml_document doc = parseKeepingDeclaration(readWholePart(pkg, origin.calcChainPart, kMaxSharedStrings));
+    std::string current;
+    std::vector<pugi::xml_node> gone;
+    bool kept = false;
+    for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || localName(c.name()) != "c")
+            continue;
+        if (const pugi::xml_attribute i = c.attribute("i"))
+            current = i.value();
+        if (current == origin.sheetId || (current.empty() && origin.sheetId == "1")) {
+            gone.push_back(c);
+        } else {
+            // A cell without "i" belongs to the sheet of the one before it,
+            // which may be gone: say it.
+            if (!c.attribute("i"))
+                c.append_attribute("i") = current.c_str();
+            kept = true;
+        }
+    }
+    if (gone.empty())
+        return change;
+    change.any = true;
+    for (const pugi::xml_node &c : gone)
+        doc.document_element().remove_child(c);
+    if (kept) {
+        change.chain = printed(doc);
+        return change;
+    }
+    change.drop = true;
+    const std::string relsName = relsPartOf(origin.workbookPart);
+    pugi::xml_document rels = parseKeepingDeclaration(readWholePart(pkg, relsName, kMaxSmallPart));
+    for (pugi::xml_node r = rels.document_element().first_child(); r;) {
+        const pugi::xml_node next = r.next_sibling();
+        if (endsWith(r.attribute("Type").value(), "/calcChain"))
+            rels.document_element().remove_child(r);
+        r = next;
+    }
+    change.workbookRels = printed(rels);
+    pugi::xml_document types = parseKeepingDeclaration(readWholePart(pkg, "[Content_Types].xml", kMaxSmallPart));
+    for (pugi::xml_node o = types.document_element().first_child(); o;) {
+        const pugi::xml_node next = o.next_sibling();
+        std::string part = o.attribute("PartName").value();
+        if (!part.empty() && part[0] == '/')
+            part.erase(0, 1);
+        if (localName(o.name()) == "Override" && part == origin.calcChainPart)
+            types.document_element().remove_child(o);
+        o = next;
+    }
+    change.contentTypes = printed(types);
+    return change;
+}
+
+void replaceEntry(zip_t *za, const std::string &name, const std::string &data)
+{
+    const zip_int64_t index = zip_name_locate(za, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0)
+        throw Damaged("the part \"" + name + "\" is missing from the package");
+    zip_source_t *s = zip_source_buffer(za, data.data(), data.size(), 0);
+    if (!s || zip_file_replace(za, static_cast<zip_uint64_t>(index), s, 0) < 0) {
+        if (s)
+            zip_source_free(s);
+        throw Damaged("the part \"" + name + "\" cannot be stored (" + zip_strerror(za) + ")");
+    }
+}
+
 QByteArray rewrittenWorkbook(const CellTable &cells, const XlsxOrigin &origin)
 {
     std::string sheet;
+    ChainChange chain;
     {
         const Package pkg(origin.package);
         sheet = rewrittenSheet(readWholePart(pkg, origin.sheetPart, kMaxSheet), cells, origin);
+        chain = calcChainChange(pkg, origin);
     }
     return buildArchive(&origin.package, [&](zip_t *za) {
-        const zip_int64_t index = zip_name_locate(za, origin.sheetPart.c_str(), ZIP_FL_NOCASE);
-        if (index < 0)
-            throw Damaged("the list's sheet is missing from the package");
-        zip_source_t *s = zip_source_buffer(za, sheet.data(), sheet.size(), 0);
-        if (!s || zip_file_replace(za, static_cast<zip_uint64_t>(index), s, 0) < 0) {
-            if (s)
-                zip_source_free(s);
-            throw Damaged(std::string("the sheet cannot be stored (") + zip_strerror(za) + ")");
+        replaceEntry(za, origin.sheetPart, sheet);
+        if (!chain.any)
+            return;
+        if (!chain.drop) {
+            replaceEntry(za, origin.calcChainPart, chain.chain);
+            return;
         }
+        const zip_int64_t index = zip_name_locate(za, origin.calcChainPart.c_str(), ZIP_FL_NOCASE);
+        if (index >= 0)
+            zip_delete(za, static_cast<zip_uint64_t>(index));
+        replaceEntry(za, relsPartOf(origin.workbookPart), chain.workbookRels);
+        replaceEntry(za, "[Content_Types].xml", chain.contentTypes);
     });
 }
 

@@ -4,6 +4,8 @@
 Run with Debian's interpreter (it sees python3-openpyxl and python3-xlwt):
     /usr/bin/python3 make_fixtures.py
 LibreOffice (soffice) is needed for the files with computed formula values.
+fuzz-short-sector.xls is not made here: it is an input found by fuzz_xls, kept
+as it was found.
 """
 import datetime
 import os
@@ -135,6 +137,38 @@ def handmade_xlsx():
         z.writestr("xl/worksheets/sheet2.xml", SHEET2)
 
 
+def calc_chain_xlsx(name, first_has_formula):
+    """A calculation chain naming formula cells of the list sheet (sheetId 7)
+    and, in one of the two files, of the other sheet (sheetId 5)."""
+    ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    first = ('<c r="A1"><f>1+1</f><v>2</v></c>' if first_has_formula else '<c r="A1"><v>2</v></c>')
+    chain = '<c r="A1" i="7"/><c r="B1"/>' + ('<c r="A1" i="5"/>' if first_has_formula else "")
+    with zipfile.ZipFile(out(name), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", CT.replace(
+            '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.'
+            'spreadsheetml.sharedStrings+xml"/>', "").replace(
+            "</Types>", '<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-'
+            'officedocument.spreadsheetml.calcChain+xml"/></Types>'))
+        z.writestr("_rels/.rels", ROOT_RELS)
+        z.writestr("xl/workbook.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<workbook %s '
+                   'xmlns:r="%s"><sheets><sheet name="First" sheetId="5" r:id="rId1"/><sheet name="List" '
+                   'sheetId="7" r:id="rId2"/></sheets></workbook>' % (ns, rel))
+        z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+                   '<Relationship Id="rId2" Type="%s/worksheet" Target="worksheets/sheet2.xml"/>'
+                   '<Relationship Id="rId3" Type="%s/calcChain" Target="calcChain.xml"/>'
+                   '</Relationships>' % (rel, rel, rel))
+        z.writestr("xl/worksheets/sheet1.xml", '<worksheet %s><sheetData><row r="1">%s</row></sheetData>'
+                   '</worksheet>' % (ns, first))
+        z.writestr("xl/worksheets/sheet2.xml", '<worksheet %s><sheetData><row r="1"><c r="A1"><f>2+2</f><v>4</v>'
+                   '</c><c r="B1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c></row></sheetData></worksheet>' % ns)
+        z.writestr("xl/calcChain.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   '<calcChain %s>%s</calcChain>' % (ns, chain))
+        z.writestr("xl/styles.xml", STYLES)
+
+
 def kinds_xls():
     """Two sheets, the list last, from xlwt; a shared string table long
     enough to need CONTINUE records, with a wide string across a boundary."""
@@ -209,5 +243,7 @@ if __name__ == "__main__":
     kinds_xlsx()
     two_sheets_xlsx()
     handmade_xlsx()
+    calc_chain_xlsx("calc-chain.xlsx", True)
+    calc_chain_xlsx("calc-chain-list-only.xlsx", False)
     kinds_xls()
     libreoffice_files()

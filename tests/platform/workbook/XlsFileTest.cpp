@@ -243,3 +243,13 @@ TEST(XlsFile, DamagedWorkbooksGiveAnErrorNamingTheFile)
     putLe(badSst, sst + 8, 0x00FFFFFF, 4); // millions of strings promised in a short record: read what is there
     EXPECT_EQ(rowsOf(readListFile(writtenTemp(QStringLiteral("sst.xls"), badSst)).cells), rowsOf(everyKindTable()));
 }
+
+TEST(XlsFile, ShortLastSectorFoundByFuzzing)
+{
+    // The FAT list points into a last sector that the file cuts short.
+    try {
+        readListFile(fixture(QStringLiteral("fuzz-short-sector.xls")));
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("fuzz-short-sector.xls"))) << e.message().toStdString();
+    }
+}

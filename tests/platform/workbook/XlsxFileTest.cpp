@@ -296,3 +296,42 @@ TEST(XlsxFile, RewriteKeepsTheDateSystemAndStyles)
     writeListFile(table, path);
     EXPECT_EQ(rowsOf(readListFile(path).cells), rowsOf(table.cells));
 }
+
+TEST(XlsxFile, RewriteTakesTheListOutOfTheCalculationChain)
+{
+    // The list sheet's formulas become values, so the chain must not name
+    // them; a chain left empty goes with its relationship and content type.
+    struct Case {
+        const char *fixture;
+        const char *check;
+    };
+    const Case cases[] = {
+        {"calc-chain.xlsx",
+         "assert b.read('xl/calcChain.xml').decode().endswith('<calcChain xmlns=\\\"http://schemas.openxmlformats.org/"
+         "spreadsheetml/2006/main\\\"><c r=\\\"A1\\\" i=\\\"5\\\"/></calcChain>'), b.read('xl/calcChain.xml')\n"
+         "same = set(a.namelist()) - {'xl/worksheets/sheet2.xml', 'xl/calcChain.xml'}\n"},
+        {"calc-chain-list-only.xlsx",
+         "assert 'xl/calcChain.xml' not in b.namelist()\n"
+         "assert b'calcChain' not in b.read('xl/_rels/workbook.xml.rels')\n"
+         "assert b'calcChain' not in b.read('[Content_Types].xml')\n"
+         "same = set(a.namelist()) - {'xl/worksheets/sheet2.xml', 'xl/calcChain.xml', 'xl/_rels/workbook.xml.rels',"
+         " '[Content_Types].xml'}\n"},
+    };
+    for (const Case &c : cases) {
+        const QString path = makeTempSubdir() + QStringLiteral("/list.xlsx");
+        QFile::copy(fixture(QString::fromLatin1(c.fixture)), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const WorkbookTable table = readListFile(path);
+        EXPECT_EQ(rowsOf(table.cells), (Rows{{"4", "ab"}}));
+        writeListFile(table, path);
+        EXPECT_EQ(rowsOf(readListFile(path).cells), (Rows{{"4", "ab"}}));
+        const ProcessResult r = runPython(QStringLiteral("import sys, zipfile, openpyxl\n"
+                                                         "a = zipfile.ZipFile(sys.argv[1]); b = zipfile.ZipFile(sys.argv[2])\n"
+                                                         "%1"
+                                                         "for n in same: assert a.read(n) == b.read(n), n\n"
+                                                         "openpyxl.load_workbook(sys.argv[2])\n")
+                                              .arg(QString::fromLatin1(c.check)),
+                                          {fixture(QString::fromLatin1(c.fixture)), path});
+        EXPECT_EQ(r.exitCode, 0) << c.fixture << r.err.toStdString();
+    }
+}
