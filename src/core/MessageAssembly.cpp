@@ -23,12 +23,15 @@ QString readTemplate(const QString &path)
 }
 
 // "email.html" is a working file rewritten for every contact: a plain write
-// is enough, and a synced atomic one would cost more than the rest of the
-// message.
+// is enough (a synced atomic one would cost more than the rest of the
+// message). The file is overwritten in place and then cut to size rather
+// than truncated first, because ext4 flushes a file that was truncated to
+// zero and rewritten when it is closed, which costs a disk write per contact.
 void writeWorkingFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() || !file.resize(bytes.size())
+        || !file.flush())
         throw TarvoloError(QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()));
 }
 
@@ -65,8 +68,9 @@ void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &buil
     const QString tempDir = GetTempDirectory();
     QString body = MergeMacros(readTemplate(tempDir + QStringLiteral("template.html")), rowValues, job.TextFileFolder);
 
+    // Looked for first: a replace call scans slowly even when nothing matches.
     for (const QString &entry : templateImageList)
-        if (!entry.isEmpty())
+        if (!entry.isEmpty() && body.contains(entry))
             body.replace(entry, QStringLiteral("cid:") + entry);
 
     const QString emailHtml = tempDir + QStringLiteral("email.html");

@@ -76,7 +76,11 @@ QList<QByteArray> phraseTokens(const QString &rawName)
             atoms = false;
     if (atoms)
         return wordsWithLeadingBlanks(name);
-    return {' ' + quoteString(name)};
+    const QByteArray quoted = quoteString(name);
+    // A quoted-string is one token; a long one is encoded so it can fold.
+    if (quoted.size() > kLongestPlainWord)
+        return withLeadingBlank(encodeWords(name));
+    return {' ' + quoted};
 }
 
 } // namespace
