@@ -35,6 +35,8 @@ QString readTextFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TarvoloError(QStringLiteral("Cannot read the template \"%1\": %2").arg(path, file.errorString()));
+    if (file.size() > kMaxHtmlFileSize)
+        throw TarvoloError(QStringLiteral("The template \"%1\" is too large").arg(path));
     // A byte-order mark is text like any other: it stays in the page.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(file.readAll());
