@@ -244,13 +244,13 @@ TEST_F(SendTaskTest, StopDuringASendFinishesThatMessageFirst)
     const TEmailSvr svr = server(smtp.port());
     TaskPool pool(QStringLiteral("Mailer threadpool"), [svr]() { return CreateEmailSvrThreadData(svr); });
     TaskControl task = TaskControl::create(std::make_unique<TSendEmailTask>());
-    // Room for INITIALIZING, TOTAL, PREPARING and SENDING: the task cannot
-    // report the first message as sent before the stop is in its queue.
+    // Room for INITIALIZING, TOTAL, PREPARING and SENDING: the task has sent
+    // the first message and waits to report it when the stop arrives.
     task.setParameter(QStringLiteral("AEmailerSetup"), TaskValue::fromRecord(job(rows(4)))).setQueueSize(4);
     pool.schedule(task);
     QElapsedTimer clock;
     clock.start();
-    while (task.pendingMessages() < 4 && clock.elapsed() < 30000)
+    while (!task.isWaitingToSend() && clock.elapsed() < 30000)
         QThread::msleep(2);
     ASSERT_EQ(task.pendingMessages(), 4u);
     StopSendEmailTask(task);

@@ -118,9 +118,9 @@ TEST(EmailAddrValidation, AStopDuringTheFifthRowEndsTheRunAfterIt)
     task.invoke(QStringLiteral("DoValidate"));
     QElapsedTimer clock;
     clock.start();
-    while (task.pendingMessages() < 6 && clock.elapsed() < 10000)
+    while (!task.isWaitingToSend() && clock.elapsed() < 10000)
         QThread::msleep(1);
-    QThread::msleep(50);
+    ASSERT_EQ(task.pendingMessages(), 6u);
     EndEmailAddrValidation(task);
     ASSERT_TRUE(task.waitFor(10000));
     std::vector<TaskMessage> got;

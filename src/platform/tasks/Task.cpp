@@ -27,9 +27,11 @@ void TaskCore::push(OutEntry entry)
     if (!entry.end) {
         // Waiting for room gives bounded memory against a slow receiver; a
         // task asked to stop, or whose owner has gone, must never hang here.
+        senderWaiting = true;
         outCond.wait(lock, [this] {
             return out.size() < outCapacity || stopRequested.load() || ownerGone.load();
         });
+        senderWaiting = false;
         if (ownerGone.load() && !monitor)
             return;
     }
@@ -358,6 +360,14 @@ std::size_t TaskControl::pendingMessages() const
     if (n && d->core->out.back().end)
         --n;
     return n;
+}
+
+bool TaskControl::isWaitingToSend() const
+{
+    if (!d)
+        return false;
+    std::lock_guard lock(d->core->outMutex);
+    return d->core->senderWaiting;
 }
 
 QString TaskControl::fatalError() const

@@ -117,6 +117,8 @@ public:
     bool isFinished() const;
     // Messages sent by the task and not yet taken by the owner.
     std::size_t pendingMessages() const;
+    // Whether the task is held back by a full outgoing queue.
+    bool isWaitingToSend() const;
     // The message of an error that escaped the task's work, if any.
     QString fatalError() const;
 

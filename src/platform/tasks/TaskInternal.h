@@ -48,6 +48,7 @@ struct TaskCore : std::enable_shared_from_this<TaskCore> {
     std::deque<OutEntry> out;
     std::size_t outCapacity = 1000;
     bool wakePending = false;
+    bool senderWaiting = false; // the task waits for room in the queue
     // Entries taken out of the queue in one batch and not yet delivered;
     // touched only on the monitor's thread. A delivery that runs nested (a
     // handler that spins the event loop) goes on from here, so the order holds.

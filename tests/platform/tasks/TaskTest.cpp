@@ -165,8 +165,14 @@ TEST(Task, AFullQueueHoldsTheSenderBackUntilTheOwnerReads)
     });
     task.setQueueSize(10).run();
     // Without a reader the task cannot get past the queue's size.
-    EXPECT_FALSE(task.waitFor(300));
-    EXPECT_LE(sent.load(), 10);
+    QElapsedTimer clock;
+    clock.start();
+    while (!task.isWaitingToSend() && clock.elapsed() < 10000)
+        QThread::msleep(1);
+    ASSERT_TRUE(task.isWaitingToSend());
+    EXPECT_EQ(task.pendingMessages(), 10u);
+    EXPECT_EQ(sent.load(), 10);
+    EXPECT_FALSE(task.isFinished());
     int expected = 0;
     TaskMessage m;
     while (task.waitForMessage(m, 10000))
@@ -293,12 +299,27 @@ TEST(TaskPool, OneThreadMakesItsDataOnceAndRunsTasksInTurn)
 TEST(TaskPool, IdleThreadLetsItsDataGoAndMakesItAgain)
 {
     std::atomic<int> made{0};
-    TaskPool pool(QStringLiteral("P"), [&]() -> std::any { return ++made; }, 100);
+    std::atomic<QThread *> destroyedOn{nullptr};
+    TaskPool pool(
+        QStringLiteral("P"),
+        [&]() -> std::any {
+            auto data = std::make_shared<ThreadData>();
+            data->destroyedOn = &destroyedOn;
+            data->serial = ++made;
+            return data;
+        },
+        100);
     TaskControl first = TaskControl::createRoutine([](TaskContext &) {});
     pool.schedule(first);
     ASSERT_TRUE(first.waitFor(10000));
-    QThread::msleep(400);
-    TaskControl second = TaskControl::createRoutine([](TaskContext &ctx) { ctx.send(1, std::any_cast<int>(ctx.threadData())); });
+    QElapsedTimer clock;
+    clock.start();
+    while (!destroyedOn.load() && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    ASSERT_NE(destroyedOn.load(), nullptr) << "the idle thread kept its data";
+    TaskControl second = TaskControl::createRoutine([](TaskContext &ctx) {
+        ctx.send(1, std::any_cast<std::shared_ptr<ThreadData>>(ctx.threadData())->serial);
+    });
     pool.schedule(second);
     TaskMessage m;
     ASSERT_TRUE(second.waitForMessage(m, 10000));
