@@ -965,7 +965,9 @@ private:
             } else if (!std::strcmp(n, "w:br")) {
                 const QString type = attr(c, "w:type");
                 if (type == QLatin1String("page"))
-                    addMarkup(pieces, link, QStringLiteral("<span style=\"display:block;page-break-before:always\"></span>"));
+                    // the <br> ends the line where a viewer ignores the empty block
+                    addMarkup(pieces, link,
+                              QStringLiteral("<br><span style=\"display:block;page-break-before:always\"></span>"));
                 else
                     addMarkup(pieces, link, QStringLiteral("<br>"));
             } else if (!std::strcmp(n, "w:cr")) {

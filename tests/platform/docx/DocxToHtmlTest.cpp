@@ -165,7 +165,7 @@ TEST(DocxToHtml, LegacyPicturesTextBoxesFieldsBreaksAndRevisions)
     const QString text = visibleText(html);
     expectInOrder(text, {QStringLiteral("Before"), QStringLiteral("Anchor text after box."),
                          QStringLiteral("Boxed words"), QStringLiteral("See the field link."),
-                         QStringLiteral("Line one\nline two"), QStringLiteral("tabbed"),
+                         QStringLiteral("Line one\nline two"), QStringLiteral("tabbed\n"),
                          QStringLiteral("next page  two  spaces"), QStringLiteral("Visible & <kept>"),
                          QStringLiteral("tall"), QStringLiteral("wide"), QStringLiteral("b2"), QStringLiteral("a3"),
                          QStringLiteral("After")});
