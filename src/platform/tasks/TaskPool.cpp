@@ -94,9 +94,14 @@ void TaskPool::schedule(const TaskControl &task)
     const std::shared_ptr<TaskCore> core = task.core();
     if (!core || core->started.exchange(true))
         return;
-    std::lock_guard lock(d->mutex);
-    if (d->closing)
+    std::unique_lock lock(d->mutex);
+    if (d->closing) {
+        // Never run, but ended, so that nobody waits for it.
+        lock.unlock();
+        core->worker.reset();
+        executeTask(core, nullptr);
         return;
+    }
     d->queue.push_back(core);
     if (!d->thread) {
         Private *p = d.get();
