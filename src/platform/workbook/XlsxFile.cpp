@@ -344,6 +344,14 @@ private:
         }
         if (rest.size() < 9 && (std::string_view("<![CDATA[").starts_with(rest) || std::string_view("<!--").starts_with(rest)))
             return std::string_view::npos;
+        // Usually no attribute value holds a '>': the first one ends the tag.
+        const void *gt = std::memchr(rest.data() + 1, '>', rest.size() - 1);
+        if (!gt)
+            return std::string_view::npos;
+        const std::size_t gtAt = static_cast<std::size_t>(static_cast<const char *>(gt) - rest.data());
+        const std::string_view head = rest.substr(0, gtAt);
+        if (head.find('"') == std::string_view::npos && head.find('\'') == std::string_view::npos)
+            return m_pos + gtAt;
         char quote = 0;
         for (std::size_t i = 1; i < rest.size(); ++i) {
             const char c = rest[i];
@@ -415,6 +423,39 @@ std::optional<std::string_view> attribute(std::string_view attrs, std::string_vi
         i = end + 1;
     }
     return std::nullopt;
+}
+
+// The r, t and s attributes of a cell in one pass.
+void cellAttributes(std::string_view attrs, std::optional<std::string_view> &r, std::optional<std::string_view> &t,
+                    std::optional<std::string_view> &s)
+{
+    std::size_t i = 0;
+    while (i < attrs.size()) {
+        while (i < attrs.size() && XmlTokens::isSpace(attrs[i]))
+            ++i;
+        const std::size_t nameStart = i;
+        while (i < attrs.size() && attrs[i] != '=' && !XmlTokens::isSpace(attrs[i]))
+            ++i;
+        const std::string_view name = localName(attrs.substr(nameStart, i - nameStart));
+        while (i < attrs.size() && (attrs[i] == '=' || XmlTokens::isSpace(attrs[i])))
+            ++i;
+        if (i >= attrs.size() || (attrs[i] != '"' && attrs[i] != '\''))
+            return;
+        const char quote = attrs[i++];
+        const std::size_t end = attrs.find(quote, i);
+        if (end == std::string_view::npos)
+            return;
+        if (name.size() == 1) {
+            const std::string_view value = attrs.substr(i, end - i);
+            if (name[0] == 'r')
+                r = value;
+            else if (name[0] == 't')
+                t = value;
+            else if (name[0] == 's')
+                s = value;
+        }
+        i = end + 1;
+    }
 }
 
 std::optional<std::uint64_t> parseUnsigned(std::string_view s)
@@ -744,7 +785,8 @@ private:
         if (t.name == "c") {
             if (!m_inRow)
                 throw Damaged("a cell stands outside a row");
-            const auto ref = attribute(t.attrs, "r");
+            std::optional<std::string_view> ref, type, style;
+            cellAttributes(t.attrs, ref, type, style);
             std::uint32_t col = m_nextColumn;
             if (ref) {
                 const auto c = columnOfRef(*ref);
@@ -758,9 +800,8 @@ private:
                 throw Damaged("a row has more than 16384 cells");
             m_column = col;
             m_nextColumn = col + 1;
-            m_type = cellTypeOf(attribute(t.attrs, "t"));
-            const auto s = attribute(t.attrs, "s");
-            m_style = s ? parseUnsigned(*s).value_or(0) : 0;
+            m_type = cellTypeOf(type);
+            m_style = style ? parseUnsigned(*style).value_or(0) : 0;
             m_raw.clear();
             m_inCell = !t.selfClosing;
             m_capture = false;
