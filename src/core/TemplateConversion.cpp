@@ -148,7 +148,13 @@ PrepareImageCallback TemplateImageCallback(QStringList &imageList)
         static const QRegularExpression plain(QStringLiteral("^\\.[A-Za-z0-9]{1,8}$"));
         const QString ext = plain.match(extension).hasMatch() ? extension : QStringLiteral(".bmp");
         const QString name = QStringLiteral("img") + QString::number(imageList.size() + 1) + ext;
-        writeFileAtomically(GetTempDirectory() + name, bytes);
+        // A plain overwrite: the folder is private, and a picture is only
+        // read after the conversion has succeeded as a whole.
+        const QString path = GetTempDirectory() + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+            || !file.flush())
+            throw TarvoloError(QStringLiteral("Cannot write the picture \"%1\": %2").arg(path, file.errorString()));
         imageList.append(name);
         bytes.clear();
     };
