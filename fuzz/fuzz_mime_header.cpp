@@ -13,7 +13,9 @@
 // Subject, display name and Reply-To text taken from the input go through
 // the header writer. The header block must keep its shape (CRLF only, every
 // line a known field or a continuation, none over 78 columns), and the
-// Subject must decode back to the sanitised text.
+// Subject must decode back to the sanitised text. The whole input also goes
+// through the quoted-printable encoder, which must decode back to it with
+// CRLF line breaks, in lines of at most 76 columns.
 namespace {
 
 void check(bool ok)
@@ -64,11 +66,62 @@ QString decodeUnstructured(const QByteArray &value)
     return QString::fromUtf8(bytes);
 }
 
+// Line breaks of any kind as CRLF, as the encoder writes them.
+QByteArray canonical(const QByteArray &text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void checkQuotedPrintable(const QByteArray &input)
+{
+    const QByteArray encoded = Mime::encodeQuotedPrintable(input);
+    QByteArray decoded;
+    for (const QByteArray &rawLine : encoded.split('\n')) {
+        QByteArray line = rawLine;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        check(line.size() <= 76 && !line.contains('\r'));
+        check(!line.endsWith(' ') && !line.endsWith('\t') && !line.startsWith('.'));
+        bool soft = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const auto c = static_cast<unsigned char>(line[i]);
+            check(c == '\t' || (c >= 32 && c <= 126));
+            if (c != '=') {
+                decoded += char(c);
+                continue;
+            }
+            if (i + 1 == line.size()) {
+                soft = true;
+                break;
+            }
+            check(i + 2 < line.size() && hexValue(line[i + 1]) >= 0 && hexValue(line[i + 2]) >= 0);
+            decoded += char(hexValue(line[i + 1]) * 16 + hexValue(line[i + 2]));
+            i += 2;
+        }
+        if (!soft)
+            decoded += "\r\n";
+    }
+    // split() yields one piece after the last line break: drop its CRLF.
+    decoded.chop(2);
+    check(decoded == canonical(input));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    checkQuotedPrintable(input);
     const QList<QByteArray> pieces = input.split('\0');
     const QString subject = QString::fromUtf8(pieces.value(0));
     const QString name = QString::fromUtf8(pieces.value(1));

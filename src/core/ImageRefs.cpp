@@ -28,7 +28,8 @@ QString readText(const QString &path)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
-    QStringDecoder decoder(QStringConverter::System);
+    // A byte-order mark is text like any other here and is written back as read.
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(data);
 }
 

@@ -100,6 +100,8 @@ TEST(ReplaceImageRefsWithCid, NumbersFollowTheAttachedPictures)
          QStringLiteral("<img src=a.png><div style=\"background:url(a.png)\">a.png.bak</div>"),
          {tpl + QStringLiteral("/a.png")},
          QStringLiteral("<img src=cid:img1><div style=\"background:url(cid:img1)\">a.png.bak</div>")},
+        {"byte-order mark kept", QStringLiteral("\uFEFF<img src=\"img1.png\">"), {QStringLiteral("img1.png")},
+         QStringLiteral("\uFEFF<img src=\"cid:img1\">")},
         {"same file written differently", QStringLiteral("<img src=\"./sub/../a.png\">"),
          {tpl + QStringLiteral("/a.png")}, QStringLiteral("<img src=\"cid:img1\">")},
     };
@@ -108,7 +110,7 @@ TEST(ReplaceImageRefsWithCid, NumbersFollowTheAttachedPictures)
         const QString file = tempFile(QStringLiteral("template.html"));
         writeFile(file, c.html.toUtf8());
         ReplaceImageRefsWithCid(file, c.images, tpl);
-        EXPECT_EQ(QString::fromUtf8(readFile(file)).toStdString(), c.expected.toStdString()) << c.label;
+        EXPECT_EQ(readFile(file).toStdString(), c.expected.toUtf8().toStdString()) << c.label;
     }
     EXPECT_THROW(ReplaceImageRefsWithCid(tpl + QStringLiteral("/none.html"), {}, tpl), TarvoloError);
 }
