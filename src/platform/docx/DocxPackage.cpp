@@ -13,8 +13,9 @@ struct DocxPackage::Archive {
     }
 };
 
-DocxPackage::DocxPackage(QByteArray data, QString displayName)
-    : m_data(std::move(data)), m_displayName(std::move(displayName)), m_archive(std::make_unique<Archive>())
+DocxPackage::DocxPackage(QByteArray data, QString displayName, qint64 maxPartSize)
+    : m_data(std::move(data)), m_displayName(std::move(displayName)), m_archive(std::make_unique<Archive>()),
+      m_maxPartSize(maxPartSize)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -75,7 +76,7 @@ QByteArray DocxPackage::read(const QString &partName)
         throw TarvoloError(
             QStringLiteral("The Word document \"%1\" is damaged: the part \"%2\" is missing").arg(m_displayName, partName));
 
-    const qint64 limit = std::min(kMaxPartSize, kMaxTotalSize - m_totalRead);
+    const qint64 limit = std::min(m_maxPartSize, kMaxTotalSize - m_totalRead);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(m_archive->zip, zip_uint64_t(*it), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)

@@ -12,9 +12,13 @@
 class DocxPackage
 {
 public:
+    static constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
+    static constexpr qint64 kMaxTotalSize = 1024LL * 1024 * 1024;
+    static constexpr qint64 kMaxEntries = 100000;
+
     // Opens the package held in memory. `displayName` names the file in
     // error messages. Throws TarvoloError when the data is not a ZIP file.
-    DocxPackage(QByteArray data, QString displayName);
+    DocxPackage(QByteArray data, QString displayName, qint64 maxPartSize = kMaxPartSize);
     ~DocxPackage();
     DocxPackage(const DocxPackage &) = delete;
     DocxPackage &operator=(const DocxPackage &) = delete;
@@ -28,9 +32,6 @@ public:
 
     const QString &displayName() const { return m_displayName; }
 
-    static constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
-    static constexpr qint64 kMaxTotalSize = 1024LL * 1024 * 1024;
-    static constexpr qint64 kMaxEntries = 100000;
 
 private:
     struct Archive;
@@ -38,5 +39,6 @@ private:
     QString m_displayName;
     std::unique_ptr<Archive> m_archive;
     QHash<QString, qint64> m_index; // part name (no leading '/') -> entry index
+    qint64 m_maxPartSize;
     qint64 m_totalRead = 0;
 };
