@@ -36,6 +36,9 @@ enum : std::uint16_t {
     kBoundSheet = 0x0085,
     kMulRk = 0x00BD,
     kRString = 0x00D6,
+    kArray = 0x0221,
+    kTable = 0x0236,
+    kShrFmla = 0x04BC,
     kXf = 0x00E0,
     kSst = 0x00FC,
     kLabelSst = 0x00FD,
@@ -55,6 +58,7 @@ enum : std::uint16_t {
 constexpr std::size_t kMaxRecord = 8224;
 constexpr std::size_t kMaxRows = 65536;
 constexpr std::size_t kMaxColumns = 256;
+constexpr std::uint64_t kMaxCells = 64ull << 20;
 
 std::uint16_t u16(const char *p)
 {
@@ -355,10 +359,15 @@ public:
             std::stable_sort(m_cells.begin(), m_cells.end(), before);
         std::uint32_t row = 0;
         std::uint32_t cellsInRow = 0;
+        std::uint64_t total = 0;
         for (std::size_t i = 0; i < m_cells.size(); ++i) {
             const Cell &c = m_cells[i];
             if (i + 1 < m_cells.size() && m_cells[i + 1].row == c.row && m_cells[i + 1].col == c.col)
                 continue; // the last of duplicates wins
+            // Cells placed far apart must not make the table take gigabytes.
+            total += c.row == row ? c.col + 1u - cellsInRow : c.col + 1u;
+            if (total > kMaxCells)
+                throw Damaged("a worksheet has more than 67,108,864 cells");
             for (; row < c.row; ++row, cellsInRow = 0)
                 out.endRow();
             for (; cellsInRow < c.col; ++cellsInRow)
@@ -428,7 +437,9 @@ void readSheet(std::string_view stream, const Globals &g, std::uint32_t offset, 
             stringFollows = false;
             continue;
         }
-        stringFollows = false;
+        // A shared or array formula's record may stand between a formula and its text.
+        if (r.id != kShrFmla && r.id != kArray && r.id != kTable)
+            stringFollows = false;
         switch (r.id) {
         case kLabelSst:
             if (n >= 10) {

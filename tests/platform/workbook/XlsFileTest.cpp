@@ -253,3 +253,31 @@ TEST(XlsFile, ShortLastSectorFoundByFuzzing)
         EXPECT_TRUE(e.message().contains(QStringLiteral("fuzz-short-sector.xls"))) << e.message().toStdString();
     }
 }
+
+TEST(XlsFile, CellsFarApartAreBounded)
+{
+    // 1200 rows, each cell moved to column 60000: 72 million cells with the gaps.
+    CellTable t;
+    for (int i = 0; i < 1200; ++i) {
+        t.appendCell(std::string_view("x"));
+        t.endRow();
+    }
+    const QString path = makeTempSubdir() + QStringLiteral("/wide.xls");
+    writeListFile(WorkbookTable{t, nullptr}, path);
+    QByteArray bytes = readFile(path);
+    int patched = 0;
+    for (int at = 512; at + 4 <= bytes.size();) {
+        const std::uint32_t head = le32(bytes, at);
+        const int id = static_cast<int>(head & 0xFFFF), len = static_cast<int>(head >> 16);
+        if (id == 0x00FD) {
+            putLe(bytes, at + 4 + 2, 60000, 2);
+            ++patched;
+        }
+        if (id == 0x000A && patched > 0)
+            break;
+        at += 4 + len;
+    }
+    ASSERT_EQ(patched, 1200);
+    writeFile(path, bytes);
+    expectReadError(path, QStringLiteral("more than 67,108,864 cells"));
+}
