@@ -154,6 +154,7 @@ private:
     std::string chain(std::uint32_t start, std::size_t want) const
     {
         std::string out;
+        out.reserve(want ? want + m_sectorSize : m_sectorSize);
         std::vector<bool> seen(m_sectorCount, false);
         for (std::uint32_t s = start; s != kEnd; ) {
             if (s >= m_fat.size() || s >= m_sectorCount)

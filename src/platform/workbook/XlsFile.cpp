@@ -329,7 +329,12 @@ done:
 class SheetCells
 {
 public:
-    SheetCells(const Globals &g) : m_g(g) {}
+    // Cell records take at least 10 bytes; `bytes` is what is left of the stream.
+    SheetCells(const Globals &g, std::size_t bytes) : m_g(g)
+    {
+        m_cells.reserve(std::min<std::size_t>(bytes / 14, kMaxCells));
+        m_text.reserve(std::min<std::size_t>(bytes, 256u << 20));
+    }
 
     void number(unsigned row, unsigned col, unsigned xf, double v)
     {
@@ -354,6 +359,7 @@ public:
 
     void fill(CellTable &out)
     {
+        out.reserveText(m_text.size());
         const auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
         if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
             std::stable_sort(m_cells.begin(), m_cells.end(), before);
@@ -407,7 +413,7 @@ void readSheet(std::string_view stream, const Globals &g, std::uint32_t offset, 
     Record r;
     if (!recs.next(r) || r.id != kBof)
         throw Damaged("a worksheet does not start where the workbook says");
-    SheetCells cells(g);
+    SheetCells cells(g, stream.size() - offset);
     int depth = 1; // charts embedded in a sheet bring their own BOF/EOF
     bool stringFollows = false;
     unsigned fRow = 0, fCol = 0;
@@ -845,7 +851,9 @@ WorkbookTable parseXls(const QByteArray &bytes, const QString &path)
     try {
         std::shared_ptr<XlsOrigin> origin = readBook(bytes);
         WorkbookTable table;
-        table.cells = origin->sheets[origin->listSheet].cells;
+        // A rewrite takes the list from the table, so the origin need not keep it.
+        table.cells = std::move(origin->sheets[origin->listSheet].cells);
+        origin->sheets[origin->listSheet].cells = CellTable();
         table.origin = std::move(origin);
         return table;
     } catch (const std::bad_alloc &) {
