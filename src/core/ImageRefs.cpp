@@ -3,6 +3,7 @@
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "platform/html/HtmlTagScanner.h"
+#include "platform/base/FileText.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,17 +21,10 @@ QStringList imageSources(const QString &htmlFile)
     return refs;
 }
 
+// A byte-order mark is text like any other here and is written back as read.
 QString readText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
-    // A byte-order mark is text like any other here and is written back as read.
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(data);
+    return readSystemText(path);
 }
 
 void writeText(const QString &path, const QString &text)

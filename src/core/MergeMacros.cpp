@@ -2,6 +2,7 @@
 
 #include "lists/EmailAddr.h"
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 
 #include <QDate>
 #include <QDir>
@@ -55,19 +56,8 @@ std::optional<QString> readMacroFile(const QString &folder, const QString &name)
     path += name;
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TarvoloError(QStringLiteral("Cannot read file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     // The system code page, with a byte-order mark kept as a character.
-    QString text = QString::fromUtf8(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF") && !text.startsWith(QChar(0xFEFF)))
-        text.prepend(QChar(0xFEFF));
-    return text;
+    return readSystemText(path);
 }
 
 } // namespace

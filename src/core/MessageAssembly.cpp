@@ -3,6 +3,7 @@
 #include "core/MergeMacros.h"
 #include "platform/base/Error.h"
 #include "util/TempDirectory.h"
+#include "platform/base/FileText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,17 +11,10 @@
 
 namespace {
 
+// A byte-order mark is text like any other here and is written back as read.
 QString readTemplate(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
-    // A byte-order mark is text like any other here and is written back as read.
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(data);
+    return readSystemText(path);
 }
 
 // "email.html" is a working file rewritten for every contact: a plain write

@@ -1,6 +1,7 @@
 #include "platform/mime/HtmlMessageBuilder.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,12 +31,7 @@ void HtmlMessageBuilder::clearAttachments()
 
 void HtmlMessageBuilder::loadHtmlFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray data = readWholeFile(path);
     const auto bom = QStringConverter::encodingForData(data);
     QStringDecoder decoder(bom.value_or(QStringConverter::System));
     m_html = decoder.decode(data);
