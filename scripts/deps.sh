@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [build|test]
 set -euo pipefail
 
-BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev libzip-dev zlib1g-dev libpugixml-dev libfreexl-dev
+BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev libzip-dev zlib1g-dev libpugixml-dev
     libgl-dev fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev openssl python3 python3-aiosmtpd python3-xlwt python3-openpyxl
     python3-xlrd python3-docx xvfb xauth)
