@@ -16,3 +16,7 @@ using PrepareImageCallback =
 
 // The src written for a picture whose bytes were taken by the callback.
 inline constexpr char kPicturePlaceholder[] = "data:image/bitmap;base64,";
+
+// The media type of a picture by its extension (with the dot), for the data
+// address of a picture the callback left alone; unknown kinds are bitmaps.
+QString pictureMediaType(const QString &extension);

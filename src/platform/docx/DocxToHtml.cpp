@@ -386,25 +386,6 @@ QString sniffExtension(const QByteArray &b)
     return QStringLiteral(".bmp");
 }
 
-QString mediaTypeFor(const QString &ext)
-{
-    const QString e = ext.toLower();
-    if (e == QLatin1String(".png"))
-        return QStringLiteral("image/png");
-    if (e == QLatin1String(".jpg") || e == QLatin1String(".jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (e == QLatin1String(".gif"))
-        return QStringLiteral("image/gif");
-    if (e == QLatin1String(".tif") || e == QLatin1String(".tiff"))
-        return QStringLiteral("image/tiff");
-    if (e == QLatin1String(".svg"))
-        return QStringLiteral("image/svg+xml");
-    if (e == QLatin1String(".emf"))
-        return QStringLiteral("image/emf");
-    if (e == QLatin1String(".wmf"))
-        return QStringLiteral("image/wmf");
-    return QStringLiteral("image/bmp");
-}
 
 // "width:100pt;height:50.5pt" of a VML shape, in pixels at 96 dpi.
 int vmlLength(const QString &style, const QString &property)
@@ -1105,7 +1086,7 @@ private:
             m_prepareImage(bytes, ext, width, height, 0);
         QString src = QLatin1String(kPicturePlaceholder);
         if (!bytes.isEmpty())
-            src = QStringLiteral("data:") + mediaTypeFor(ext) + QStringLiteral(";base64,")
+            src = QStringLiteral("data:") + pictureMediaType(ext) + QStringLiteral(";base64,")
                   + QString::fromLatin1(bytes.toBase64());
         QString img = QStringLiteral("<img src=\"") + src + u'"';
         if (width > 0 && height > 0)

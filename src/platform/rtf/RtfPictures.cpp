@@ -252,22 +252,5 @@ int displayWidth(const PictureInfo &info) { return displaySize(info, info.goalWi
 
 int displayHeight(const PictureInfo &info) { return displaySize(info, info.goalHeight, info.height, info.scaleY); }
 
-QString mediaTypeOfExtension(const QString &extension)
-{
-    const QString e = extension.toLower();
-    if (e == QLatin1String(".png"))
-        return QStringLiteral("image/png");
-    if (e == QLatin1String(".jpg") || e == QLatin1String(".jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (e == QLatin1String(".gif"))
-        return QStringLiteral("image/gif");
-    if (e == QLatin1String(".emf"))
-        return QStringLiteral("image/emf");
-    if (e == QLatin1String(".wmf"))
-        return QStringLiteral("image/wmf");
-    if (e == QLatin1String(".pict"))
-        return QStringLiteral("image/x-pict");
-    return QStringLiteral("image/bmp");
-}
 
 } // namespace rtf

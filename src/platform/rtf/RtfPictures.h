@@ -32,7 +32,4 @@ QString makePictureFile(const PictureInfo &info, QByteArray &data);
 int displayWidth(const PictureInfo &info);
 int displayHeight(const PictureInfo &info);
 
-// Media type of a picture file by its extension.
-QString mediaTypeOfExtension(const QString &extension);
-
 } // namespace rtf

@@ -1582,7 +1582,7 @@ void Converter::finishPicture()
     if (bytes.isEmpty()) {
         src = QLatin1String(kPicturePlaceholder);
     } else {
-        src = QLatin1String("data:") + mediaTypeOfExtension(extension) + QLatin1String(";base64,")
+        src = QLatin1String("data:") + pictureMediaType(extension) + QLatin1String(";base64,")
               + QString::fromLatin1(bytes.toBase64());
     }
     QString html = QLatin1String("<img src=\"") + src + QLatin1Char('"');
