@@ -6,6 +6,7 @@
 #include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/WorkbookOrigin.h"
 #include "platform/workbook/XmlText.h"
+#include "platform/workbook/WorkbookFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -868,15 +869,7 @@ WorkbookTable parseXls(const QByteArray &bytes, const QString &path)
 
 WorkbookTable readXlsFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot open the list file \"%1\": %2.").arg(native(path), file.errorString()));
-    if (file.size() > (1ll << 31) - 64)
-        throw TarvoloError(QStringLiteral("Cannot read the workbook \"%1\": it is larger than 2 GB.").arg(native(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TarvoloError(QStringLiteral("Cannot read the list file \"%1\": %2.").arg(native(path), file.errorString()));
-    return parseXls(bytes, path);
+    return parseXls(readWorkbookBytes(path), path);
 }
 
 void writeXlsFile(const WorkbookTable &table, const QString &path)
