@@ -1,5 +1,6 @@
 #include "platform/workbook/WorkbookFile.h"
 
+#include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 
 #include <QDir>
@@ -21,4 +22,21 @@ QByteArray readWorkbookBytes(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw TarvoloError(QStringLiteral("Cannot read the list file \"%1\": %2.").arg(shown, file.errorString()));
     return bytes;
+}
+
+void writeWorkbookBytes(const QString &path, const std::function<QByteArray()> &build)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QByteArray bytes;
+    try {
+        bytes = build();
+    } catch (const TarvoloError &) {
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw TarvoloError(QStringLiteral("Cannot write the workbook \"%1\": it does not fit in memory.").arg(shown));
+    } catch (const std::exception &e) {
+        throw TarvoloError(
+            QStringLiteral("Cannot write the workbook \"%1\": %2.").arg(shown, QString::fromUtf8(e.what())));
+    }
+    writeFileAtomically(path, bytes);
 }

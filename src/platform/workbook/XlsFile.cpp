@@ -874,8 +874,7 @@ WorkbookTable readXlsFile(const QString &path)
 
 void writeXlsFile(const WorkbookTable &table, const QString &path)
 {
-    QByteArray bytes;
-    try {
+    writeWorkbookBytes(path, [&] {
         std::vector<SheetToWrite> sheets;
         bool date1904 = false;
         if (const auto *origin = dynamic_cast<const XlsOrigin *>(table.origin.get())) {
@@ -887,14 +886,6 @@ void writeXlsFile(const WorkbookTable &table, const QString &path)
         } else {
             sheets.push_back({QStringLiteral("Sheet1"), false, &table.cells});
         }
-        bytes = writeCompoundFile(u"Workbook", buildWorkbookStream(sheets, date1904));
-    } catch (const std::bad_alloc &) {
-        throw TarvoloError(QStringLiteral("Cannot write the workbook \"%1\": it does not fit in memory.").arg(native(path)));
-    } catch (const std::exception &e) {
-        if (dynamic_cast<const TarvoloError *>(&e))
-            throw;
-        throw TarvoloError(QStringLiteral("Cannot write the workbook \"%1\": %2.")
-                               .arg(native(path), QString::fromUtf8(e.what())));
-    }
-    writeFileAtomically(path, bytes);
+        return writeCompoundFile(u"Workbook", buildWorkbookStream(sheets, date1904));
+    });
 }

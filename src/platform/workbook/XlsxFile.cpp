@@ -1506,17 +1506,8 @@ WorkbookTable readXlsxFile(const QString &path)
 
 void writeXlsxFile(const WorkbookTable &table, const QString &path)
 {
-    QByteArray bytes;
-    try {
+    writeWorkbookBytes(path, [&] {
         const auto *origin = dynamic_cast<const XlsxOrigin *>(table.origin.get());
-        bytes = origin ? rewrittenWorkbook(table.cells, *origin) : newWorkbook(table.cells);
-    } catch (const std::bad_alloc &) {
-        throw TarvoloError(QStringLiteral("Cannot write the workbook \"%1\": it does not fit in memory.").arg(native(path)));
-    } catch (const std::exception &e) {
-        if (dynamic_cast<const TarvoloError *>(&e))
-            throw;
-        throw TarvoloError(QStringLiteral("Cannot write the workbook \"%1\": %2.")
-                               .arg(native(path), QString::fromUtf8(e.what())));
-    }
-    writeFileAtomically(path, bytes);
+        return origin ? rewrittenWorkbook(table.cells, *origin) : newWorkbook(table.cells);
+    });
 }
