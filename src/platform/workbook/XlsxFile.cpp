@@ -52,7 +52,7 @@ bool endsWith(std::string_view s, std::string_view tail)
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-std::string_view localName(std::string_view qualified)
+inline std::string_view localName(std::string_view qualified)
 {
     for (std::size_t i = 0; i < qualified.size(); ++i)
         if (qualified[i] == ':')
@@ -275,6 +275,55 @@ public:
 
     bool next(Token &t)
     {
+        // The tags that fill a sheet or a string table, in the plain form
+        // spreadsheet programs write, are told by their first bytes; anything
+        // else takes the general road below, with the same result.
+        if (m_end - m_pos >= 8 && m_buf[m_pos] == '<') {
+            const char *p = m_buf.data() + m_pos + 1;
+            if (p[0] == '/') {
+                std::size_t n = 0;
+                if (p[2] == '>' && (p[1] == 'c' || p[1] == 'v' || p[1] == 't'))
+                    n = 1;
+                else if ((p[1] == 'i' && p[2] == 's' && p[3] == '>') || (p[1] == 's' && p[2] == 'i' && p[3] == '>'))
+                    n = 2;
+                else if (p[1] == 'r' && p[2] == 'o' && p[3] == 'w' && p[4] == '>')
+                    n = 3;
+                if (n) {
+                    t.type = Type::End;
+                    t.name = std::string_view(p + 1, n);
+                    m_pos += n + 3;
+                    return true;
+                }
+            } else {
+                std::size_t n = 0;
+                if (p[1] == '>' && (p[0] == 'v' || p[0] == 't'))
+                    n = 1;
+                else if (p[2] == '>' && ((p[0] == 'i' && p[1] == 's') || (p[0] == 's' && p[1] == 'i')))
+                    n = 2;
+                if (n) {
+                    t.type = Type::Start;
+                    t.name = std::string_view(p, n);
+                    t.attrs = std::string_view();
+                    t.selfClosing = false;
+                    m_pos += n + 2;
+                    return true;
+                }
+                if ((p[0] == 'c' && p[1] == ' ') || (p[0] == 'r' && p[1] == 'o' && p[2] == 'w' && p[3] == ' ')) {
+                    const std::size_t close = tagEnd();
+                    if (close != std::string_view::npos) {
+                        const std::size_t nameLen = p[0] == 'c' ? 1 : 3;
+                        const char *attrs = p + nameLen;
+                        const char *last = m_buf.data() + close; // the '>'
+                        t.selfClosing = last[-1] == '/';
+                        t.type = Type::Start;
+                        t.name = std::string_view(p, nameLen);
+                        t.attrs = std::string_view(attrs, static_cast<std::size_t>(last - attrs) - (t.selfClosing ? 1 : 0));
+                        m_pos = close + 1;
+                        return true;
+                    }
+                }
+            }
+        }
         for (;;) {
             if (m_pos == m_end && !fill())
                 return (t.type = Type::Eof), false;
