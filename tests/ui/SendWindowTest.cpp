@@ -122,6 +122,15 @@ protected:
         return csv;
     }
 
+    // A server that takes its time over each message, so that the window
+    // sees each SENT before the task has finished the next row or two.
+    static SmtpTestServer::Options slowServer()
+    {
+        SmtpTestServer::Options o;
+        o.extraArgs = QStringList{QStringLiteral("--delay-data-ms"), QStringLiteral("100")};
+        return o;
+    }
+
     QDateTime now = kT0;
 };
 
@@ -258,10 +267,10 @@ TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
 // no row until the countdown has resumed it.
 TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer smtp(slowServer());
     TfmSend::setCountdownTickMs(10);
-    // Four e-mails per twenty seconds, all sent "at once" by the fixed clock.
-    TfmSend w(nullptr, throttled(smtp.port(), 4, 20), job(rows(16)));
+    // Two e-mails per twenty seconds, all sent "at once" by the fixed clock.
+    TfmSend w(nullptr, throttled(smtp.port(), 2, 20), job(rows(8)));
     View v(w);
     const QString tmpl = QStringLiteral("Email Throtting ACTIVE! %1 minutes until email sending will resume.");
     int sent = 0;
@@ -272,9 +281,9 @@ TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
         if (m.id == MSG_SEND_SENT) {
             ++sent;
             // The window's side follows from the messages alone.
-            if (sent < 4)
+            if (sent < 2)
                 EXPECT_TRUE(v.pnlMsg->isHidden()) << "sent " << sent;
-            if (sent == 4) {
+            if (sent == 2) {
                 EXPECT_TRUE(v.pnlMsg->isVisible());
                 EXPECT_TRUE(v.timer->isActive());
                 EXPECT_EQ(v.throttleMsg->text(), tmpl.arg(QStringLiteral("00:00:20")));
@@ -307,8 +316,8 @@ TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
     for (const QString &text : countdown)
         EXPECT_TRUE(shape.match(text).hasMatch()) << text.toStdString();
     EXPECT_TRUE(v.pnlMsg->isHidden());
-    EXPECT_EQ(v.sent->text(), QStringLiteral("16"));
-    EXPECT_EQ(smtp.receivedMessages().size(), 16);
+    EXPECT_EQ(v.sent->text(), QStringLiteral("8"));
+    EXPECT_EQ(smtp.receivedMessages().size(), 8);
 }
 
 TEST_F(SendWindowTest, ACountingWindowThatIsOverOpensANewOne)
@@ -340,7 +349,7 @@ TEST_F(SendWindowTest, ACountingWindowThatIsOverOpensANewOne)
 
 TEST_F(SendWindowTest, ClosingDuringAPauseStopsTheTask)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer smtp(slowServer());
     // One e-mail per ten minutes, with the real one-second tick.
     TfmSend w(nullptr, throttled(smtp.port(), 1, 600), job(rows(10)));
     View v(w);
