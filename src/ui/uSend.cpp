@@ -82,16 +82,16 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     lblTotalEmailsSent = addLabel(grpProgress, QStringLiteral("lblTotalEmailsSent"), QStringLiteral("0"), 112, 44, 70);
     lblTotalErrors = addLabel(grpProgress, QStringLiteral("lblTotalErrors"), QStringLiteral("0"), 112, 66, 70);
     lblTotalErrors->setPalette(red);
-    addLabel(grpProgress, QString(), QStringLiteral("Sending status:"), 190, 22, 84);
-    lblSendStatus = addLabel(grpProgress, QStringLiteral("lblSendStatus"), QStringLiteral("INITIALIZING"), 274, 22, 90);
+    addLabel(grpProgress, QString(), QStringLiteral("Sending status:"), 186, 22, 90);
+    lblSendStatus = addLabel(grpProgress, QStringLiteral("lblSendStatus"), QStringLiteral("INITIALIZING"), 278, 22, 86);
     lblSendStatus->setPalette(red);
     QFont bold = lblSendStatus->font();
     bold.setBold(true);
     lblSendStatus->setFont(bold);
-    addLabel(grpProgress, QString(), QStringLiteral("Progress:"), 190, 44, 84);
+    addLabel(grpProgress, QString(), QStringLiteral("Progress:"), 186, 44, 90);
     pbSendProgress = new QProgressBar(grpProgress);
     pbSendProgress->setObjectName(QStringLiteral("pbSendProgress"));
-    pbSendProgress->setGeometry(190, 62, 170, 20);
+    pbSendProgress->setGeometry(186, 62, 174, 20);
     applyGradientStyle(pbSendProgress);
 
     auto *grpLog = new QGroupBox(QStringLiteral("Status log"), this);
@@ -100,7 +100,7 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     mmoStatusLog->setObjectName(QStringLiteral("mmoStatusLog"));
     mmoStatusLog->setReadOnly(true);
     mmoStatusLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmoStatusLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmoStatusLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *logLayout = new QVBoxLayout(grpLog);
     logLayout->setContentsMargins(8, 6, 8, 8);
     logLayout->addWidget(mmoStatusLog);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -278,4 +279,25 @@ TEST_F(ValidateWindowTest, CountersShowThousandsAndTruncatedPercentages)
     EXPECT_EQ(v.totals(), (QStringList{QStringLiteral("12,000"), QStringLiteral("5,000"), QStringLiteral("3,766"),
                                        QStringLiteral("1,234 (24%)")}));
     EXPECT_EQ(v.bar->value(), 41);
+}
+
+TEST_F(ValidateWindowTest, ClosingTheWindowDuringARunEndsTheRun)
+{
+    const QString list = makeTempSubdir() + QStringLiteral("/big.csv");
+    writeFile(list, contacts(200000, {}));
+    auto w = std::make_unique<TfmEmailAddrValidate>(nullptr, list, 1);
+    View v(*w);
+    w->show();
+    auto *monitor = w->findChild<TaskEventMonitor *>(QStringLiteral("oem1"));
+    ASSERT_NE(monitor, nullptr);
+    QObject::connect(monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &, const TaskMessage &m) {
+        if (m.id == MSG_VALIDATE_START)
+            w->close();
+    });
+    QTest::mouseClick(v.start, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !w->isRunning(); }));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(v.logLines().constLast(), QStringLiteral("Processing complete."));
+    EXPECT_LT(QLocale().toInt(v.validated->text()), 200000);
+    w.reset(); // must not hang
 }
