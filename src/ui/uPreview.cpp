@@ -11,7 +11,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -114,11 +116,15 @@ void TfmPreview::buildControls()
     lblPrv_To = new QLabel(QStringLiteral("[]"), pnlLivePreview);
     lblPrv_To->setObjectName(QStringLiteral("lblPrv_To"));
     lblPrv_To->setTextFormat(Qt::PlainText);
+    // A long cell or subject is cut at the window's edge instead of
+    // widening the window.
+    lblPrv_To->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fields->addWidget(lblPrv_To, 0, 1);
     fields->addWidget(boldLabel(QStringLiteral("Subject:"), QStringLiteral("Label2"), pnlLivePreview), 1, 0);
     lblPrv_Subject = new QLabel(QStringLiteral("[]"), pnlLivePreview);
     lblPrv_Subject->setObjectName(QStringLiteral("lblPrv_Subject"));
     lblPrv_Subject->setTextFormat(Qt::PlainText);
+    lblPrv_Subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fields->addWidget(lblPrv_Subject, 1, 1);
     fields->setColumnStretch(1, 1);
     live->addLayout(fields, 1);
@@ -171,6 +177,7 @@ void TfmPreview::FormShow()
 {
     pnlLivePreview->setVisible(FLivePreviewMode);
     FCurrentRowNo = 0;
+    btPrv->setEnabled(false);
     btNext->setEnabled(FMaxRows - 1 > 0);
     UpdatePreview();
 }
@@ -228,7 +235,15 @@ int TfmPreview::PageCount() const
 
 void TfmPreview::paintPages(QPrinter *printer)
 {
-    HtmlViewer1->print(printer);
+    // Laid out to the printer's page body ourselves: an unpaginated document
+    // would get Qt's own 2 cm margins on top of the printer's.
+    std::unique_ptr<QTextDocument> pages(HtmlViewer1->clone());
+    pages->documentLayout()->setPaintDevice(printer);
+    pages->setPageSize(printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    QTextFrameFormat frame = pages->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    pages->rootFrame()->setFrameFormat(frame);
+    pages->print(printer);
 }
 
 void TfmPreview::updatePageStatus()
