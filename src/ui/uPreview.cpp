@@ -54,7 +54,8 @@ TfmPreview::TfmPreview(QWidget *AOwner, const TEmailerSetup &AEmailerSetup, bool
     : QDialog(AOwner), FLivePreviewMode(ALivePreviewMode), FEmailerSetup(AEmailerSetup)
 {
     setObjectName(QStringLiteral("fmPreview"));
-    setWindowTitle(FLivePreviewMode ? QStringLiteral("Preview: Merged ouput ") : QStringLiteral("Preview: Email template "));
+    setWindowTitle(FLivePreviewMode ? QStringLiteral("Preview: Merged ouput ")
+                                    : QStringLiteral("Preview: Email template "));
 
     // Everything that can fail comes first, so a failure leaves no window.
     FSource = std::make_unique<TPreviewSource>(FEmailerSetup, FLivePreviewMode);

@@ -113,7 +113,8 @@ void TEditPanel::cmbOperatorOnChange()
     // The box shows plainly that it takes no value while it is off.
     QPalette pal = txtCriteriaB->palette();
     const QPalette app = palette();
-    const QColor base = between ? app.color(QPalette::Active, QPalette::Base) : app.color(QPalette::Active, QPalette::Button);
+    const QColor base = between ? app.color(QPalette::Active, QPalette::Base)
+                                : app.color(QPalette::Active, QPalette::Button);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(group, QPalette::Base, base);
     txtCriteriaB->setPalette(pal);

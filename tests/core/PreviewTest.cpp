@@ -155,20 +155,34 @@ TEST(Preview, EmptyListHasNoRows)
     EXPECT_EQ(TPreviewSource(job.setup, true).rowCount(), 0);
 }
 
-TEST(Preview, RtfPicturesAreShownFromTheWorkingFolderByFullPath)
+TEST(Preview, ConvertedPicturesAreShownFromTheWorkingFolderByFullPath)
 {
-    Job job("");
-    job.setup.EmailTemplateFile = job.dir + QStringLiteral("/sample.rtf");
-    writeFile(job.setup.EmailTemplateFile, readFile(testDataPath(QStringLiteral("templates/sample.rtf"))));
-    const TPreviewSource source(job.setup, false);
-    ASSERT_EQ(source.images(), (QStringList{QStringLiteral("img1.png"), QStringLiteral("img2.jpg")}));
-    const QString html = text(source.buildPage(0).PageFile);
-    const QString tmp = GetTempDirectory();
-    const qsizetype first = html.indexOf(QStringLiteral("src=\"%1img1.png\"").arg(tmp));
-    const qsizetype second = html.indexOf(QStringLiteral("src=\"%1img2.jpg\"").arg(tmp));
-    EXPECT_GE(first, 0) << html.toStdString();
-    EXPECT_GT(second, first);
-    EXPECT_EQ(readFile(tmp + QStringLiteral("img1.png")), readFile(testDataPath(QStringLiteral("templates/pic1.png"))));
+    const struct {
+        const char *fixture;
+        const char *name;
+    } cases[] = {
+        {"sample.rtf", "letter.rtf"},
+        {"sample.docx", "letter.docx"},
+        // A ".doc" name holding a Word 2007 document goes through the same converter.
+        {"sample.docx", "letter.doc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job("");
+        job.setup.EmailTemplateFile = job.dir + u'/' + QString::fromUtf8(c.name);
+        const QString fixture = testDataPath(QStringLiteral("templates/") + QString::fromUtf8(c.fixture));
+        writeFile(job.setup.EmailTemplateFile, readFile(fixture));
+        const TPreviewSource source(job.setup, false);
+        ASSERT_EQ(source.images(), (QStringList{QStringLiteral("img1.png"), QStringLiteral("img2.jpg")}));
+        const QString html = text(source.buildPage(0).PageFile);
+        const QString tmp = GetTempDirectory();
+        const qsizetype first = html.indexOf(QStringLiteral("src=\"%1img1.png\"").arg(tmp));
+        const qsizetype second = html.indexOf(QStringLiteral("src=\"%1img2.jpg\"").arg(tmp));
+        EXPECT_GE(first, 0) << html.toStdString();
+        EXPECT_GT(second, first);
+        EXPECT_EQ(readFile(tmp + QStringLiteral("img1.png")),
+                  readFile(testDataPath(QStringLiteral("templates/pic1.png"))));
+    }
 }
 
 TEST(Preview, PreparationFailuresNameTheirCause)

@@ -249,8 +249,8 @@ TEST(SearchEditPanel, RowsAddJoinsUpToTheMaximumAndResetLeavesOne)
     type(b.row(1)->txtCriteriaA, QStringLiteral("y"));
     QStringList lines{QStringLiteral("old")};
     EXPECT_EQ(b.sep->GetSelection(&lines), 3);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral(" {COL_1} {equals} {x} "), QStringLiteral("#OR# {COL_2} {equals} {y} "),
-                                  QStringLiteral("#ANDNOT#")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral(" {COL_1} {equals} {x} "),
+                                  QStringLiteral("#OR# {COL_2} {equals} {y} "), QStringLiteral("#ANDNOT#")}));
     // Only the first clause counts for the filter.
     const TListFilter f = ParseListFilter(b.sep->GetConditionText());
     EXPECT_EQ(f.FCol, 1);
