@@ -15,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -232,6 +233,8 @@ TEST(PreviewWindow, ZoomAndPrintReachThePages)
     const QString pdf = testTempDir() + QStringLiteral("/out.pdf");
     int asked = 0;
     bool answer = false;
+    const PreviewPrintDialogHook saved = previewPrintDialog();
+    const auto restore = qScopeGuard([&] { previewPrintDialog() = saved; });
     previewPrintDialog() = [&](QPrinter &printer, QWidget *) {
         ++asked;
         printer.setOutputFormat(QPrinter::PdfFormat);
