@@ -249,6 +249,6 @@ void TfmPreview::paintPages(QPrinter *printer)
 
 void TfmPreview::updatePageStatus()
 {
-    const int pages = BegaPreviewFrame1->pageCount();
-    lblPageStatus->setText(pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages));
+    lblPageStatus->setText(
+        QStringLiteral("Page %1 of %2").arg(BegaPreviewFrame1->currentPage()).arg(BegaPreviewFrame1->pageCount()));
 }

@@ -198,6 +198,7 @@ TEST(PreviewWindow, TemplateModeShowsMacrosAndPicturesOnPrintedPages)
     EXPECT_FALSE(child<QWidget>(w, "pnlLivePreview")->isVisible());
     EXPECT_TRUE(w.Document()->toPlainText().startsWith(QStringLiteral("Dear [%COL_1%] on [%DATE%]")));
     EXPECT_GT(w.PageCount(), 1);
+    EXPECT_EQ(labelText(w, "lblPageStatus"), QStringLiteral("Page 1 of %1").arg(w.PageCount()));
 
     // The picture is found from the working folder: it paints red.
     QImage canvas(400, 200, QImage::Format_RGB32);
