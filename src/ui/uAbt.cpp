@@ -101,6 +101,7 @@ TfmAbt::TfmAbt(QWidget *parent, MemoryQuery freeMemory) : QDialog(parent)
     info->addWidget(lbWinVer, 1, 1);
     info->addWidget(makeLabel(QStringLiteral("Label8"), QStringLiteral("Memory available to Windows:"), this), 2, 0);
     info->addWidget(lbWinMem, 2, 1);
+    info->setHorizontalSpacing(10);
     info->setColumnStretch(1, 1);
 
     auto *Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Tarvolo"), this, 0, true);

@@ -92,6 +92,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtSvrPassword = new QLineEdit(group);
     edtSvrPassword->setObjectName(QStringLiteral("edtSvrPassword"));
     edtSvrPassword->setEchoMode(QLineEdit::Password);
+    edtSvrPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
+
     edtSvrFromName = new QLineEdit(group);
     edtSvrFromName->setObjectName(QStringLiteral("edtSvrFromName"));
     edtSvrBCCEmailAddr = new QLineEdit(group);
