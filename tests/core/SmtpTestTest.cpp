@@ -3,6 +3,8 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -160,7 +162,7 @@ TEST(SendTestEmail, RunsAsANamedTaskWithItsOwnCopies)
     TEmailMsg msg = testMessage();
     TaskControl task = StartSendTestEmailTask(monitor, svr, msg);
     msg.ToAddress = QStringLiteral("changed@example.org"); // too late to matter
-    QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 20000));
     EXPECT_EQ(taskName, "SendTestEmailTask");
     EXPECT_TRUE(lines.contains("Success!")) << lines.join('|').toStdString();
     const auto got = server.receivedMessages();

@@ -5,6 +5,8 @@
 #include "UiHookGuard.h"
 #include "support/LocalHttpServer.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -38,7 +40,7 @@ TEST(TfmChkUpdate, ShowsWhetherTheAnswerIsNewer)
         w.show();
         EXPECT_EQ(label(w, "lblVer_Installed")->text(), "1.0");
         EXPECT_FALSE(result->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(result->isVisible(), 15000);
+        ASSERT_TRUE(waitUntil([&] { return result->isVisible(); }, 15000));
         EXPECT_EQ(label(w, "lblVer_Website")->text(), row.latest) << row.answer.constData();
         QTextDocument doc;
         doc.setHtml(result->text());
@@ -60,7 +62,7 @@ TEST(TfmChkUpdate, AFailedRequestShowsTheErrorInRed)
     TfmChkUpdate w(nullptr, QStringLiteral("http://127.0.0.1:%1/updchk.php").arg(closedPort), "1", 10);
     w.show();
     auto *result = label(w, "HtLabel1");
-    QTRY_VERIFY_WITH_TIMEOUT(result->isVisible(), 15000);
+    ASSERT_TRUE(waitUntil([&] { return result->isVisible(); }, 15000));
     EXPECT_EQ(label(w, "lblVer_Website")->text(), "error");
     EXPECT_EQ(result->text(), "An error occured when checking for updates.");
     EXPECT_EQ(textColour(result), QColor(255, 0, 0));
@@ -74,7 +76,7 @@ TEST(TfmChkUpdate, TheAnswerIsShownAsPlainTextAndTheLinkOpensTheWebSite)
     TfmChkUpdate w(nullptr, QString::fromLatin1(server.url("/updchk.php")), "1", 10);
     w.show();
     auto *result = label(w, "HtLabel1");
-    QTRY_VERIFY_WITH_TIMEOUT(result->isVisible(), 15000);
+    ASSERT_TRUE(waitUntil([&] { return result->isVisible(); }, 15000));
     EXPECT_EQ(label(w, "lblVer_Website")->textFormat(), Qt::PlainText);
     EXPECT_EQ(label(w, "lblVer_Website")->text(), "<b>9.9</b>");
     EXPECT_TRUE(result->text().contains("<b>website</b>"));
@@ -104,11 +106,11 @@ TEST(TfmChkUpdate, ClosingWhileCheckingDropsTheLateResult)
     server.on("/updchk.php", silent);
     TfmChkUpdate w(nullptr, QString::fromLatin1(server.url("/updchk.php")), "1", 10);
     w.show();
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 15000);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }, 15000)) << server.requests().size();
     w.close();
     EXPECT_FALSE(w.isVisible());
     // The request gives up on its own; nothing reaches the closed window.
-    QTRY_COMPARE_WITH_TIMEOUT(ParkedTaskCount(), 0, 15000);
+    ASSERT_TRUE(waitUntil([&] { return ParkedTaskCount() == 0; }, 15000)) << ParkedTaskCount();
     QTest::qWait(50);
     EXPECT_EQ(label(w, "lblVer_Website")->text(), "checking..");
     EXPECT_FALSE(label(w, "HtLabel1")->isVisible());

@@ -9,11 +9,14 @@
 #include "UiHookGuard.h"
 #include "support/TestSupport.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -47,7 +50,7 @@ TEST(TfmHelp, OneManualWindowComesBackToTheFront)
 
     // Closing destroys it; the next call makes a new one.
     first->close();
-    QTRY_VERIFY(first.isNull());
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
     QPointer<TfmHelp> third = ShowUserManual();
     ASSERT_TRUE(third);
     EXPECT_EQ(openManualWindows(), 1);
@@ -56,6 +59,23 @@ TEST(TfmHelp, OneManualWindowComesBackToTheFront)
     TfmHelp fromDisk(dir + "/help.html");
     fromDisk.show();
     EXPECT_TRUE(fromDisk.findChild<QTextBrowser *>()->toPlainText().contains("Manual on disk"));
+}
+
+TEST(TfmHelp, DoesNotKeepTheProgramRunningAfterTheMainWindowCloses)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    QPointer<TfmHelp> help = ShowUserManual(&mainWindow);
+    ASSERT_TRUE(help && help->isVisible());
+    bool stillRunning = false;
+    QTimer::singleShot(0, &mainWindow, &QWidget::close);
+    QTimer::singleShot(5000, [&] {
+        stillRunning = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(stillRunning);
+    delete help;
 }
 
 TEST(TfmHelp, AMissingManualIsReportedAndTheWindowStaysEmpty)

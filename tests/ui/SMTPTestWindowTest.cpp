@@ -3,6 +3,8 @@
 
 #include "support/SmtpTestServer.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -70,7 +72,7 @@ TEST(TfmSMTPTest, SendsTheTestEmailAndLogsTheStages)
     typeRecipient(w, QStringLiteral("bob@example.org"));
     auto *send = w.findChild<QPushButton *>(QStringLiteral("btSendTestMsg"));
     QTest::mouseClick(send, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(logLines(w).contains("Disconnected."), 20000);
+    ASSERT_TRUE(waitUntil([&] { return logLines(w).contains("Disconnected."); }, 20000));
     const QStringList expected{"Resolving hostname 127.0.0.1.", "Connecting to 127.0.0.1.", "Connected.",
                                "Login OK. Sending test email..", "Success!", "Disconnecting.", "Disconnected."};
     EXPECT_EQ(logLines(w), expected);
@@ -80,7 +82,7 @@ TEST(TfmSMTPTest, SendsTheTestEmailAndLogsTheStages)
     // Two quick presses: two more independent tests, two more e-mails.
     QTest::mouseClick(send, Qt::LeftButton);
     QTest::mouseClick(send, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(logLines(w).count("Disconnected."), 3, 20000);
+    ASSERT_TRUE(waitUntil([&] { return logLines(w).count("Disconnected.") == 3; }, 20000)) << logLines(w).join(u'|').toStdString();
     EXPECT_EQ(server.receivedMessages().size(), 3);
 }
 
@@ -113,7 +115,7 @@ TEST(TfmSMTPTest, FailuresShowTheErrorLineButNeverThePassword)
         w.show();
         typeRecipient(w, QStringLiteral("bob@example.org"));
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btSendTestMsg")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(w).size() == row.expected.size(), 20000);
+        ASSERT_TRUE(waitUntil([&] { return logLines(w).size() == row.expected.size(); }, 20000));
         EXPECT_EQ(logLines(w), row.expected);
         const QString all = logLines(w).join(u'\n');
         EXPECT_FALSE(all.contains(kPassword));
@@ -135,13 +137,13 @@ TEST(TfmSMTPTest, ClosingDuringATestDoesNotWaitForIt)
         TfmSMTPTest w(nullptr, localServer(silent.serverPort()));
         w.show();
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btSendTestMsg")), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), 1, 10000);
-        QTRY_VERIFY(logLines(w).contains("Connected."));
+        ASSERT_TRUE(waitUntil([&] { return accepted.size() == 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return logLines(w).contains("Connected."); }));
         w.close();
     } // destroyed while the test waits for the greeting
     EXPECT_EQ(ParkedTaskCount(), 1);
     accepted[0]->close(); // the test fails now, unobserved
-    QTRY_COMPARE_WITH_TIMEOUT(ParkedTaskCount(), 0, 20000);
+    ASSERT_TRUE(waitUntil([&] { return ParkedTaskCount() == 0; }, 20000)) << ParkedTaskCount();
 }
 
 } // namespace

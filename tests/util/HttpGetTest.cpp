@@ -2,6 +2,8 @@
 
 #include "support/LocalHttpServer.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -112,7 +114,7 @@ TEST(HttpGet, ACancelledRequestGivesUpWithoutAnAnswer)
         QString body;
         return HttpGet(QString::fromLatin1(server.url("/slow")), "1", body, [&] { return cancel.load(); });
     });
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 10000);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }, 10000)) << server.requests().size();
     cancel = true;
     while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QTest::qWait(5);
