@@ -287,6 +287,31 @@ void appendGeneralNumber(std::string &out, double value)
         appendInt(out, static_cast<std::int64_t>(value));
         return;
     }
+    // Most list numbers have a few decimals. The fewest decimals (up to six)
+    // that read back as the value are its shortest digits, since below 1e9
+    // no two such decimals share a double; printed plainly, as below.
+    if (std::fabs(value) >= 1e-4 && std::fabs(value) < 1e9) {
+        static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        for (int k = 1; k <= 6; ++k) {
+            const double m = std::nearbyint(value * kPow10[k]);
+            if (m / kPow10[k] != value)
+                continue;
+            std::uint64_t digits = static_cast<std::uint64_t>(std::fabs(m));
+            char buf[24];
+            char *p = buf + sizeof buf;
+            for (int i = 0; i < k; ++i, digits /= 10)
+                *--p = static_cast<char>('0' + digits % 10);
+            *--p = '.';
+            do {
+                *--p = static_cast<char>('0' + digits % 10);
+                digits /= 10;
+            } while (digits > 0);
+            if (value < 0)
+                *--p = '-';
+            out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+            return;
+        }
+    }
     char buf[48];
     // Shortest round-trip digits when they fit in 15, else rounded to 15.
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
