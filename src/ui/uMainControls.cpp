@@ -68,7 +68,10 @@ void TFileList::AddFiles(const QStringList &paths)
         if (path.isEmpty() || present.contains(path))
             continue;
         present.append(path);
-        auto *item = new QListWidgetItem(icons.icon(QFileInfo(path)), QFileInfo(path).fileName(), this);
+        QIcon icon = icons.icon(QFileInfo(path));
+        if (icon.isNull()) // a file that has gone still lines up with the others
+            icon = icons.icon(QFileIconProvider::File);
+        auto *item = new QListWidgetItem(icon, QFileInfo(path).fileName(), this);
         item->setData(Qt::UserRole, path);
         item->setToolTip(path);
     }

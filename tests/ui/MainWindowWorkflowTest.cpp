@@ -345,3 +345,14 @@ TEST(TfmMainWorkflow, RememberedColumnNotInTheListSelectsNothing)
     ASSERT_EQ(h.jobs.size(), 1);
     EXPECT_EQ(h.jobs[0].ListDataFile_EmailColIndex, -1);
 }
+
+TEST(TfmMainWorkflow, ClosingGoesOnWhenTheSettingsCannotBeWritten)
+{
+    // A file where the settings folder belongs.
+    writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition"), "x");
+    Harness h;
+    h.w.close();
+    EXPECT_FALSE(h.w.isVisible());
+    ASSERT_EQ(h.errors.size(), 1);
+    EXPECT_TRUE(h.errors[0].contains(QStringLiteral("Tarvolo Home Edition"))) << h.errors[0].toStdString();
+}
