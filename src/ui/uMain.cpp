@@ -6,6 +6,8 @@
 #include "ui/uMainControls.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -33,6 +35,8 @@ const QString kAttachmentFilter = QStringLiteral("All files (*.*)|*.*");
 
 const QString kNoListMessage = QStringLiteral("Error. A list data file has not been selected.");
 const QString kNoTemplateMessage = QStringLiteral("Error. An email template file has not been selected.");
+const QString kNoRowsMessage = QStringLiteral("Filter query returned no data.");
+const QString kHelpWindowName = QStringLiteral("fmHelp");
 
 // "Description|*.a;*.b|..." pairs as Qt name filters. The patterns go in a
 // trailing bracket of their own, which Qt reads and the dialog hides.
@@ -105,6 +109,8 @@ TfmMain::TfmMain(QWidget *parent)
     actExit->setObjectName(QStringLiteral("actExit"));
     connect(actSendEmail, &QAction::triggered, this, [this] { guarded([this] { actSendEmailExecute(); }); });
     connect(actExit, &QAction::triggered, this, &TfmMain::actExitExecute);
+    connect(actTemplatePreview, &QAction::triggered, this, [this] { guarded([this] { actTemplatePreviewExecute(); }); });
+    connect(actLivePreview, &QAction::triggered, this, [this] { guarded([this] { actLivePreviewExecute(); }); });
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -218,6 +224,7 @@ QWidget *TfmMain::createConfigGroup()
     colRow->addWidget(cmbSelectColumn, 1);
     colRow->addWidget(btnValidateEmailAddr);
     form->addLayout(colRow);
+    connect(btnValidateEmailAddr, &QPushButton::clicked, this, [this] { guarded([this] { btnValidateEmailAddrClick(); }); });
 
     deSelectEmailTemplate = new TPathEdit(group);
     deSelectEmailTemplate->setObjectName(QStringLiteral("deSelectEmailTemplate"));
@@ -309,9 +316,25 @@ void TfmMain::createMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
+    QAction *setup = file->addAction(QStringLiteral("&Setup"));
+    setup->setObjectName(QStringLiteral("mnuSetup"));
+    connect(setup, &QAction::triggered, this, [this] { guarded([this] { mnuSetupClick(); }); });
+    file->addSeparator();
     QAction *exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &TfmMain::actExitExecute);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *guide = help->addAction(QStringLiteral("User &guide"));
+    guide->setObjectName(QStringLiteral("mnuUserGuide"));
+    connect(guide, &QAction::triggered, this, [this] { guarded([this] { mnuUserGuideClick(); }); });
+    QAction *updates = help->addAction(QStringLiteral("Check for updates"));
+    updates->setObjectName(QStringLiteral("mnuCheckForUpdates"));
+    connect(updates, &QAction::triggered, this, [this] { guarded([this] { mnuCheckForUpdatesClick(); }); });
+    QAction *about = help->addAction(QStringLiteral("A&bout"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, [this] { guarded([this] { mnuAboutClick(); }); });
 }
 
 void TfmMain::guarded(const std::function<void()> &handler)
@@ -428,6 +451,81 @@ void TfmMain::actSendEmailExecute()
 
 void TfmMain::actExitExecute() { close(); }
 
+void TfmMain::actTemplatePreviewExecute()
+{
+    if (!checkTemplateChosen())
+        return;
+    const TEmailerSetup job = BuildEmailerSetup(TJobKind::TemplatePreview, jobInputs(), FSettings.FEmailSvr);
+    int rowCount = 0;
+    std::unique_ptr<QDialog> preview = FHooks.createPreview(this, job, false, rowCount);
+    showPreview(*preview);
+}
+
+void TfmMain::actLivePreviewExecute()
+{
+    if (!checkListChosen() || !checkTemplateChosen())
+        return;
+    const TEmailerSetup job = BuildEmailerSetup(TJobKind::LivePreview, jobInputs(), FSettings.FEmailSvr);
+    int rowCount = 0;
+    std::unique_ptr<QDialog> preview = FHooks.createPreview(this, job, true, rowCount);
+    if (rowCount <= 0) {
+        preview.reset();
+        FHooks.showMessage(this, kNoRowsMessage);
+        return;
+    }
+    showPreview(*preview);
+}
+
+void TfmMain::showPreview(QDialog &preview)
+{
+    TLastUsed &lu = FSettings.FLastUsed;
+    // resize() keeps to the window's size limits, so all zeros give its smallest size.
+    preview.move(lu.PrvWinX, lu.PrvWinY);
+    preview.resize(lu.PrvWinW, lu.PrvWinH);
+    preview.exec();
+    lu.PrvWinX = preview.x();
+    lu.PrvWinY = preview.y();
+    lu.PrvWinW = preview.width();
+    lu.PrvWinH = preview.height();
+}
+
+void TfmMain::btnValidateEmailAddrClick()
+{
+    if (!checkListChosen())
+        return;
+    FListDataFile = deSelectMailingList->text();
+    FListEmailAddrColumnIndex = cmbSelectColumn->currentIndex();
+    FHooks.openValidationWindow(FListDataFile, FListEmailAddrColumnIndex);
+}
+
+void TfmMain::mnuSetupClick()
+{
+    TEmailSvr edited = FSettings.FEmailSvr;
+    if (!FHooks.runSetup(this, edited))
+        return;
+    FSettings.FEmailSvr = edited;
+    saveSettings();
+}
+
+void TfmMain::mnuUserGuideClick()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == kHelpWindowName) {
+            w->show();
+            w->showNormal();
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+    QWidget *help = FHooks.createHelpWindow();
+    help->show();
+}
+
+void TfmMain::mnuCheckForUpdatesClick() { FHooks.openUpdateCheck(this); }
+
+void TfmMain::mnuAboutClick() { FHooks.openAbout(this); }
+
 void TfmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -454,6 +552,18 @@ void TfmMain::showEvent(QShowEvent *event)
 
 void TfmMain::closeEvent(QCloseEvent *event)
 {
+    // Closing is never refused: a store that cannot be written is reported,
+    // and the window goes anyway.
+    guarded([this] { saveSettings(); });
+    event->accept();
+    // The manual goes with the application.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == kHelpWindowName)
+            w->close();
+}
+
+void TfmMain::saveSettings()
+{
     TLastUsed &lu = FSettings.FLastUsed;
     lu.FListDataFile = deSelectMailingList->text();
     lu.FListEmailColName = cmbSelectColumn->currentIndex() >= 0 ? cmbSelectColumn->currentText() : QString();
@@ -463,8 +573,5 @@ void TfmMain::closeEvent(QCloseEvent *event)
     lu.FEmailAttachmentList = jflEmailAtt->Paths();
     lu.WinX = x();
     lu.WinY = y();
-    // Closing is never refused: a store that cannot be written is reported,
-    // and the window goes anyway.
-    guarded([this] { SaveSettings(*jaini, FSettings); });
-    event->accept();
+    SaveSettings(*jaini, FSettings);
 }

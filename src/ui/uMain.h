@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QDialog;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -40,6 +41,20 @@ public:
         std::function<void(QWidget *parent, const QString &text)> showError;
         // The send window, modal, with copies of the server and job records.
         std::function<void(QWidget *parent, const TEmailSvr &svr, const TEmailerSetup &job)> openSendWindow;
+        // The preview window, not shown yet; rowCount receives the number of
+        // rows it can show (live mode).
+        std::function<std::unique_ptr<QDialog>(QWidget *parent, const TEmailerSetup &job, bool livePreview,
+                                               int &rowCount)>
+            createPreview;
+        // The validation window, modal, without an owner.
+        std::function<void(const QString &listDataFile, int emailColIndex)> openValidationWindow;
+        // The Setup dialog, modal, editing svr; true when confirmed with OK.
+        std::function<bool(QWidget *parent, TEmailSvr &svr)> runSetup;
+        // A new user manual window owned by the application (no parent).
+        std::function<QWidget *()> createHelpWindow;
+        // Modal windows owned by the main window.
+        std::function<void(QWidget *parent)> openUpdateCheck;
+        std::function<void(QWidget *parent)> openAbout;
     };
 
     explicit TfmMain(QWidget *parent = nullptr);
@@ -69,6 +84,19 @@ private:
     void lblAttRemoveAllClick();
     void actSendEmailExecute();
     void actExitExecute();
+    void actTemplatePreviewExecute();
+    void actLivePreviewExecute();
+    void btnValidateEmailAddrClick();
+    void mnuSetupClick();
+    void mnuUserGuideClick();
+    void mnuCheckForUpdatesClick();
+    void mnuAboutClick();
+
+    // Places the preview at its remembered geometry, shows it modally and
+    // remembers where the user left it.
+    void showPreview(QDialog &preview);
+    // Takes the last-used values over from the controls and writes everything.
+    void saveSettings();
 
     // Refills the column list (and the filter's columns) from a list file.
     void fillColumns(const QString &path);
