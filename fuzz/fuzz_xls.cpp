@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     WorkbookTable table;
     try {
-        table = parseXls(bytes, QStringLiteral("fuzz.xls"));
+        table = parseXls(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), QStringLiteral("fuzz.xls"));
     } catch (const TarvoloError &) {
         return 0;
     }

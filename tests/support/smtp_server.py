@@ -42,6 +42,8 @@ def parse_args():
     p.add_argument("--refuse-ehlo", action="store_true", help="answer EHLO with 502 so the client must use HELO")
     p.add_argument("--no-pipelining", action="store_true", help="do not offer PIPELINING")
     p.add_argument("--outdir", help="folder for received messages")
+    p.add_argument("--delay-data-ms", type=int, default=0,
+                   help="wait this long before accepting each message, so a client's owner can keep up")
     return p.parse_args()
 
 
@@ -74,6 +76,8 @@ class Handler:
         return "250 2.1.5 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.opts.delay_data_ms:
+            await asyncio.sleep(self.opts.delay_data_ms / 1000)
         with self.lock:
             self.count += 1
             number = self.count

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/LargeBuffer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +43,7 @@ public:
 
     void reserveText(std::size_t bytes) { m_text.reserve(bytes); }
     // The text buffer, for readers that fill it and then add rows of spans.
-    std::string &text() { return m_text; }
+    LargeString &text() { return m_text; }
     // Adds a whole row whose cells lie in text() from textStart on. No row may
     // be open (no appendCell since the last endRow).
     void appendRow(std::uint64_t textStart, const Span *cells, std::size_t count);
@@ -79,10 +81,10 @@ private:
 
     std::size_t openRowCells() const { return m_cells.size() - m_openFirstCell; }
 
-    std::string m_text;
-    std::vector<Span> m_cells;
-    std::vector<CellKind> m_kinds;        // empty while every cell is text
-    std::vector<Row> m_rows;
+    LargeString m_text;
+    LargeVector<Span> m_cells;
+    LargeVector<CellKind> m_kinds;        // empty while every cell is text
+    LargeVector<Row> m_rows;
     std::uint64_t m_openTextStart = 0;
     std::uint64_t m_openFirstCell = 0;
     std::size_t m_width = 0;

@@ -37,20 +37,23 @@ void put32(std::string &s, std::size_t at, std::uint32_t v)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &file) : m_file(file)
+    explicit Reader(std::string_view file)
     {
-        if (m_file.size() < 512 || std::memcmp(m_file.constData(), kSignature, 8) != 0)
+        if (file.size() < 512 || std::memcmp(file.data(), kSignature, 8) != 0)
             throw Damaged("it is not an Excel 97-2003 workbook (no compound file header)");
-        const unsigned shift = u16(m_file.constData() + 0x1E);
+        const unsigned shift = u16(file.data() + 0x1E);
         if (shift != 9 && shift != 12)
             throw Damaged("its compound file has a bad sector size");
         m_sectorSize = std::size_t(1) << shift;
-        // A short last sector is kept: padded with zeros, every sector is whole.
-        const std::size_t size = static_cast<std::size_t>(m_file.size());
-        if (size % m_sectorSize != 0)
-            m_file.append(QByteArray(static_cast<qsizetype>(m_sectorSize - size % m_sectorSize), '\0'));
-        m_data = m_file.constData();
-        m_size = static_cast<std::size_t>(m_file.size());
+        // A short last sector is kept: padded with zeros (in a copy), every
+        // sector is whole.
+        if (file.size() % m_sectorSize != 0) {
+            m_padded.assign(file);
+            m_padded.resize(file.size() + m_sectorSize - file.size() % m_sectorSize, '\0');
+            file = m_padded;
+        }
+        m_data = file.data();
+        m_size = file.size();
         if (m_size < 2 * m_sectorSize)
             throw Damaged("its compound file is cut short");
         m_sectorCount = m_size / m_sectorSize - 1; // the header takes the room of sector -1
@@ -89,7 +92,7 @@ public:
             throw Damaged("its compound file has no directory");
     }
 
-    bool find(std::u16string_view name, std::string &out)
+    bool find(std::u16string_view name, std::string &storage, std::string_view &out)
     {
         const std::size_t entries = m_directory.size() / 128;
         // Walk the root's children (a binary tree), bounded in case it loops.
@@ -128,13 +131,19 @@ public:
             if (size > m_size)
                 throw Damaged("a stream of its compound file is larger than the file");
             const std::uint32_t start = u32(e + 0x74);
-            if (size < m_miniCutoff)
-                out = miniStream(start, static_cast<std::size_t>(size));
-            else
-                out = chain(start, static_cast<std::size_t>(size));
-            if (out.size() < size)
+            if (size < m_miniCutoff) {
+                storage = miniStream(start, static_cast<std::size_t>(size));
+            } else if (const char *run = contiguous(start, static_cast<std::size_t>(size))) {
+                // Written in one piece, as most files are: no copy needed.
+                out = std::string_view(run, static_cast<std::size_t>(size));
+                return true;
+            } else {
+                storage = chain(start, static_cast<std::size_t>(size));
+            }
+            if (storage.size() < size)
                 throw Damaged("a stream of its compound file is cut short");
-            out.resize(static_cast<std::size_t>(size));
+            storage.resize(static_cast<std::size_t>(size));
+            out = storage;
             return true;
         }
         return false;
@@ -148,6 +157,23 @@ private:
         if (id >= m_sectorCount)
             throw Damaged("its compound file refers to a sector past its end");
         return m_data + m_sectorSize * (static_cast<std::size_t>(id) + 1);
+    }
+
+    // The start of the stream when its `want` bytes lie in consecutive sectors
+    // of the caller's bytes, else null.
+    const char *contiguous(std::uint32_t start, std::size_t want) const
+    {
+        if (!m_padded.empty() || want == 0)
+            return nullptr;
+        const std::size_t sectors = (want + m_sectorSize - 1) / m_sectorSize;
+        if (start >= m_sectorCount || sectors > m_sectorCount - start)
+            return nullptr;
+        if (start + sectors > m_fat.size())
+            return nullptr;
+        for (std::size_t i = 0; i + 1 < sectors; ++i)
+            if (m_fat[start + i] != start + i + 1)
+                return nullptr;
+        return sector(start);
     }
 
     // A regular sector chain; `want` (when not 0) stops it early.
@@ -195,7 +221,7 @@ private:
         return out;
     }
 
-    QByteArray m_file;
+    std::string m_padded;
     const char *m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_sectorSize = 512;
@@ -210,10 +236,11 @@ private:
 
 } // namespace
 
-bool readCompoundStream(const QByteArray &file, std::u16string_view name, std::string &out)
+bool readCompoundStream(std::string_view file, std::u16string_view name, std::string &storage,
+                        std::string_view &stream)
 {
     Reader reader(file);
-    return reader.find(name, out);
+    return reader.find(name, storage, stream);
 }
 
 QByteArray writeCompoundFile(std::u16string_view name, std::string_view streamIn)

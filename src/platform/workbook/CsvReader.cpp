@@ -277,7 +277,7 @@ CellTable readCsvFile(const QString &path)
 
     CellTable table;
     CsvParser parser(table);
-    std::string &buf = parser.buffer();
+    LargeString &buf = parser.buffer();
     // The file is parsed in place, so the buffer holds it whole; reserving up
     // front avoids the copies of a growing buffer (untouched pages cost no
     // memory). Reading in pieces lets damaged input fail early.

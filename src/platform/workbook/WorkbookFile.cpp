@@ -7,21 +7,60 @@
 #include <QFile>
 #include <QFileInfo>
 
-QByteArray readWorkbookBytes(const QString &path)
+namespace {
+
+// Opens a workbook for reading and returns its size; refuses what is not a
+// regular file (a pipe or device would block) and what is over 2 GB.
+qint64 openWorkbook(QFile &file, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw TarvoloError(QStringLiteral("Cannot open the list file \"%1\": it is not a regular file.").arg(shown));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw TarvoloError(QStringLiteral("Cannot open the list file \"%1\": %2.").arg(shown, file.errorString()));
     if (file.size() > (1ll << 31) - 64)
         throw TarvoloError(QStringLiteral("Cannot read the workbook \"%1\": it is larger than 2 GB.").arg(shown));
+    return file.size();
+}
+
+[[noreturn]] void readFailed(const QFile &file, const QString &path)
+{
+    throw TarvoloError(QStringLiteral("Cannot read the list file \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+} // namespace
+
+QByteArray readWorkbookBytes(const QString &path)
+{
+    QFile file;
+    openWorkbook(file, path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw TarvoloError(QStringLiteral("Cannot read the list file \"%1\": %2.").arg(shown, file.errorString()));
+        readFailed(file, path);
     return bytes;
+}
+
+LargeString readWorkbookData(const QString &path)
+{
+    QFile file;
+    const qint64 size = openWorkbook(file, path);
+    LargeString data;
+    data.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    // The size may change under us: read to the end, never past the buffer.
+    while (got < data.size()) {
+        const qint64 n = file.read(data.data() + got, static_cast<qint64>(data.size() - got));
+        if (n < 0)
+            readFailed(file, path);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    data.resize(got);
+    return data;
 }
 
 void writeWorkbookBytes(const QString &path, const std::function<QByteArray()> &build)

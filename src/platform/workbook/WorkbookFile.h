@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/LargeBuffer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,6 +11,8 @@
 // refused (a pipe would block), and so is a file over 2 GB. Throws
 // TarvoloError naming the file.
 QByteArray readWorkbookBytes(const QString &path);
+// The same, in memory fit for large files that are only parsed, not kept.
+LargeString readWorkbookData(const QString &path);
 
 // Builds a workbook's bytes and writes them atomically; a failure while
 // building (memory, a bound) becomes a TarvoloError naming the file and

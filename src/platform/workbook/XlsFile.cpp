@@ -327,63 +327,50 @@ done:
     return g;
 }
 
+// Cells in the order the sheet gives them. Files written by spreadsheet
+// programs list them row by row, left to right: those go straight into the
+// table. Any other order (or a cell given twice) ends that with OutOfOrder,
+// and the sheet is read again collecting and sorting its cells first.
+struct OutOfOrder {};
+
 class SheetCells
 {
 public:
     // Cell records take at least 10 bytes; `bytes` is what is left of the stream.
-    SheetCells(const Globals &g, std::size_t bytes) : m_g(g)
+    SheetCells(const Globals &g, CellTable &out, bool collect, std::size_t bytes) : m_g(g), m_out(out), m_collect(collect)
     {
-        m_cells.reserve(std::min<std::size_t>(bytes / 14, kMaxCells));
-        m_text.reserve(std::min<std::size_t>(bytes, 256u << 20));
+        if (m_collect) {
+            m_cells.reserve(std::min<std::size_t>(bytes / 14, kMaxCells));
+            m_text.reserve(std::min<std::size_t>(bytes, 256u << 20));
+        } else {
+            m_out.reserveText(std::min<std::size_t>(bytes, 256u << 20));
+        }
     }
 
     void number(unsigned row, unsigned col, unsigned xf, double v)
     {
         const NumberFormatClass cls = xf < m_g.xfClass.size() ? m_g.xfClass[xf] : NumberFormatClass::Number;
-        const std::size_t start = m_text.size();
+        m_number.clear();
         CellKind kind = CellKind::Number;
         if (cls == NumberFormatClass::Number)
-            appendGeneralNumber(m_text, v);
+            appendGeneralNumber(m_number, v);
         else
-            kind = appendSerialText(m_text, v, cls, m_g.date1904);
-        add(row, col, kind, start);
+            kind = appendSerialText(m_number, v, cls, m_g.date1904);
+        put(row, col, m_number, kind);
     }
 
     void text(unsigned row, unsigned col, std::string_view t, CellKind kind = CellKind::Text)
     {
-        if (t.empty())
-            return;
-        const std::size_t start = m_text.size();
-        m_text.append(t);
-        add(row, col, kind, start);
+        if (!t.empty())
+            put(row, col, t, kind);
     }
 
-    void fill(CellTable &out)
+    void finish()
     {
-        out.reserveText(m_text.size());
-        const auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
-        if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
-            std::stable_sort(m_cells.begin(), m_cells.end(), before);
-        std::uint32_t row = 0;
-        std::uint32_t cellsInRow = 0;
-        std::uint64_t total = 0;
-        for (std::size_t i = 0; i < m_cells.size(); ++i) {
-            const Cell &c = m_cells[i];
-            if (i + 1 < m_cells.size() && m_cells[i + 1].row == c.row && m_cells[i + 1].col == c.col)
-                continue; // the last of duplicates wins
-            // Cells placed far apart must not make the table take gigabytes.
-            total += c.row == row ? c.col + 1u - cellsInRow : c.col + 1u;
-            if (total > kMaxCells)
-                throw Damaged("a worksheet has more than 67,108,864 cells");
-            for (; row < c.row; ++row, cellsInRow = 0)
-                out.endRow();
-            for (; cellsInRow < c.col; ++cellsInRow)
-                out.appendCell(std::string_view());
-            out.appendCell(std::string_view(m_text).substr(c.start, c.length), c.kind);
-            ++cellsInRow;
-        }
-        if (!m_cells.empty())
-            out.endRow();
+        if (m_collect)
+            fill();
+        else if (m_any)
+            m_out.endRow();
     }
 
 private:
@@ -395,26 +382,72 @@ private:
         std::uint32_t length;
     };
 
-    void add(unsigned row, unsigned col, CellKind kind, std::size_t start)
+    void put(unsigned row, unsigned col, std::string_view t, CellKind kind)
     {
-        if (m_text.size() - start > CellTable::MaxCellBytes)
+        if (t.size() > CellTable::MaxCellBytes)
             throw Damaged("a cell is longer than 32 MB");
-        m_cells.push_back({row, static_cast<std::uint16_t>(col), kind, start,
-                           static_cast<std::uint32_t>(m_text.size() - start)});
+        if (m_collect) {
+            m_cells.push_back({row, static_cast<std::uint16_t>(col), kind, m_text.size(),
+                               static_cast<std::uint32_t>(t.size())});
+            m_text.append(t);
+            return;
+        }
+        if (row < m_row || (row == m_row && col < m_cellsInRow))
+            throw OutOfOrder{};
+        place(row, col, t, kind);
+    }
+
+    // Appends a cell after the last one placed, with empty rows and cells
+    // in between. Cells placed far apart must not make the table take gigabytes.
+    void place(std::uint32_t row, std::uint32_t col, std::string_view t, CellKind kind)
+    {
+        m_total += row == m_row ? col + 1u - m_cellsInRow : col + 1u;
+        if (m_total > kMaxCells)
+            throw Damaged("a worksheet has more than 67,108,864 cells");
+        for (; m_row < row; ++m_row, m_cellsInRow = 0)
+            m_out.endRow();
+        for (; m_cellsInRow < col; ++m_cellsInRow)
+            m_out.appendCell(std::string_view());
+        m_out.appendCell(t, kind);
+        ++m_cellsInRow;
+        m_any = true;
+    }
+
+    void fill()
+    {
+        m_out.reserveText(m_text.size());
+        const auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
+        if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
+            std::stable_sort(m_cells.begin(), m_cells.end(), before);
+        for (std::size_t i = 0; i < m_cells.size(); ++i) {
+            const Cell &c = m_cells[i];
+            if (i + 1 < m_cells.size() && m_cells[i + 1].row == c.row && m_cells[i + 1].col == c.col)
+                continue; // the last of duplicates wins
+            place(c.row, c.col, std::string_view(m_text).substr(c.start, c.length), c.kind);
+        }
+        if (m_any)
+            m_out.endRow();
     }
 
     const Globals &m_g;
+    CellTable &m_out;
+    const bool m_collect;
+    std::uint32_t m_row = 0;
+    std::uint32_t m_cellsInRow = 0;
+    std::uint64_t m_total = 0;
+    bool m_any = false;
+    std::string m_number;
     std::vector<Cell> m_cells;
     std::string m_text;
 };
 
-void readSheet(std::string_view stream, const Globals &g, std::uint32_t offset, CellTable &out)
+void readSheetCells(std::string_view stream, const Globals &g, std::uint32_t offset, CellTable &out, bool collect)
 {
     Records recs(stream, offset);
     Record r;
     if (!recs.next(r) || r.id != kBof)
         throw Damaged("a worksheet does not start where the workbook says");
-    SheetCells cells(g, stream.size() - offset);
+    SheetCells cells(g, out, collect, stream.size() - offset);
     int depth = 1; // charts embedded in a sheet bring their own BOF/EOF
     bool stringFollows = false;
     unsigned fRow = 0, fCol = 0;
@@ -523,14 +556,25 @@ void readSheet(std::string_view stream, const Globals &g, std::uint32_t offset, 
     }
     if (depth > 0)
         throw Damaged("a worksheet has no end");
-    cells.fill(out);
+    cells.finish();
 }
 
-std::shared_ptr<XlsOrigin> readBook(const QByteArray &file)
+void readSheet(std::string_view stream, const Globals &g, std::uint32_t offset, CellTable &out)
 {
-    std::string stream;
-    if (!readCompoundStream(file, u"Workbook", stream)) {
-        if (readCompoundStream(file, u"Book", stream))
+    try {
+        readSheetCells(stream, g, offset, out, false);
+    } catch (const OutOfOrder &) {
+        out = CellTable();
+        readSheetCells(stream, g, offset, out, true);
+    }
+}
+
+std::shared_ptr<XlsOrigin> readBook(std::string_view file)
+{
+    std::string storage;
+    std::string_view stream;
+    if (!readCompoundStream(file, u"Workbook", storage, stream)) {
+        if (readCompoundStream(file, u"Book", storage, stream))
             throw Damaged("it is an Excel 5.0/95 or older workbook, which cannot be read; save it as Excel 97-2003 "
                           "or as an Excel workbook (.xlsx)");
         throw Damaged("it holds no Excel workbook");
@@ -847,7 +891,7 @@ QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 } // namespace
 
-WorkbookTable parseXls(const QByteArray &bytes, const QString &path)
+WorkbookTable parseXls(std::string_view bytes, const QString &path)
 {
     try {
         std::shared_ptr<XlsOrigin> origin = readBook(bytes);
@@ -869,7 +913,7 @@ WorkbookTable parseXls(const QByteArray &bytes, const QString &path)
 
 WorkbookTable readXlsFile(const QString &path)
 {
-    return parseXls(readWorkbookBytes(path), path);
+    return parseXls(readWorkbookData(path), path);
 }
 
 void writeXlsFile(const WorkbookTable &table, const QString &path)

@@ -3,6 +3,7 @@
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "platform/workbook/NumberFormat.h"
+#include "platform/workbook/ReadAhead.h"
 #include "platform/workbook/WorkbookOrigin.h"
 #include "platform/workbook/XmlText.h"
 #include "platform/workbook/WorkbookFile.h"
@@ -39,6 +40,9 @@ constexpr std::uint64_t kMaxCells = 64ull << 20;
 constexpr std::uint32_t kMaxRow = 1048576;
 constexpr std::uint32_t kMaxColumn = 16384;
 constexpr std::size_t kChunk = 256 * 1024;
+// Parts this large are inflated on a second thread while they are parsed:
+// inflating takes about a quarter of reading a sheet.
+constexpr std::uint64_t kReadAheadBytes = 4u << 20;
 
 const char *const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char *const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -48,10 +52,20 @@ bool endsWith(std::string_view s, std::string_view tail)
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-std::string_view localName(std::string_view qualified)
+inline std::string_view localName(std::string_view qualified)
 {
-    const std::size_t colon = qualified.find(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+    for (std::size_t i = 0; i < qualified.size(); ++i)
+        if (qualified[i] == ':')
+            return qualified.substr(i + 1);
+    return qualified;
+}
+
+// A name test the compiler turns into a few compares: names in a sheet are
+// tested millions of times.
+template <std::size_t N>
+inline bool isName(std::string_view name, const char (&want)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), want, N - 1) == 0;
 }
 
 // ---------------------------------------------------------------- package
@@ -103,7 +117,7 @@ private:
 // Deflated and stored parts are inflated here straight into the caller's
 // buffer, which saves libzip's copies between its layers; the CRC is checked
 // at the end as libzip would.
-class PartReader
+class PartReader : public ByteSource
 {
 public:
     PartReader(const Package &pkg, const std::string &name, std::uint64_t cap) : m_name(name)
@@ -135,7 +149,7 @@ public:
         }
         m_zOpen = m_deflated;
     }
-    ~PartReader()
+    ~PartReader() override
     {
         if (m_zOpen)
             inflateEnd(&m_z);
@@ -145,7 +159,7 @@ public:
     PartReader(const PartReader &) = delete;
     PartReader &operator=(const PartReader &) = delete;
 
-    std::size_t read(char *buf, std::size_t n)
+    std::size_t read(char *buf, std::size_t n) override
     {
         std::size_t got;
         if (!m_raw)
@@ -235,6 +249,8 @@ std::string readWholePart(const Package &pkg, const std::string &name, std::uint
         got += r;
     }
     data.resize(got);
+    char past;
+    in.read(&past, 1); // only a read at the end checks the checksum
     return data;
 }
 
@@ -255,17 +271,65 @@ public:
         std::string_view text;
     };
 
-    explicit XmlTokens(PartReader &in) : m_in(in) { m_buf.resize(kChunk * 2); }
+    explicit XmlTokens(ByteSource &in) : m_in(in) { m_buf.resize(kChunk * 2); }
 
     bool next(Token &t)
     {
+        // The tags that fill a sheet or a string table, in the plain form
+        // spreadsheet programs write, are told by their first bytes; anything
+        // else takes the general road below, with the same result.
+        if (m_end - m_pos >= 8 && m_buf[m_pos] == '<') {
+            const char *p = m_buf.data() + m_pos + 1;
+            if (p[0] == '/') {
+                std::size_t n = 0;
+                if (p[2] == '>' && (p[1] == 'c' || p[1] == 'v' || p[1] == 't'))
+                    n = 1;
+                else if ((p[1] == 'i' && p[2] == 's' && p[3] == '>') || (p[1] == 's' && p[2] == 'i' && p[3] == '>'))
+                    n = 2;
+                else if (p[1] == 'r' && p[2] == 'o' && p[3] == 'w' && p[4] == '>')
+                    n = 3;
+                if (n) {
+                    t.type = Type::End;
+                    t.name = std::string_view(p + 1, n);
+                    m_pos += n + 3;
+                    return true;
+                }
+            } else {
+                std::size_t n = 0;
+                if (p[1] == '>' && (p[0] == 'v' || p[0] == 't'))
+                    n = 1;
+                else if (p[2] == '>' && ((p[0] == 'i' && p[1] == 's') || (p[0] == 's' && p[1] == 'i')))
+                    n = 2;
+                if (n) {
+                    t.type = Type::Start;
+                    t.name = std::string_view(p, n);
+                    t.attrs = std::string_view();
+                    t.selfClosing = false;
+                    m_pos += n + 2;
+                    return true;
+                }
+                if ((p[0] == 'c' && p[1] == ' ') || (p[0] == 'r' && p[1] == 'o' && p[2] == 'w' && p[3] == ' ')) {
+                    const std::size_t close = tagEnd();
+                    if (close != std::string_view::npos) {
+                        const std::size_t nameLen = p[0] == 'c' ? 1 : 3;
+                        const char *attrs = p + nameLen;
+                        const char *last = m_buf.data() + close; // the '>'
+                        t.selfClosing = last[-1] == '/';
+                        t.type = Type::Start;
+                        t.name = std::string_view(p, nameLen);
+                        t.attrs = std::string_view(attrs, static_cast<std::size_t>(last - attrs) - (t.selfClosing ? 1 : 0));
+                        m_pos = close + 1;
+                        return true;
+                    }
+                }
+            }
+        }
         for (;;) {
             if (m_pos == m_end && !fill())
                 return (t.type = Type::Eof), false;
             const char *base = m_buf.data();
             if (base[m_pos] != '<') {
-                const void *lt = std::memchr(base + m_pos, '<', m_end - m_pos);
-                const std::size_t stop = lt ? static_cast<std::size_t>(static_cast<const char *>(lt) - base) : m_end;
+                const std::size_t stop = textEnd(base, m_pos, m_end);
                 t.type = Type::Text;
                 t.text = std::string_view(base + m_pos, stop - m_pos);
                 m_pos = stop;
@@ -275,7 +339,6 @@ public:
             while ((close = tagEnd()) == std::string_view::npos) {
                 if (!fill())
                     throw Damaged("the part ends inside a tag");
-                base = m_buf.data();
             }
             base = m_buf.data();
             const std::string_view tag(base + m_pos, close + 1 - m_pos);
@@ -329,40 +392,50 @@ private:
         return s;
     }
 
+    // The first '<' at or after `from`, or `end`. Cell texts are short, so a
+    // few bytes are looked at in place before the library search.
+    static std::size_t textEnd(const char *base, std::size_t from, std::size_t end)
+    {
+        const std::size_t quick = std::min(end, from + 32);
+        for (std::size_t i = from; i < quick; ++i)
+            if (base[i] == '<')
+                return i;
+        if (quick == end)
+            return end;
+        const void *lt = std::memchr(base + quick, '<', end - quick);
+        return lt ? static_cast<std::size_t>(static_cast<const char *>(lt) - base) : end;
+    }
+
     // Index of the '>' that ends the tag at m_pos, or npos when the buffer
-    // holds only part of it. Comments and CDATA end at their own markers.
+    // holds only part of it. A '>' inside a quoted attribute value does not
+    // end the tag; comments and CDATA end at their own markers.
     std::size_t tagEnd() const
     {
         const char *base = m_buf.data();
-        const std::string_view rest(base + m_pos, m_end - m_pos);
-        if (rest.starts_with("<!--")) {
-            const std::size_t e = rest.find("-->", 4);
-            return e == std::string_view::npos ? e : m_pos + e + 2;
+        if (m_pos + 1 < m_end && base[m_pos + 1] == '!') {
+            const std::string_view rest(base + m_pos, m_end - m_pos);
+            if (rest.starts_with("<!--")) {
+                const std::size_t e = rest.find("-->", 4);
+                return e == std::string_view::npos ? e : m_pos + e + 2;
+            }
+            if (rest.starts_with("<![CDATA[")) {
+                const std::size_t e = rest.find("]]>", 9);
+                return e == std::string_view::npos ? e : m_pos + e + 2;
+            }
+            if (rest.size() < 9 && (std::string_view("<![CDATA[").starts_with(rest) || std::string_view("<!--").starts_with(rest)))
+                return std::string_view::npos;
         }
-        if (rest.starts_with("<![CDATA[")) {
-            const std::size_t e = rest.find("]]>", 9);
-            return e == std::string_view::npos ? e : m_pos + e + 2;
-        }
-        if (rest.size() < 9 && (std::string_view("<![CDATA[").starts_with(rest) || std::string_view("<!--").starts_with(rest)))
-            return std::string_view::npos;
-        // Usually no attribute value holds a '>': the first one ends the tag.
-        const void *gt = std::memchr(rest.data() + 1, '>', rest.size() - 1);
-        if (!gt)
-            return std::string_view::npos;
-        const std::size_t gtAt = static_cast<std::size_t>(static_cast<const char *>(gt) - rest.data());
-        const std::string_view head = rest.substr(0, gtAt);
-        if (head.find('"') == std::string_view::npos && head.find('\'') == std::string_view::npos)
-            return m_pos + gtAt;
-        char quote = 0;
-        for (std::size_t i = 1; i < rest.size(); ++i) {
-            const char c = rest[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                return m_pos + i;
+        for (std::size_t i = m_pos + 1; i < m_end; ++i) {
+            const char c = base[i];
+            if (c == '>')
+                return i;
+            if (c == '"' || c == '\'') {
+                // Attribute values are short: a byte loop beats a library call.
+                ++i;
+                while (i < m_end && base[i] != c)
+                    ++i;
+                if (i == m_end)
+                    return std::string_view::npos;
             }
         }
         return std::string_view::npos;
@@ -392,7 +465,7 @@ private:
         return true;
     }
 
-    PartReader &m_in;
+    ByteSource &m_in;
     std::string m_buf;
     std::string m_cdata;
     std::size_t m_pos = 0;
@@ -443,8 +516,10 @@ void cellAttributes(std::string_view attrs, std::optional<std::string_view> &r, 
         if (i >= attrs.size() || (attrs[i] != '"' && attrs[i] != '\''))
             return;
         const char quote = attrs[i++];
-        const std::size_t end = attrs.find(quote, i);
-        if (end == std::string_view::npos)
+        std::size_t end = i;
+        while (end < attrs.size() && attrs[end] != quote)
+            ++end;
+        if (end == attrs.size())
             return;
         if (name.size() == 1) {
             const std::string_view value = attrs.substr(i, end - i);
@@ -635,10 +710,32 @@ struct SharedStrings {
     }
 };
 
-SharedStrings readSharedStrings(const Package &pkg, const std::string &part)
+// Reads what a parser left of a part, so that its checksum is verified
+// even when the parser stopped at its last element.
+void drain(ByteSource &source)
 {
-    SharedStrings strings;
-    PartReader in(pkg, part, kMaxSharedStrings);
+    std::string rest(64 * 1024, '\0');
+    while (source.read(rest.data(), rest.size()) > 0) {
+    }
+}
+
+// Parses a part through `parse(ByteSource &)`, inflating it on a second
+// thread when it is large.
+template <class Parse>
+void parsePart(PartReader &in, Parse &&parse)
+{
+    if (in.declaredSize() >= kReadAheadBytes) {
+        ReadAhead ahead(in);
+        parse(ahead);
+        drain(ahead);
+    } else {
+        parse(in);
+        drain(in);
+    }
+}
+
+void readSharedStringItems(ByteSource &in, SharedStrings &strings)
+{
     XmlTokens tokens(in);
     XmlTokens::Token t;
     std::string raw;
@@ -647,23 +744,23 @@ SharedStrings readSharedStrings(const Package &pkg, const std::string &part)
     while (tokens.next(t)) {
         switch (t.type) {
         case XmlTokens::Type::Start:
-            if (t.name == "si") {
+            if (isName(t.name, "si")) {
                 raw.clear();
                 inItem = !t.selfClosing;
                 if (t.selfClosing)
                     strings.ends.push_back(strings.text.size());
-            } else if (t.name == "rPh" && !t.selfClosing) {
+            } else if (isName(t.name, "rPh") && !t.selfClosing) {
                 ++phonetic;
-            } else if (t.name == "t" && inItem && phonetic == 0) {
+            } else if (isName(t.name, "t") && inItem && phonetic == 0) {
                 inText = !t.selfClosing;
             }
             break;
         case XmlTokens::Type::End:
-            if (t.name == "t") {
+            if (isName(t.name, "t")) {
                 inText = false;
-            } else if (t.name == "rPh") {
+            } else if (isName(t.name, "rPh")) {
                 phonetic = std::max(0, phonetic - 1);
-            } else if (t.name == "si" && inItem) {
+            } else if (isName(t.name, "si") && inItem) {
                 inItem = false;
                 workbookxml::appendDecodedText(strings.text, raw, true);
                 strings.ends.push_back(strings.text.size());
@@ -682,6 +779,13 @@ SharedStrings readSharedStrings(const Package &pkg, const std::string &part)
             break;
         }
     }
+}
+
+SharedStrings readSharedStrings(const Package &pkg, const std::string &part)
+{
+    SharedStrings strings;
+    PartReader in(pkg, part, kMaxSharedStrings);
+    parsePart(in, [&](ByteSource &source) { readSharedStringItems(source, strings); });
     return strings;
 }
 
@@ -734,14 +838,14 @@ public:
     {
     }
 
-    void read(PartReader &in)
+    void read(ByteSource &in)
     {
         XmlTokens tokens(in);
         XmlTokens::Token t;
         bool inData = false;
         while (tokens.next(t)) {
             if (!inData) {
-                if (t.type == XmlTokens::Type::Start && t.name == "sheetData") {
+                if (t.type == XmlTokens::Type::Start && isName(t.name, "sheetData")) {
                     if (t.selfClosing)
                         break;
                     inData = true;
@@ -753,7 +857,7 @@ public:
                 start(t);
                 break;
             case XmlTokens::Type::End:
-                if (t.name == "sheetData")
+                if (isName(t.name, "sheetData"))
                     return finish();
                 end(t.name);
                 break;
@@ -783,7 +887,7 @@ private:
 
     void start(const XmlTokens::Token &t)
     {
-        if (t.name == "c") {
+        if (isName(t.name, "c")) {
             if (!m_inRow)
                 throw Damaged("a cell stands outside a row");
             std::optional<std::string_view> ref, type, style;
@@ -807,7 +911,7 @@ private:
             m_inCell = !t.selfClosing;
             m_capture = false;
             m_phonetic = 0;
-        } else if (t.name == "row") {
+        } else if (isName(t.name, "row")) {
             if (m_inRow)
                 endRow();
             std::uint64_t number = m_rowNumber + 1;
@@ -829,9 +933,9 @@ private:
             if (t.selfClosing)
                 endRow();
         } else if (m_inCell) {
-            if (t.name == "v" || (t.name == "t" && m_phonetic == 0)) {
+            if (isName(t.name, "v") || (isName(t.name, "t") && m_phonetic == 0)) {
                 m_capture = !t.selfClosing;
-            } else if (t.name == "rPh" && !t.selfClosing) {
+            } else if (isName(t.name, "rPh") && !t.selfClosing) {
                 ++m_phonetic;
             }
         }
@@ -839,16 +943,16 @@ private:
 
     void end(std::string_view name)
     {
-        if (name == "c") {
+        if (isName(name, "c")) {
             if (m_inCell)
                 emitCell();
             m_inCell = false;
             m_capture = false;
-        } else if (name == "v" || name == "t") {
+        } else if (isName(name, "v") || isName(name, "t")) {
             m_capture = false;
-        } else if (name == "rPh") {
+        } else if (isName(name, "rPh")) {
             m_phonetic = std::max(0, m_phonetic - 1);
-        } else if (name == "row") {
+        } else if (isName(name, "row")) {
             if (m_inRow)
                 endRow();
         }
@@ -1049,7 +1153,8 @@ WorkbookTable readPackage(const QByteArray &bytes)
     {
         PartReader in(pkg, info.sheetPart, kMaxSheet);
         table.cells.reserveText(static_cast<std::size_t>(std::min<std::uint64_t>(in.declaredSize() / 4, 256u << 20)));
-        SheetReader(table.cells, strings, styles, info.date1904).read(in);
+        SheetReader sheet(table.cells, strings, styles, info.date1904);
+        parsePart(in, [&](ByteSource &source) { sheet.read(source); });
     }
     auto origin = std::make_shared<XlsxOrigin>();
     origin->package = bytes;

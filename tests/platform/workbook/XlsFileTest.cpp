@@ -281,3 +281,42 @@ TEST(XlsFile, CellsFarApartAreBounded)
     writeFile(path, bytes);
     expectReadError(path, QStringLiteral("more than 67,108,864 cells"));
 }
+
+TEST(XlsFile, CellsOutOfOrderAreSortedAndTheLastOfTwinsWins)
+{
+    // Spreadsheet programs write cells row by row; other writers need not.
+    // Three one-cell rows "a", "b", "c" get their row numbers patched.
+    struct Case {
+        const char *what;
+        std::uint16_t rows[3];
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2}, {{"a"}, {"b"}, {"c"}}},
+        {"reversed", {2, 1, 0}, {{"c"}, {"b"}, {"a"}}},
+        {"a cell given twice", {2, 2, 0}, {{"c"}, {}, {"b"}}},
+        {"late first row", {1, 3, 0}, {{"c"}, {"a"}, {}, {"b"}}},
+        {"rows before the first cell", {2, 3, 4}, {{}, {}, {"a"}, {"b"}, {"c"}}},
+    };
+    CellTable t;
+    for (const char *text : {"a", "b", "c"}) {
+        t.appendCell(std::string_view(text));
+        t.endRow();
+    }
+    const QString path = makeTempSubdir() + QStringLiteral("/order.xls");
+    writeListFile(WorkbookTable{t, nullptr}, path);
+    const QByteArray original = readFile(path);
+    for (const Case &c : cases) {
+        QByteArray bytes = original;
+        int patched = 0;
+        for (int at = 512; at + 4 <= bytes.size() && patched < 3;) {
+            const std::uint32_t head = le32(bytes, at);
+            if ((head & 0xFFFF) == 0x00FD)
+                putLe(bytes, at + 4, c.rows[patched++], 2);
+            at += 4 + static_cast<int>(head >> 16);
+        }
+        ASSERT_EQ(patched, 3);
+        writeFile(path, bytes);
+        EXPECT_EQ(rowsOf(readListFile(path).cells), c.expected) << c.what;
+    }
+}

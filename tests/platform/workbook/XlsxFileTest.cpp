@@ -335,3 +335,40 @@ TEST(XlsxFile, RewriteTakesTheListOutOfTheCalculationChain)
         EXPECT_EQ(r.exitCode, 0) << c.fixture << r.err.toStdString();
     }
 }
+
+TEST(XlsxFile, LargeSheetsReadWholeAndTheirDamageIsFound)
+{
+    // Over 4 MB of sheet: inflated on a second thread while it is parsed.
+    const QString dir = makeTempSubdir();
+    const ProcessResult r = runPython(QStringLiteral(
+        "import sys, zipfile, zlib, struct\n"
+        "d = sys.argv[1]\n"
+        "parts = %1\n"
+        "rows = ''.join('<row r=\"%d\"><c r=\"A%d\" t=\"inlineStr\"><is><t>contact%d@example.com</t></is></c>"
+        "<c r=\"B%d\"><v>%d</v></c></row>' % (i, i, i, i, i * 3) for i in range(1, 60001))\n"
+        "parts['xl/worksheets/sheet1.xml'] = '<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>' + rows + '</sheetData></worksheet>'\n"
+        "assert len(parts['xl/worksheets/sheet1.xml']) > (5 << 20)\n"
+        "with zipfile.ZipFile(d + '/big.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for k, v in parts.items(): z.writestr(k, v)\n"
+        "data = bytearray(open(d + '/big.xlsx', 'rb').read())\n"
+        "name = b'xl/worksheets/sheet1.xml'\n"
+        "for sig, off in ((b'PK\\x03\\x04', 14), (b'PK\\x01\\x02', 16)):\n"
+        "    i = 0\n"
+        "    while True:\n"
+        "        i = data.find(sig, i)\n"
+        "        if i < 0: break\n"
+        "        nameoff = i + (30 if sig == b'PK\\x03\\x04' else 46)\n"
+        "        if data[nameoff:nameoff + len(name)] == name: data[i + off:i + off + 4] = struct.pack('<I', 12345)\n"
+        "        i += 4\n"
+        "open(d + '/badcrc.xlsx', 'wb').write(data)\n")
+                                          .arg(QString::fromLatin1(kMinimalParts).arg(QStringLiteral("worksheets/sheet1.xml"), QString())),
+                                      {dir});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const WorkbookTable table = readListFile(dir + QStringLiteral("/big.xlsx"));
+    ASSERT_EQ(table.cells.rowCount(), 60000u);
+    for (const std::size_t row : {std::size_t(0), std::size_t(31337), std::size_t(59999)}) {
+        EXPECT_EQ(table.cells.cellText(row, 0), QStringLiteral("contact%1@example.com").arg(row + 1));
+        EXPECT_EQ(table.cells.cellText(row, 1), QString::number((row + 1) * 3));
+    }
+    expectReadError(dir + QStringLiteral("/badcrc.xlsx"), QStringLiteral("checksum"));
+}

@@ -1,0 +1,254 @@
+#include "ui/uPreview.h"
+
+#include "platform/base/FileText.h"
+#include "util/TempDirectory.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kPrintMarginMm = 20.0;
+
+QLabel *boldLabel(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+PreviewPrintDialogHook &previewPrintDialog()
+{
+    static PreviewPrintDialogHook hook = [](QPrinter &printer, QWidget *parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return hook;
+}
+
+TfmPreview::TfmPreview(QWidget *AOwner, const TEmailerSetup &AEmailerSetup, bool ALivePreviewMode, int &ARowCount)
+    : QDialog(AOwner), FLivePreviewMode(ALivePreviewMode), FEmailerSetup(AEmailerSetup)
+{
+    setObjectName(QStringLiteral("fmPreview"));
+    setWindowTitle(FLivePreviewMode ? QStringLiteral("Preview: Merged ouput ")
+                                    : QStringLiteral("Preview: Email template "));
+
+    // Everything that can fail comes first, so a failure leaves no window.
+    FSource = std::make_unique<TPreviewSource>(FEmailerSetup, FLivePreviewMode);
+    FHTMLTemplateFile = FSource->htmlTemplateFile();
+    FImageSL = FSource->images();
+    FMaxRows = FSource->rowCount();
+    FListColCount = FSource->colCount();
+
+    buildControls();
+    ARowCount = FMaxRows;
+}
+
+TfmPreview::~TfmPreview() = default;
+
+void TfmPreview::buildControls()
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setMinimumSize(504, 685);
+    resize(504, 685);
+
+    HtmlViewer1 = new QTextDocument(this);
+    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
+
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    FPrinter->setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
+                             QPageLayout::Millimeter);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    QPalette grey = Panel1->palette();
+    grey.setColor(QPalette::Window, QColor(238, 238, 238));
+    Panel1->setPalette(grey);
+    outer->addWidget(Panel1);
+
+    auto *panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+
+    pnlLivePreview = new QWidget(Panel1);
+    pnlLivePreview->setObjectName(QStringLiteral("pnlLivePreview"));
+    pnlLivePreview->setFixedHeight(41);
+    pnlLivePreview->setVisible(false);
+    auto *live = new QHBoxLayout(pnlLivePreview);
+    live->setContentsMargins(6, 2, 6, 2);
+    btPrv = button(QStringLiteral("Prev"), QStringLiteral("btPrv"), pnlLivePreview);
+    btPrv->setEnabled(false);
+    btNext = button(QStringLiteral("Next"), QStringLiteral("btNext"), pnlLivePreview);
+    lblPgCnt = boldLabel(QStringLiteral("1 of 0"), QStringLiteral("lblPgCnt"), pnlLivePreview);
+    lblPgCnt->setMinimumWidth(60);
+    live->addWidget(btPrv);
+    live->addWidget(btNext);
+    live->addWidget(lblPgCnt);
+    auto *fields = new QGridLayout;
+    fields->setVerticalSpacing(0);
+    fields->addWidget(boldLabel(QStringLiteral("To:"), QStringLiteral("Label1"), pnlLivePreview), 0, 0);
+    lblPrv_To = new QLabel(QStringLiteral("[]"), pnlLivePreview);
+    lblPrv_To->setObjectName(QStringLiteral("lblPrv_To"));
+    lblPrv_To->setTextFormat(Qt::PlainText);
+    // A long cell or subject is cut at the window's edge instead of
+    // widening the window.
+    lblPrv_To->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fields->addWidget(lblPrv_To, 0, 1);
+    fields->addWidget(boldLabel(QStringLiteral("Subject:"), QStringLiteral("Label2"), pnlLivePreview), 1, 0);
+    lblPrv_Subject = new QLabel(QStringLiteral("[]"), pnlLivePreview);
+    lblPrv_Subject->setObjectName(QStringLiteral("lblPrv_Subject"));
+    lblPrv_Subject->setTextFormat(Qt::PlainText);
+    lblPrv_Subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fields->addWidget(lblPrv_Subject, 1, 1);
+    fields->setColumnStretch(1, 1);
+    live->addLayout(fields, 1);
+    panelLayout->addWidget(pnlLivePreview);
+
+    auto *tools = new QWidget(Panel1);
+    tools->setObjectName(QStringLiteral("pnlPageTools"));
+    auto *toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(6, 2, 6, 2);
+    btZoomOut = button(QStringLiteral("Zoom out"), QStringLiteral("btZoomOut"), tools);
+    btZoomIn = button(QStringLiteral("Zoom in"), QStringLiteral("btZoomIn"), tools);
+    btFitWidth = button(QStringLiteral("Fit width"), QStringLiteral("btFitWidth"), tools);
+    btPrint = button(QStringLiteral("Print..."), QStringLiteral("btPrint"), tools);
+    toolRow->addWidget(btZoomOut);
+    toolRow->addWidget(btZoomIn);
+    toolRow->addWidget(btFitWidth);
+    toolRow->addStretch(1);
+    toolRow->addWidget(btPrint);
+    panelLayout->addWidget(tools);
+
+    BegaPreviewFrame1 = new QPrintPreviewWidget(FPrinter.get(), Panel1);
+    BegaPreviewFrame1->setObjectName(QStringLiteral("BegaPreviewFrame1"));
+    BegaPreviewFrame1->setViewMode(QPrintPreviewWidget::SinglePageView);
+    BegaPreviewFrame1->fitToWidth();
+    panelLayout->addWidget(BegaPreviewFrame1, 1);
+
+    lblPageStatus = new QLabel(Panel1);
+    lblPageStatus->setObjectName(QStringLiteral("lblPageStatus"));
+    lblPageStatus->setContentsMargins(6, 2, 6, 2);
+    panelLayout->addWidget(lblPageStatus);
+
+    connect(btPrv, &QPushButton::clicked, this, &TfmPreview::btPrvClick);
+    connect(btNext, &QPushButton::clicked, this, &TfmPreview::btNextClick);
+    connect(btZoomIn, &QPushButton::clicked, BegaPreviewFrame1, [this] { BegaPreviewFrame1->zoomIn(); });
+    connect(btZoomOut, &QPushButton::clicked, BegaPreviewFrame1, [this] { BegaPreviewFrame1->zoomOut(); });
+    connect(btFitWidth, &QPushButton::clicked, BegaPreviewFrame1, &QPrintPreviewWidget::fitToWidth);
+    connect(btPrint, &QPushButton::clicked, this, &TfmPreview::btPrintClick);
+    connect(BegaPreviewFrame1, &QPrintPreviewWidget::paintRequested, this, &TfmPreview::paintPages);
+    connect(BegaPreviewFrame1, &QPrintPreviewWidget::previewChanged, this, &TfmPreview::updatePageStatus);
+}
+
+void TfmPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfmPreview::FormShow()
+{
+    pnlLivePreview->setVisible(FLivePreviewMode);
+    FCurrentRowNo = 0;
+    btPrv->setEnabled(false);
+    btNext->setEnabled(FMaxRows - 1 > 0);
+    UpdatePreview();
+}
+
+void TfmPreview::UpdatePreview()
+{
+    const TPreviewPage page = FSource->buildPage(FCurrentRowNo);
+    if (FLivePreviewMode) {
+        lblPrv_To->setText(page.To);
+        lblPrv_Subject->setText(page.Subject);
+    }
+    const QString html = readSystemText(page.PageFile);
+    // Pictures are named by full paths; the base lets any relative rest
+    // resolve against the working folder as well.
+    HtmlViewer1->setBaseUrl(QUrl::fromLocalFile(GetTempDirectory()));
+    HtmlViewer1->setHtml(html);
+    BegaPreviewFrame1->updatePreview();
+    lblPgCnt->setText(QStringLiteral("%1 of %2").arg(FCurrentRowNo + 1).arg(FMaxRows));
+}
+
+void TfmPreview::updateButtons()
+{
+    btPrv->setEnabled(FCurrentRowNo > 0);
+    btNext->setEnabled(FCurrentRowNo < FMaxRows - 1);
+}
+
+void TfmPreview::btPrvClick()
+{
+    if (FCurrentRowNo <= 0)
+        return;
+    --FCurrentRowNo;
+    UpdatePreview();
+    updateButtons();
+}
+
+void TfmPreview::btNextClick()
+{
+    if (FCurrentRowNo >= FMaxRows - 1)
+        return;
+    ++FCurrentRowNo;
+    UpdatePreview();
+    updateButtons();
+}
+
+void TfmPreview::btPrintClick()
+{
+    if (previewPrintDialog()(*FPrinter, this))
+        BegaPreviewFrame1->print();
+}
+
+int TfmPreview::PageCount() const
+{
+    return BegaPreviewFrame1->pageCount();
+}
+
+void TfmPreview::paintPages(QPrinter *printer)
+{
+    // Laid out to the printer's page body ourselves: an unpaginated document
+    // would get Qt's own 2 cm margins on top of the printer's.
+    std::unique_ptr<QTextDocument> pages(HtmlViewer1->clone());
+    pages->documentLayout()->setPaintDevice(printer);
+    pages->setPageSize(printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    QTextFrameFormat frame = pages->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    pages->rootFrame()->setFrameFormat(frame);
+    pages->print(printer);
+}
+
+void TfmPreview::updatePageStatus()
+{
+    lblPageStatus->setText(
+        QStringLiteral("Page %1 of %2").arg(BegaPreviewFrame1->currentPage()).arg(BegaPreviewFrame1->pageCount()));
+}

@@ -1,0 +1,326 @@
+#include "ui/uSend.h"
+
+#include "core/SendTask.h"
+#include "ui/GradientProgressBar.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+std::function<QDateTime()> &clockHook()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+int &countdownTickMs()
+{
+    static int ms = 1000;
+    return ms;
+}
+
+// The locale's long time format without its time zone: the log is read on
+// the machine that wrote it.
+QString longTimeFormat()
+{
+    QString f = QLocale().timeFormat(QLocale::LongFormat);
+    f.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    return f.trimmed();
+}
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w = 80)
+{
+    auto *l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    l->setGeometry(x, y, w, 16);
+    return l;
+}
+
+} // namespace
+
+void TfmSend::setClock(std::function<QDateTime()> clock) { clockHook() = std::move(clock); }
+
+void TfmSend::setCountdownTickMs(int ms) { countdownTickMs() = ms; }
+
+QDateTime TfmSend::now() { return clockHook() ? clockHook()() : QDateTime::currentDateTime(); }
+
+TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup &AEmailerSetup)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      FEmailSvr(AEmailSvr), FEmailerSetup(AEmailerSetup)
+{
+    setObjectName(QStringLiteral("fmSend"));
+    setWindowTitle(QStringLiteral("Send email to list"));
+    setModal(true);
+    setFixedSize(383, 332);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QPalette red = pal;
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+
+    auto *grpProgress = new QGroupBox(QStringLiteral("E-mail sending progress"), this);
+    grpProgress->setObjectName(QStringLiteral("grpSendProgress"));
+    grpProgress->setFixedHeight(92);
+    addLabel(grpProgress, QString(), QStringLiteral("Total contacts:"), 10, 22, 100);
+    addLabel(grpProgress, QString(), QStringLiteral("Total emails sent:"), 10, 44, 100);
+    addLabel(grpProgress, QString(), QStringLiteral("Total errors:"), 10, 66, 100);
+    lblTotalContacts = addLabel(grpProgress, QStringLiteral("lblTotalContacts"), QStringLiteral("0"), 112, 22, 70);
+    lblTotalEmailsSent = addLabel(grpProgress, QStringLiteral("lblTotalEmailsSent"), QStringLiteral("0"), 112, 44, 70);
+    lblTotalErrors = addLabel(grpProgress, QStringLiteral("lblTotalErrors"), QStringLiteral("0"), 112, 66, 70);
+    lblTotalErrors->setPalette(red);
+    addLabel(grpProgress, QString(), QStringLiteral("Sending status:"), 186, 22, 90);
+    lblSendStatus = addLabel(grpProgress, QStringLiteral("lblSendStatus"), QStringLiteral("INITIALIZING"), 278, 22, 86);
+    lblSendStatus->setPalette(red);
+    QFont bold = lblSendStatus->font();
+    bold.setBold(true);
+    lblSendStatus->setFont(bold);
+    addLabel(grpProgress, QString(), QStringLiteral("Progress:"), 186, 44, 90);
+    pbSendProgress = new QProgressBar(grpProgress);
+    pbSendProgress->setObjectName(QStringLiteral("pbSendProgress"));
+    pbSendProgress->setGeometry(186, 62, 174, 20);
+    applyGradientStyle(pbSendProgress);
+
+    auto *grpLog = new QGroupBox(QStringLiteral("Status log"), this);
+    grpLog->setObjectName(QStringLiteral("grpStatusLog"));
+    mmoStatusLog = new QPlainTextEdit(grpLog);
+    mmoStatusLog->setObjectName(QStringLiteral("mmoStatusLog"));
+    mmoStatusLog->setReadOnly(true);
+    mmoStatusLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoStatusLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *logLayout = new QVBoxLayout(grpLog);
+    logLayout->setContentsMargins(8, 6, 8, 8);
+    logLayout->addWidget(mmoStatusLog);
+
+    pnlMsg = new QWidget(this);
+    pnlMsg->setObjectName(QStringLiteral("pnlMsg"));
+    pnlMsg->setFixedHeight(26);
+    lblEmailThrottleMsg = new QLabel(pnlMsg);
+    lblEmailThrottleMsg->setObjectName(QStringLiteral("lblEmailThrottleMsg"));
+    lblEmailThrottleMsg->setPalette(red);
+    lblEmailThrottleMsg->setWordWrap(true);
+    auto *msgLayout = new QVBoxLayout(pnlMsg);
+    msgLayout->setContentsMargins(8, 0, 8, 0);
+    msgLayout->addWidget(lblEmailThrottleMsg);
+    pnlMsg->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 4);
+    layout->setSpacing(6);
+    layout->addWidget(grpProgress);
+    layout->addWidget(grpLog, 1);
+    layout->addWidget(pnlMsg);
+
+    OmniEventMonitor1 = new TaskEventMonitor(this);
+    OmniEventMonitor1->setObjectName(QStringLiteral("OmniEventMonitor1"));
+    connect(OmniEventMonitor1, &TaskEventMonitor::taskMessage, this, &TfmSend::OmniEventMonitor1TaskMessage);
+
+    tmrEmailSendingResume = new QTimer(this);
+    tmrEmailSendingResume->setObjectName(QStringLiteral("tmrEmailSendingResume"));
+    tmrEmailSendingResume->setInterval(countdownTickMs());
+    connect(tmrEmailSendingResume, &QTimer::timeout, this, &TfmSend::tmrEmailSendingResumeTimer);
+}
+
+TfmSend::~TfmSend()
+{
+    // Destroyed without being closed: the task must not go on sending.
+    if (FMailerTaskControl.isValid())
+        StopSendEmailTask(FMailerTaskControl);
+}
+
+void TfmSend::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!FStarted) {
+        FStarted = true;
+        FormShow();
+    }
+}
+
+void TfmSend::FormShow()
+{
+    FTotalEmailSent = 0;
+    FMailerTaskControl = StartSendEmailTask(*OmniEventMonitor1, FEmailSvr, FEmailerSetup);
+}
+
+void TfmSend::done(int result)
+{
+    if (!FClosed)
+        FormClose();
+    QDialog::done(result);
+}
+
+void TfmSend::keyPressEvent(QKeyEvent *event)
+{
+    // Esc must not cancel a send by accident; the window closes by its
+    // close button only.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfmSend::FormClose()
+{
+    FClosed = true;
+    // A countdown left running would resume a task that is being stopped.
+    tmrEmailSendingResume->stop();
+    if (FStarted && FPctComplete != 100) {
+        setStatus(QStringLiteral("CANCELLING"));
+        addLogLine(QStringLiteral(" Cancel signal received. Process terminating.."));
+        FMailerTaskControl.post(MSG_SEND_COMMAND, CMD_STOP);
+    }
+    FMailerTaskControl.stop();
+    FMailerTaskControl = TaskControl();
+}
+
+void TfmSend::setStatus(const QString &status) { lblSendStatus->setText(status); }
+
+void TfmSend::addLogLine(const QString &text)
+{
+    const QDateTime t = now();
+    const QLocale locale;
+    mmoStatusLog->appendPlainText(locale.toString(t.date(), QLocale::ShortFormat) + u' ' +
+                                  locale.toString(t.time(), longTimeFormat()) + text);
+}
+
+void TfmSend::addLogText(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        for (const QString &part : line.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+            mmoStatusLog->appendPlainText(part);
+    }
+}
+
+void TfmSend::showCounters(const TEmailSendingMSGDATA &data)
+{
+    lblTotalEmailsSent->setText(QString::number(data.TotalSent));
+    lblTotalErrors->setText(QString::number(data.TotalErrors));
+    int pct = 0;
+    if (data.TotalEmailAddresses > 0)
+        pct = static_cast<int>(std::trunc((static_cast<double>(data.TotalSent) + data.TotalErrors) * 100.0 /
+                                          data.TotalEmailAddresses));
+    pbSendProgress->setValue(pct);
+    FPctComplete = pct;
+}
+
+void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessage &message)
+{
+    // Late messages of a job being stopped change nothing any more, and must
+    // not pause or resume anything.
+    if (FClosed)
+        return;
+    const bool hasRecord = message.value.holds<TEmailSendingMSGDATA>();
+    const TEmailSendingMSGDATA data = hasRecord ? message.value.record<TEmailSendingMSGDATA>() : TEmailSendingMSGDATA();
+
+    switch (message.id) {
+    case MSG_SEND_INITIALIZING:
+        setStatus(QStringLiteral("INITIALIZING"));
+        addLogLine(QStringLiteral(" Initializing.."));
+        break;
+    case MSG_SEND_TOTAL:
+        lblTotalContacts->setText(QString::number(data.TotalEmailAddresses));
+        addLogLine(QStringLiteral(" Sending emails.."));
+        break;
+    case MSG_SEND_PREPARING:
+        setStatus(QStringLiteral("PREPARING"));
+        break;
+    case MSG_SEND_SENDING:
+        setStatus(QStringLiteral("SENDING"));
+        break;
+    case MSG_SEND_ERROR:
+        setStatus(QStringLiteral("ERROR"));
+        showCounters(data);
+        addLogText(data.ErrorLogSL);
+        break;
+    case MSG_SEND_SENT:
+        setStatus(QStringLiteral("SENT"));
+        showCounters(data);
+        // A connection opened again on the way is told here.
+        addLogText(data.ErrorLogSL);
+        applySendRateLimit();
+        break;
+    case MSG_SEND_STALLED:
+        setStatus(QStringLiteral("STALLED"));
+        if (hasRecord)
+            addLogText(data.ErrorLogSL);
+        addLogLine(QStringLiteral(" Fatal error occured. Processing terminated."));
+        break;
+    case MSG_SEND_THROTTLED:
+        setStatus(QStringLiteral("THROTTLE"));
+        addLogLine(QStringLiteral(
+            " Email sending has been throttled (Exceeded configured sending limit for the email server)."));
+        break;
+    case MSG_SEND_COMPLETE:
+        setStatus(QStringLiteral("COMPLETE"));
+        addLogLine(QStringLiteral(" Processing completed successfully."));
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmSend::applySendRateLimit()
+{
+    const TSvrThrottling &throttling = FEmailSvr.SvrThrottling;
+    ++FTotalEmailSent;
+    if (!throttling.SvrThrottleSending_Enabled)
+        return;
+    const QDateTime t = now();
+    if (FTotalEmailSent == 1)
+        FTimeEmailSent_First = t;
+    FTimeEmailSent_Last = t;
+    if (FTotalEmailSent < throttling.SvrThrottleSending_EmailLimit)
+        return;
+    const qint64 elapsed = FTimeEmailSent_First.msecsTo(FTimeEmailSent_Last) / 1000;
+    if (elapsed > throttling.SvrThrottleSending_IntervalSecs) {
+        FTotalEmailSent = 0;
+        return;
+    }
+    PauseSendEmailTask();
+    FEmailSendingPaused_Secs = static_cast<std::int32_t>(throttling.SvrThrottleSending_IntervalSecs - elapsed);
+    tmrEmailSendingResume->setInterval(countdownTickMs());
+    tmrEmailSendingResume->start();
+    // Shown at once, so the first second of a pause does not show an old
+    // or empty text.
+    showThrottleMessage();
+    pnlMsg->show();
+}
+
+void TfmSend::showThrottleMessage()
+{
+    const int s = std::max(FEmailSendingPaused_Secs, 0);
+    const QString hms = QStringLiteral("%1:%2:%3")
+                            .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    lblEmailThrottleMsg->setText(
+        QStringLiteral("Email Throtting ACTIVE! %1 minutes until email sending will resume.").arg(hms));
+}
+
+void TfmSend::tmrEmailSendingResumeTimer()
+{
+    --FEmailSendingPaused_Secs;
+    if (FEmailSendingPaused_Secs > 0) {
+        showThrottleMessage();
+        return;
+    }
+    tmrEmailSendingResume->stop();
+    FTotalEmailSent = 0;
+    ResumeSendEmailTask();
+    pnlMsg->hide();
+}

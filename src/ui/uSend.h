@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/Records.h"
+#include "platform/tasks/Task.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
+class QWidget;
+
+// The modal progress window of one send: starts the send task when shown,
+// shows its counters, status and a time-stamped log, applies the server's
+// send-rate limit by pausing and resuming the task, and stops the task when
+// it closes. Nothing restarts a finished job.
+class TfmSend : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup &AEmailerSetup);
+    ~TfmSend() override;
+
+    // Seams for tests: the clock of the send-rate limit and the log's time
+    // stamps (empty: the system clock), and the countdown's tick (1000 ms).
+    static void setClock(std::function<QDateTime()> clock);
+    static void setCountdownTickMs(int ms);
+
+    void OmniEventMonitor1TaskMessage(const TaskControl &task, const TaskMessage &message);
+    void tmrEmailSendingResumeTimer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void applySendRateLimit();
+    void showCounters(const TEmailSendingMSGDATA &data);
+    void setStatus(const QString &status);
+    // A line of the window's own, after the date and time.
+    void addLogLine(const QString &text);
+    // Error text of the task, as it comes.
+    void addLogText(const QStringList &lines);
+    void showThrottleMessage();
+    static QDateTime now();
+
+    TEmailSvr FEmailSvr;
+    TEmailerSetup FEmailerSetup;
+    std::int32_t FTotalEmailSent = 0;
+    std::int32_t FPctComplete = 0;
+    QDateTime FTimeEmailSent_First;
+    QDateTime FTimeEmailSent_Last;
+    std::int32_t FEmailSendingPaused_Secs = 0;
+    TaskControl FMailerTaskControl;
+    bool FStarted = false;
+    bool FClosed = false;
+
+    QLabel *lblTotalContacts = nullptr;
+    QLabel *lblTotalEmailsSent = nullptr;
+    QLabel *lblTotalErrors = nullptr;
+    QLabel *lblSendStatus = nullptr;
+    QProgressBar *pbSendProgress = nullptr;
+    QWidget *pnlMsg = nullptr;
+    QLabel *lblEmailThrottleMsg = nullptr;
+    QPlainTextEdit *mmoStatusLog = nullptr;
+    TaskEventMonitor *OmniEventMonitor1 = nullptr;
+    QTimer *tmrEmailSendingResume = nullptr;
+};

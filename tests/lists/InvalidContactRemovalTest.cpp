@@ -1,0 +1,246 @@
+#include "lists/InvalidContactRemoval.h"
+#include "platform/base/Error.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Lists are made and read back by Python's csv module, openpyxl and
+// xlwt/xlrd, so neither side of a check is our own workbook code. A workbook
+// gets a first sheet "Notes" besides its list sheet "Contacts" (the last one).
+const char *const kMakeList = R"(
+import sys, json, csv
+path, rows = sys.argv[1], json.loads(sys.argv[2])
+def val(v):
+    return int(v[1:]) if isinstance(v, str) and v.startswith('#') else v
+if path.endswith('.csv'):
+    with open(path, 'w', encoding='utf-8', newline='') as f:
+        csv.writer(f, lineterminator='\r\n').writerows(rows)
+elif path.endswith('.xlsx'):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    wb.active.title = 'Notes'
+    wb.active.append(['keep', 'me'])
+    ws = wb.create_sheet('Contacts')
+    for r in rows: ws.append([val(v) for v in r])
+    wb.save(path)
+else:
+    import xlwt
+    wb = xlwt.Workbook(encoding='utf-8')
+    notes = wb.add_sheet('Notes')
+    notes.write(0, 0, 'keep'); notes.write(0, 1, 'me')
+    ws = wb.add_sheet('Contacts')
+    for i, r in enumerate(rows):
+        for j, v in enumerate(r): ws.write(i, j, val(v))
+    wb.save(path)
+)";
+
+// {path: {sheet name: rows}} for each path given; numbers come back as "#n",
+// trailing empty cells and rows are dropped, a CSV file is the one sheet "csv".
+const char *const kReadList = R"(
+import sys, json, csv
+def norm(rows):
+    out = []
+    for r in rows:
+        r = ['#%d' % v if isinstance(v, (int, float)) and not isinstance(v, bool) else ('' if v is None else str(v)) for v in r]
+        while r and r[-1] == '': r.pop()
+        out.append(r)
+    while out and not out[-1]: out.pop()
+    return out
+def read(path):
+    if path.endswith('.csv'):
+        with open(path, encoding='utf-8-sig', newline='') as f:
+            return {'csv': norm(list(csv.reader(f)))}
+    if path.endswith('.xlsx'):
+        import openpyxl
+        wb = openpyxl.load_workbook(path)
+        return {ws.title: norm([[c.value for c in row] for row in ws.iter_rows()]) for ws in wb.worksheets}
+    import xlrd
+    wb = xlrd.open_workbook(path)
+    return {s.name: norm([[c.value if c.ctype != xlrd.XL_CELL_EMPTY else None for c in s.row(i)] for i in range(s.nrows)]) for s in wb.sheets()}
+print(json.dumps({p: read(p) for p in sys.argv[1:]}))
+)";
+
+using Rows = std::vector<std::vector<QString>>;
+
+QJsonArray toJson(const Rows &rows)
+{
+    QJsonArray out;
+    for (const auto &r : rows) {
+        QJsonArray row;
+        for (const QString &v : r)
+            row.append(v);
+        out.append(row);
+    }
+    return out;
+}
+
+Rows fromJson(const QJsonArray &a)
+{
+    Rows out;
+    for (const auto &r : a) {
+        std::vector<QString> row;
+        for (const auto &v : r.toArray())
+            row.push_back(v.toString());
+        out.push_back(row);
+    }
+    return out;
+}
+
+void makeList(const QString &path, const Rows &rows)
+{
+    const ProcessResult r = runPython(QString::fromLatin1(kMakeList),
+                                      {path, QString::fromUtf8(QJsonDocument(toJson(rows)).toJson(QJsonDocument::Compact))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+// The sheets of each file as a peer reads them.
+QJsonObject readFiles(const QStringList &paths)
+{
+    const ProcessResult r = runPython(QString::fromLatin1(kReadList), paths);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// The list's rows: the CSV file's, or the workbook's sheet "Contacts".
+Rows listRows(const QJsonObject &sheets, const QString &path)
+{
+    return fromJson(sheets.value(path.endsWith(QLatin1String(".csv")) ? QStringLiteral("csv") : QStringLiteral("Contacts"))
+                        .toArray());
+}
+
+// Ten contacts; a number in the third column where the kind can hold one.
+Rows tenContacts(const QString &ext)
+{
+    Rows rows;
+    for (int i = 1; i <= 10; ++i) {
+        const QString n = QString::number(i);
+        rows.push_back({QStringLiteral("Name ") + n, QStringLiteral("p") + n + QStringLiteral("@example.com"),
+                        ext == QLatin1String("csv") ? n : QStringLiteral("#") + n});
+    }
+    return rows;
+}
+
+Rows pick(const Rows &rows, const std::vector<int> &indices)
+{
+    Rows out;
+    for (int i : indices)
+        out.push_back(rows[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+struct Case {
+    const char *name;
+    TListRows invalid;
+    std::vector<int> expectRemoved; // indices into the original rows, in order
+};
+
+class RemoveInvalidContactsTest : public ::testing::TestWithParam<const char *>
+{
+protected:
+    QString ext() const { return QString::fromLatin1(GetParam()); }
+};
+
+} // namespace
+
+TEST_P(RemoveInvalidContactsTest, MovesExactlyTheListedRowsAndKeepsTheRestInOrder)
+{
+    // Row numbers 2, 5, 9; three adjacent rows; the last row; every row; and
+    // an index given twice, which moves its row once.
+    const std::vector<Case> cases{
+        {"spread", {1, 4, 8}, {1, 4, 8}},
+        {"adjacent", {3, 4, 5}, {3, 4, 5}},
+        {"first and last", {0, 9}, {0, 9}},
+        {"all", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"index twice", {2, 2, 7}, {2, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = makeTempSubdir();
+        const QString list = dir + QStringLiteral("/members.") + ext();
+        const Rows rows = tenContacts(ext());
+        makeList(list, rows);
+
+        const QString removedPath = dir + QStringLiteral("/removed.") + ext();
+        RemoveInvalidContacts(list, c.invalid, removedPath);
+
+        const QJsonObject files = readFiles({list, removedPath});
+        // The new file is built in memory: one sheet, numbers still numbers.
+        const QJsonObject removed = files.value(removedPath).toObject();
+        ASSERT_EQ(removed.size(), 1);
+        EXPECT_EQ(fromJson(removed.begin()->toArray()), pick(rows, c.expectRemoved));
+        std::vector<int> keptIdx;
+        for (int i = 0; i < 10; ++i)
+            if (std::find(c.expectRemoved.begin(), c.expectRemoved.end(), i) == c.expectRemoved.end())
+                keptIdx.push_back(i);
+        const QJsonObject sheets = files.value(list).toObject();
+        EXPECT_EQ(listRows(sheets, list), pick(rows, keptIdx));
+        if (ext() != QLatin1String("csv")) {
+            EXPECT_EQ(sheets.keys(), (QStringList{QStringLiteral("Contacts"), QStringLiteral("Notes")}));
+            EXPECT_EQ(fromJson(sheets.value(QStringLiteral("Notes")).toArray()),
+                      (Rows{{QStringLiteral("keep"), QStringLiteral("me")}}));
+        }
+    }
+}
+
+TEST_P(RemoveInvalidContactsTest, RowsAreNamedByIndexNotByContent)
+{
+    // Two identical contacts: removing the second must keep the first.
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/members.") + ext();
+    const Rows rows{{QStringLiteral("Twin"), QStringLiteral("not an address")},
+                    {QStringLiteral("Ann"), QStringLiteral("ann@example.com")},
+                    {QStringLiteral("Twin"), QStringLiteral("not an address")}};
+    makeList(list, rows);
+
+    const QString removedPath = dir + QStringLiteral("/removed.csv");
+    RemoveInvalidContacts(list, {2}, removedPath);
+
+    const QJsonObject files = readFiles({list, removedPath});
+    EXPECT_EQ(listRows(files.value(list).toObject(), list), pick(rows, {0, 1}));
+    EXPECT_EQ(listRows(files.value(removedPath).toObject(), removedPath), pick(rows, {2}));
+}
+
+TEST_P(RemoveInvalidContactsTest, RefusedRemovalsWriteNothing)
+{
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/members.") + ext();
+    makeList(list, tenContacts(ext()));
+    const QByteArray before = readFile(list);
+
+    struct Refusal {
+        const char *name;
+        TListRows invalid;
+        QString newPath;
+        QString messagePart;
+    };
+    const std::vector<Refusal> refusals{
+        {"the list itself", {1}, list, QStringLiteral("cannot be saved into the list data file")},
+        {"the list by another spelling", {1}, dir + QStringLiteral("/./members.") + ext(),
+         QStringLiteral("cannot be saved into the list data file")},
+        {"unknown kind", {1}, dir + QStringLiteral("/removed.txt"), QStringLiteral("removed.txt")},
+        {"row past the end", {1, 10}, dir + QStringLiteral("/removed.csv"), QStringLiteral("has no row 11")},
+        {"folder missing", {1}, dir + QStringLiteral("/nowhere/removed.csv"), QStringLiteral("removed.csv")},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        try {
+            RemoveInvalidContacts(list, r.invalid, r.newPath);
+            ADD_FAILURE() << "no error";
+        } catch (const TarvoloError &e) {
+            EXPECT_TRUE(e.message().contains(r.messagePart)) << e.message().toStdString();
+        }
+        EXPECT_EQ(readFile(list), before);
+        if (r.newPath != list && !r.newPath.contains(QLatin1String("/./")))
+            EXPECT_FALSE(QFile::exists(r.newPath));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RemoveInvalidContactsTest, ::testing::Values("csv", "xlsx", "xls"),
+                         [](const auto &info) { return std::string(info.param); });

@@ -1,0 +1,388 @@
+#include "core/SendTask.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
+#include "ui/uSend.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QDateTime kT0(QDate(2026, 3, 1), QTime(14, 5, 9));
+// A log line of the window's own at kT0, in the British locale the tests use.
+QString stamped(const QString &text) { return QStringLiteral("01/03/2026 14:05:09") + text; }
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// What a test sees of the window, by the controls' names.
+struct View {
+    explicit View(TfmSend &w)
+        : contacts(w.findChild<QLabel *>(QStringLiteral("lblTotalContacts"))),
+          sent(w.findChild<QLabel *>(QStringLiteral("lblTotalEmailsSent"))),
+          errors(w.findChild<QLabel *>(QStringLiteral("lblTotalErrors"))),
+          status(w.findChild<QLabel *>(QStringLiteral("lblSendStatus"))),
+          bar(w.findChild<QProgressBar *>(QStringLiteral("pbSendProgress"))),
+          pnlMsg(w.findChild<QWidget *>(QStringLiteral("pnlMsg"))),
+          throttleMsg(w.findChild<QLabel *>(QStringLiteral("lblEmailThrottleMsg"))),
+          log(w.findChild<QPlainTextEdit *>(QStringLiteral("mmoStatusLog"))),
+          monitor(w.findChild<TaskEventMonitor *>(QStringLiteral("OmniEventMonitor1"))),
+          timer(w.findChild<QTimer *>(QStringLiteral("tmrEmailSendingResume")))
+    {
+        for (QObject *o : std::initializer_list<QObject *>{contacts, sent, errors, status, bar, pnlMsg, throttleMsg,
+                                                           log, monitor, timer})
+            EXPECT_NE(o, nullptr);
+    }
+    QStringList logLines() const { return log->toPlainText().split(u'\n'); }
+
+    QLabel *contacts, *sent, *errors, *status;
+    QProgressBar *bar;
+    QWidget *pnlMsg;
+    QLabel *throttleMsg;
+    QPlainTextEdit *log;
+    TaskEventMonitor *monitor;
+    QTimer *timer;
+};
+
+class SendWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        TfmSend::setClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        TfmSend::setClock({});
+        TfmSend::setCountdownTickMs(1000);
+    }
+
+    static TEmailSvr server(quint16 port)
+    {
+        TEmailSvr svr;
+        svr.SvrName = QStringLiteral("127.0.0.1");
+        svr.SvrPort = port;
+        svr.SvrUserName = QStringLiteral("sender@example.com");
+        return svr;
+    }
+
+    static TEmailSvr throttled(quint16 port, int limit, int secs)
+    {
+        TEmailSvr svr = server(port);
+        svr.SvrThrottling.SvrThrottleSending_Enabled = true;
+        svr.SvrThrottling.SvrThrottleSending_EmailLimit = limit;
+        svr.SvrThrottling.SvrThrottleSending_IntervalSecs = secs;
+        return svr;
+    }
+
+    // A CSV list whose second column holds the addresses.
+    static TEmailerSetup job(const QByteArray &csv)
+    {
+        const QString dir = makeTempSubdir(QStringLiteral("job"));
+        TEmailerSetup j;
+        j.ListDataFile = dir + QStringLiteral("/members.csv");
+        writeFile(j.ListDataFile, csv);
+        j.ListDataFile_EmailColIndex = 1;
+        j.EmailTemplateFile = dir + QStringLiteral("/t.html");
+        writeFile(j.EmailTemplateFile, "<html><body><p>Dear [%COL_1%],</p></body></html>");
+        j.EmailSubject = QStringLiteral("Hello [%COL_1%]");
+        j.SvrUserName = QStringLiteral("sender@example.com");
+        return j;
+    }
+
+    static QByteArray rows(int n)
+    {
+        QByteArray csv;
+        for (int i = 1; i <= n; ++i)
+            csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
+        return csv;
+    }
+
+    // A server that takes its time over each message, so that the window
+    // sees each SENT before the task has finished the next row or two.
+    static SmtpTestServer::Options slowServer()
+    {
+        SmtpTestServer::Options o;
+        o.extraArgs = QStringList{QStringLiteral("--delay-data-ms"), QStringLiteral("100")};
+        return o;
+    }
+
+    QDateTime now = kT0;
+};
+
+TaskMessage msg(quint16 id, const TEmailSendingMSGDATA &data)
+{
+    return TaskMessage{id, TaskValue::fromRecord(data)};
+}
+
+} // namespace
+
+TEST_F(SendWindowTest, AJobShowsItsCountersBarStatusAndLog)
+{
+    SmtpTestServer::Options o;
+    o.reject = QStringList{QStringLiteral("p4@example.com")};
+    SmtpTestServer smtp(o);
+    TfmSend w(nullptr, server(smtp.port()), job(rows(3) + "P-,not an address\nP4,p4@example.com\n"));
+    View v(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Send email to list"));
+    EXPECT_EQ(v.status->text(), QStringLiteral("INITIALIZING"));
+    EXPECT_TRUE(v.pnlMsg->isHidden());
+    bool ended = false;
+    QObject::connect(v.monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }));
+    EXPECT_EQ(v.contacts->text(), QStringLiteral("5"));
+    EXPECT_EQ(v.sent->text(), QStringLiteral("3"));
+    EXPECT_EQ(v.errors->text(), QStringLiteral("2"));
+    EXPECT_EQ(v.bar->value(), 100);
+    const QStringList log = v.logLines();
+    ASSERT_EQ(log.size(), 4) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log[0], stamped(QStringLiteral(" Initializing..")));
+    EXPECT_EQ(log[1], stamped(QStringLiteral(" Sending emails..")));
+    // The task's own error text comes without a time stamp; the invalid
+    // address has none.
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("Error: An error occured when sending email. "))) << log[2].toStdString();
+    EXPECT_TRUE(log[2].contains(QStringLiteral("550"))) << log[2].toStdString();
+    EXPECT_EQ(log[3], stamped(QStringLiteral(" Processing completed successfully.")));
+    EXPECT_EQ(smtp.receivedMessages().size(), 3);
+
+    // A finished job closes without a cancel line, and the task ends.
+    w.close();
+    EXPECT_EQ(v.logLines().size(), 4);
+    EXPECT_EQ(v.status->text(), QStringLiteral("COMPLETE"));
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
+}
+
+TEST_F(SendWindowTest, AConnectionOpenedAgainIsLogged)
+{
+    SmtpTestServer::Options o;
+    o.dropAfter = 2;
+    SmtpTestServer smtp(o);
+    TfmSend w(nullptr, server(smtp.port()), job(rows(4)));
+    View v(w);
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }));
+    const QStringList log = v.logLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("The server had closed the connection. Connected again.."))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(v.sent->text(), QStringLiteral("3"));
+    EXPECT_EQ(v.errors->text(), QStringLiteral("1"));
+}
+
+TEST_F(SendWindowTest, AnUnreachableServerStallsWithTheConnectionLog)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    TfmSend w(nullptr, server(port), job(rows(2)));
+    View v(w);
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("STALLED"); }));
+    const QStringList log = v.logLines();
+    ASSERT_EQ(log.size(), 3) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log[0], stamped(QStringLiteral(" Initializing..")));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Error: Failed to establish connection. "))) << log[1].toStdString();
+    EXPECT_EQ(log[2], stamped(QStringLiteral(" Fatal error occured. Processing terminated.")));
+}
+
+TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
+{
+    // Driven with messages alone, without a task; the throttle is off.
+    TfmSend w(nullptr, server(1), TEmailerSetup());
+    View v(w);
+    TEmailSendingMSGDATA d;
+    d.TotalEmailAddresses = 3;
+    d.TotalSent = 1;
+    d.TotalErrors = 0;
+    struct Step {
+        TaskMessage message;
+        QString status;
+        QString logLine; // empty: no line
+    };
+    TEmailSendingMSGDATA withText = d;
+    withText.ErrorLogSL = QStringList{QStringLiteral("first\nsecond")};
+    const std::vector<Step> steps{
+        {TaskMessage{MSG_SEND_INITIALIZING, {}}, QStringLiteral("INITIALIZING"), stamped(QStringLiteral(" Initializing.."))},
+        {msg(MSG_SEND_TOTAL, d), QStringLiteral("INITIALIZING"), stamped(QStringLiteral(" Sending emails.."))},
+        {msg(MSG_SEND_PREPARING, d), QStringLiteral("PREPARING"), {}},
+        {msg(MSG_SEND_SENDING, d), QStringLiteral("SENDING"), {}},
+        {msg(MSG_SEND_SENT, d), QStringLiteral("SENT"), {}},
+        {TaskMessage{MSG_SEND_THROTTLED, {}}, QStringLiteral("THROTTLE"),
+         stamped(QStringLiteral(" Email sending has been throttled (Exceeded configured sending limit for the email server)."))},
+        {msg(MSG_SEND_ERROR, withText), QStringLiteral("ERROR"), QStringLiteral("second")},
+        {TaskMessage{1234, {}}, QStringLiteral("ERROR"), {}},
+        {TaskMessage{MSG_SEND_STALLED, {}}, QStringLiteral("STALLED"),
+         stamped(QStringLiteral(" Fatal error occured. Processing terminated."))},
+        {msg(MSG_SEND_COMPLETE, d), QStringLiteral("COMPLETE"), stamped(QStringLiteral(" Processing completed successfully."))},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.message.id);
+        const int linesBefore = v.log->blockCount();
+        w.OmniEventMonitor1TaskMessage(TaskControl(), s.message);
+        EXPECT_EQ(v.status->text(), s.status);
+        if (s.logLine.isEmpty()) {
+            EXPECT_EQ(v.log->blockCount(), linesBefore);
+        } else {
+            EXPECT_EQ(v.logLines().constLast(), s.logLine);
+        }
+    }
+    EXPECT_EQ(v.contacts->text(), QStringLiteral("3"));
+    // The ERROR message's text, one log line per line; the stalled message
+    // without a record added only its own line.
+    const QStringList log = v.logLines();
+    EXPECT_EQ(log.mid(3, 3), (QStringList{QStringLiteral("first"), QStringLiteral("second"),
+                                          stamped(QStringLiteral(" Fatal error occured. Processing terminated."))}));
+    // 1 of 3 is 33 percent, cut.
+    EXPECT_EQ(v.bar->value(), 33);
+}
+
+// The task may have sent a row or two more before it takes a pause command
+// (a message under way is finished first), so the task's side is checked by
+// what must hold whatever it had under way: once it says it paused, it starts
+// no row until the countdown has resumed it.
+TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
+{
+    SmtpTestServer smtp(slowServer());
+    TfmSend::setCountdownTickMs(10);
+    // Two e-mails per twenty seconds, all sent "at once" by the fixed clock.
+    TfmSend w(nullptr, throttled(smtp.port(), 2, 20), job(rows(8)));
+    View v(w);
+    const QString tmpl = QStringLiteral("Email Throtting ACTIVE! %1 minutes until email sending will resume.");
+    int sent = 0;
+    int throttledMsgs = 0;
+    int rowsStartedWhilePaused = 0;
+    bool pausedByTask = false;
+    QObject::connect(v.monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &, const TaskMessage &m) {
+        if (m.id == MSG_SEND_SENT) {
+            ++sent;
+            // The window's side follows from the messages alone.
+            if (sent < 2)
+                EXPECT_TRUE(v.pnlMsg->isHidden()) << "sent " << sent;
+            if (sent == 2) {
+                EXPECT_TRUE(v.pnlMsg->isVisible());
+                EXPECT_TRUE(v.timer->isActive());
+                EXPECT_EQ(v.throttleMsg->text(), tmpl.arg(QStringLiteral("00:00:20")));
+            }
+        }
+        if (m.id == MSG_SEND_THROTTLED) {
+            ++throttledMsgs;
+            EXPECT_EQ(v.status->text(), QStringLiteral("THROTTLE"));
+            pausedByTask = v.timer->isActive();
+        }
+        if (m.id == MSG_SEND_PREPARING && pausedByTask)
+            ++rowsStartedWhilePaused;
+    });
+    QStringList countdown;
+    QObject::connect(v.timer, &QTimer::timeout, [&] {
+        if (v.pnlMsg->isVisible())
+            countdown << v.throttleMsg->text();
+        else
+            pausedByTask = false; // resumed
+    });
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }));
+
+    EXPECT_GE(throttledMsgs, 1);
+    EXPECT_EQ(rowsStartedWhilePaused, 0);
+    ASSERT_FALSE(countdown.isEmpty());
+    EXPECT_EQ(countdown.first(), tmpl.arg(QStringLiteral("00:00:19")));
+    const QRegularExpression shape(QStringLiteral(
+        "^Email Throtting ACTIVE! 00:00:(0[1-9]|1[0-9]) minutes until email sending will resume\\.$"));
+    for (const QString &text : countdown)
+        EXPECT_TRUE(shape.match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(v.pnlMsg->isHidden());
+    EXPECT_EQ(v.sent->text(), QStringLiteral("8"));
+    EXPECT_EQ(smtp.receivedMessages().size(), 8);
+}
+
+TEST_F(SendWindowTest, ACountingWindowThatIsOverOpensANewOne)
+{
+    SmtpTestServer smtp;
+    TfmSend::setCountdownTickMs(5);
+    // Two per minute, the second e-mail 90 seconds after the first: no pause;
+    // the third opens a new window that the fourth fills at once.
+    TfmSend w(nullptr, throttled(smtp.port(), 2, 60), job(rows(5)));
+    View v(w);
+    QList<bool> pausedAfterSent;
+    QString textAtPause;
+    QObject::connect(v.monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &, const TaskMessage &m) {
+        if (m.id != MSG_SEND_SENT)
+            return;
+        pausedAfterSent << v.pnlMsg->isVisible();
+        if (pausedAfterSent.size() == 1)
+            now = now.addSecs(90);
+        if (pausedAfterSent.size() == 4)
+            textAtPause = v.throttleMsg->text();
+    });
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }));
+    ASSERT_EQ(pausedAfterSent.size(), 5);
+    EXPECT_EQ(pausedAfterSent.mid(0, 4), (QList<bool>{false, false, false, true}));
+    EXPECT_EQ(textAtPause, QStringLiteral("Email Throtting ACTIVE! 00:01:00 minutes until email sending will resume."));
+    EXPECT_EQ(smtp.receivedMessages().size(), 5);
+}
+
+TEST_F(SendWindowTest, ClosingDuringAPauseStopsTheTask)
+{
+    SmtpTestServer smtp(slowServer());
+    // One e-mail per ten minutes, with the real one-second tick.
+    TfmSend w(nullptr, throttled(smtp.port(), 1, 600), job(rows(10)));
+    View v(w);
+    bool ended = false;
+    QObject::connect(v.monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("THROTTLE"); }));
+    EXPECT_TRUE(v.pnlMsg->isVisible());
+    EXPECT_EQ(v.throttleMsg->text(),
+              QStringLiteral("Email Throtting ACTIVE! 00:10:00 minutes until email sending will resume."));
+
+    w.close();
+    EXPECT_EQ(v.status->text(), QStringLiteral("CANCELLING"));
+    EXPECT_EQ(v.logLines().constLast(), stamped(QStringLiteral(" Cancel signal received. Process terminating..")));
+    EXPECT_FALSE(v.timer->isActive());
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 10000)) << "the task did not leave its pause";
+    // Nothing was sent after the pause; late messages changed nothing.
+    EXPECT_EQ(smtp.receivedMessages().size(), v.sent->text().toInt());
+    EXPECT_LT(smtp.receivedMessages().size(), 10);
+    EXPECT_EQ(v.status->text(), QStringLiteral("CANCELLING"));
+}
+
+TEST_F(SendWindowTest, ClosingBeforeAnyRowStopsTheJob)
+{
+    SmtpTestServer smtp;
+    TfmSend w(nullptr, server(smtp.port()), job(rows(3)));
+    View v(w);
+    bool ended = false;
+    QObject::connect(v.monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+    w.show();
+    w.close();
+    EXPECT_EQ(v.status->text(), QStringLiteral("CANCELLING"));
+    EXPECT_EQ(v.logLines().constLast(), stamped(QStringLiteral(" Cancel signal received. Process terminating..")));
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(smtp.receivedMessages().size(), 0);
+}
