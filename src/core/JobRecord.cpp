@@ -1,5 +1,7 @@
 #include "core/JobRecord.h"
 
+#include "lists/FilterCondition.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -18,10 +20,8 @@ TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const T
         job.SvrUserName = svr.SvrUserName;
         job.SvrSenderName = svr.SvrSenderName;
     }
-    if (kind != TJobKind::TemplatePreview && inputs.FilterEnabled) {
-        for (const QString &line : inputs.FilterLines)
-            job.ListDataFilterCondition += line + u'\n';
-    }
+    if (kind != TJobKind::TemplatePreview && inputs.FilterEnabled)
+        job.ListDataFilterCondition = JoinConditionLines(inputs.FilterLines);
     return job;
 }
 

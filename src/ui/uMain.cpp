@@ -3,7 +3,11 @@
 #include "lists/ListTable.h"
 #include "platform/base/Error.h"
 #include "platform/settings/AppSettingsStorage.h"
+#include "ui/uEmailAddrValidate.h"
 #include "ui/uMainControls.h"
+#include "ui/uPreview.h"
+#include "ui/uSearchEditPanel.h"
+#include "ui/uSend.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +100,17 @@ TfmMain::TfmMain(QWidget *parent)
         box.exec();
     };
     FHooks.showError = [](QWidget *p, const QString &text) { QMessageBox::critical(p, AppTitle(), text); };
+    FHooks.openSendWindow = [](QWidget *p, const TEmailSvr &svr, const TEmailerSetup &job) {
+        TfmSend send(p, svr, job);
+        send.exec();
+    };
+    FHooks.createPreview = [](QWidget *p, const TEmailerSetup &job, bool live, int &rowCount) {
+        return std::unique_ptr<QDialog>(new TfmPreview(p, job, live, rowCount));
+    };
+    FHooks.openValidationWindow = [](const QString &listDataFile, int emailColIndex) {
+        TfmEmailAddrValidate validate(nullptr, listDataFile, emailColIndex);
+        validate.exec();
+    };
 
     actTemplatePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                      QStringLiteral("Template Preview"), this);
@@ -278,10 +293,19 @@ QWidget *TfmMain::createFilterGroup()
     ckgbFilterData->setChecked(false);
     auto *box = new QVBoxLayout(ckgbFilterData);
     box->setContentsMargins(8, 4, 8, 6);
-    auto *placeholder = new QLabel(QStringLiteral("No datasource assigned"), ckgbFilterData);
-    placeholder->setObjectName(QStringLiteral("lblFilterPlaceholder"));
-    placeholder->setMinimumHeight(40);
-    box->addWidget(placeholder);
+    sepDatasetFilter = new TSearchEditPanel(ckgbFilterData);
+    sepDatasetFilter->setObjectName(QStringLiteral("sepDatasetFilter"));
+    sepDatasetFilter->SetMaxEditPanels(1);
+    TSearchOps ops;
+    ops.Equals = true;
+    ops.StartsWith = true;
+    ops.Between = true;
+    ops.GreaterThan = true;
+    ops.LessThan = true;
+    sepDatasetFilter->SetSearchOps(ops);
+    sepDatasetFilter->SetCaption(QStringLiteral("No datasource assigned"));
+    sepDatasetFilter->setMinimumHeight(TEditPanel::RowHeight);
+    box->addWidget(sepDatasetFilter);
     return ckgbFilterData;
 }
 
@@ -362,7 +386,7 @@ void TfmMain::fillColumns(const QString &path)
     QStringList names;
     GetListColumnNames(path, false, names);
     cmbSelectColumn->addItems(names);
-    // The filter builder gets the same columns once it is part of the window.
+    sepDatasetFilter->SetItems(names);
 }
 
 void TfmMain::deSelectMailingListButtonClick()
@@ -437,6 +461,8 @@ TJobInputs TfmMain::jobInputs() const
     in.TextFileFolder = deTextMacrosFolder->text();
     in.Attachments = jflEmailAtt->Paths();
     in.FilterEnabled = ckgbFilterData->isChecked();
+    if (in.FilterEnabled)
+        sepDatasetFilter->GetSelection(&in.FilterLines);
     return in;
 }
 
@@ -445,8 +471,7 @@ void TfmMain::actSendEmailExecute()
     if (!checkListChosen() || !checkTemplateChosen())
         return;
     const TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
-    if (FHooks.openSendWindow)
-        FHooks.openSendWindow(this, FSettings.FEmailSvr, job);
+    FHooks.openSendWindow(this, FSettings.FEmailSvr, job);
 }
 
 void TfmMain::actExitExecute() { close(); }

@@ -19,6 +19,7 @@ class TAppSettingsStorage;
 class TFileList;
 class TLinkLabel;
 class TPathEdit;
+class TSearchEditPanel;
 
 // The main window in which a job is put together and sent. It owns the
 // settings: read when it is created, written when it closes.
@@ -125,6 +126,7 @@ private:
     QLineEdit *edtEmailMsgSubject = nullptr;
     TFileList *jflEmailAtt = nullptr;
     QGroupBox *ckgbFilterData = nullptr;
+    TSearchEditPanel *sepDatasetFilter = nullptr;
     QAction *actTemplatePreview = nullptr;
     QAction *actLivePreview = nullptr;
     QAction *actSendEmail = nullptr;

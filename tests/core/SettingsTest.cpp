@@ -167,7 +167,7 @@ TEST(JobRecord, FieldsByKindOfJob)
     EXPECT_EQ(send.SvrUserName, svr.SvrUserName);
     EXPECT_EQ(send.SvrSenderName, svr.SvrSenderName);
     EXPECT_EQ(send.SvrReplyToEmailAddr, svr.SvrReplyToEmailAddr);
-    EXPECT_EQ(send.ListDataFilterCondition, QStringLiteral(" {COL_1} {equals} {x} \n"));
+    EXPECT_EQ(send.ListDataFilterCondition, QStringLiteral(" {COL_1} {equals} {x} \r\n"));
 
     const TEmailerSetup live = BuildEmailerSetup(TJobKind::LivePreview, in, svr);
     EXPECT_TRUE(live.EmailAttachments.isEmpty());

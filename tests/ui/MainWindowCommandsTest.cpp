@@ -1,5 +1,6 @@
 #include "ui/uMain.h"
 #include "ui/uMainControls.h"
+#include "ui/uSearchEditPanel.h"
 
 #include "core/Settings.h"
 #include "platform/settings/AppSettingsStorage.h"
@@ -259,4 +260,61 @@ TEST(TfmMainCommands, UpdateCheckAndAboutAreOwnedByTheMainWindow)
     for (QAction *a : c.w.menuBar()->actions())
         menus.append(a->text());
     EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+}
+
+namespace {
+
+// Closes the modal windows the main window opens, noting their names.
+struct ModalCloser {
+    QStringList seen;
+    QTimer timer;
+    ModalCloser()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen.append(QString::fromLatin1(modal->metaObject()->className()));
+                modal->close();
+            }
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+TEST(TfmMainCommands, OpensTheRealWindows)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/list.csv"), "ann@example.org,London\nbob@example.org,Paris\n");
+    writeFile(dir + QStringLiteral("/t.html"), "<html><body>Hello [%COL_2%]</body></html>");
+    TfmMain w;
+    QStringList messages;
+    QStringList errors;
+    w.Hooks().showMessage = [&messages](QWidget *, const QString &t) { messages.append(t); };
+    w.Hooks().showError = [&errors](QWidget *, const QString &t) { errors.append(t); };
+    w.show();
+    w.findChild<TPathEdit *>(QStringLiteral("deSelectMailingList"))->setText(dir + QStringLiteral("/list.csv"));
+    w.findChild<TPathEdit *>(QStringLiteral("deSelectEmailTemplate"))->setText(dir + QStringLiteral("/t.html"));
+
+    ModalCloser closer;
+    for (const char *button : {"btTemplatePreview", "btLivePreview", "btnValidateEmailAddr", "btSendEmail"})
+        QTest::mouseClick(w.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    EXPECT_EQ(closer.seen, (QStringList{"TfmPreview", "TfmPreview", "TfmEmailAddrValidate", "TfmSend"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    // A filter that keeps no row: no preview opens.
+    w.findChild<QGroupBox *>(QStringLiteral("ckgbFilterData"))->setChecked(true);
+    closer.seen.clear();
+    auto *builder = w.findChild<TSearchEditPanel *>(QStringLiteral("sepDatasetFilter"));
+    builder->SetItems({QStringLiteral("COL_1"), QStringLiteral("COL_2")});
+    TEditPanel *row = builder->EditPanel(0);
+    row->cmbField->setCurrentIndex(1);
+    row->cmbOperator->setCurrentIndex(row->cmbOperator->findText(QStringLiteral("equals")));
+    row->txtCriteriaA->setText(QStringLiteral("Berlin"));
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btLivePreview")), Qt::LeftButton);
+    EXPECT_TRUE(closer.seen.isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Filter query returned no data.")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "ui/uMain.h"
 #include "ui/uMainControls.h"
+#include "ui/uSearchEditPanel.h"
 
 #include "core/Settings.h"
 #include "platform/settings/AppSettingsStorage.h"
@@ -99,9 +100,14 @@ TEST(TfmMainWorkflow, FirstStartShowsTheEmptyJobAtTheOrigin)
     auto *filter = h.get<QGroupBox>("ckgbFilterData");
     EXPECT_TRUE(filter->isCheckable());
     EXPECT_FALSE(filter->isChecked());
-    EXPECT_FALSE(h.get<QLabel>("lblFilterPlaceholder")->isEnabled()) << "unticked disables the builder";
+    auto *builder = h.get<TSearchEditPanel>("sepDatasetFilter");
+    EXPECT_FALSE(builder->isEnabled()) << "unticked disables the builder";
+    EXPECT_EQ(builder->Caption(), QStringLiteral("No datasource assigned"));
+    EXPECT_EQ(builder->MaxEditPanels(), 1);
+    EXPECT_EQ(SearchOpNames(builder->SearchOps()),
+              (QStringList{"equals", "starts with", "between", "greater than", "less than"}));
     filter->setChecked(true);
-    EXPECT_TRUE(h.get<QLabel>("lblFilterPlaceholder")->isEnabled());
+    EXPECT_TRUE(builder->isEnabled());
 
     QStringList labels;
     for (QLabel *l : h.w.findChildren<QLabel *>())
@@ -163,12 +169,40 @@ TEST(TfmMainWorkflow, UnreadableListIsReportedAndLeavesNoColumns)
     Harness h;
     h.browse("deSelectMailingList", {writeList(QStringLiteral("good.csv"), "a,b@c.de\n")});
     ASSERT_EQ(h.columns()->count(), 2);
+    auto *builder = h.get<TSearchEditPanel>("sepDatasetFilter");
+    EXPECT_EQ(builder->Items(), (QStringList{"COL_1", "COL_2"}));
     const QString bad = writeList(QStringLiteral("bad.xlsx"), "this is not a workbook");
     h.browse("deSelectMailingList", {bad});
     ASSERT_EQ(h.errors.size(), 1);
     EXPECT_TRUE(h.errors[0].contains(QStringLiteral("bad.xlsx"))) << h.errors[0].toStdString();
     EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), bad);
     EXPECT_EQ(h.columns()->count(), 0);
+    EXPECT_EQ(builder->Items(), (QStringList{"COL_1", "COL_2"})) << "the filter keeps its columns";
+}
+
+TEST(TfmMainWorkflow, TickedFilterGoesIntoTheJob)
+{
+    Harness h;
+    h.browse("deSelectMailingList", {writeList(QStringLiteral("city.csv"), "a@b.org,London\nc@d.org,Paris\n")});
+    h.type("deSelectEmailTemplate", QStringLiteral("/t.html"));
+    auto *builder = h.get<TSearchEditPanel>("sepDatasetFilter");
+    EXPECT_EQ(builder->Items(), (QStringList{"COL_1", "COL_2"}));
+    ASSERT_EQ(builder->EditPanels(), 1);
+    auto *filter = h.get<QGroupBox>("ckgbFilterData");
+    filter->setChecked(true);
+    TEditPanel *row = builder->EditPanel(0);
+    row->cmbField->setCurrentIndex(1);
+    row->cmbOperator->setCurrentIndex(row->cmbOperator->findText(QStringLiteral("equals")));
+    QTest::keyClicks(row->txtCriteriaA, QStringLiteral("London"));
+    h.send();
+    filter->setChecked(false);
+    h.send();
+    ASSERT_EQ(h.jobs.size(), 2);
+    EXPECT_EQ(h.jobs[0].ListDataFilterCondition, builder->GetConditionText());
+    EXPECT_TRUE(h.jobs[0].ListDataFilterCondition.contains(QStringLiteral("{COL_2}")))
+        << h.jobs[0].ListDataFilterCondition.toStdString();
+    EXPECT_TRUE(h.jobs[0].ListDataFilterCondition.contains(QStringLiteral("{London}")));
+    EXPECT_TRUE(h.jobs[1].ListDataFilterCondition.isEmpty()) << "unticked ignores the condition";
 }
 
 TEST(TfmMainWorkflow, TemplateAndFolderChoices)
