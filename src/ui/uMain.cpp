@@ -359,6 +359,13 @@ void TfmMain::createMenu()
     QAction *about = help->addAction(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, [this] { guarded([this] { mnuAboutClick(); }); });
+
+    // A command whose window this build does not have stays out of sight.
+    setup->setVisible(bool(FHooks.runSetup));
+    guide->setVisible(bool(FHooks.createHelpWindow));
+    updates->setVisible(bool(FHooks.openUpdateCheck));
+    about->setVisible(bool(FHooks.openAbout));
+    help->menuAction()->setVisible(guide->isVisible() || updates->isVisible() || about->isVisible());
 }
 
 void TfmMain::guarded(const std::function<void()> &handler)
