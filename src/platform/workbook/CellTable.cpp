@@ -2,6 +2,12 @@
 
 #include <stdexcept>
 
+void CellTable::reserve(std::size_t cells, std::size_t rows)
+{
+    m_cells.reserve(cells);
+    m_rows.reserve(rows);
+}
+
 void CellTable::appendCell(std::string_view utf8, CellKind kind)
 {
     if (utf8.size() > MaxCellBytes)
@@ -14,8 +20,10 @@ void CellTable::appendCell(std::string_view utf8, CellKind kind)
         throw std::length_error("a row is longer than 4 GB");
     m_text.append(utf8);
     m_cells.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
-    if (kind != CellKind::Text && m_kinds.empty())
+    if (kind != CellKind::Text && m_kinds.empty()) {
+        m_kinds.reserve(m_cells.capacity());
         m_kinds.resize(m_cells.size() - 1, CellKind::Text);
+    }
     if (!m_kinds.empty())
         m_kinds.push_back(kind);
 }

@@ -42,6 +42,8 @@ public:
     };
 
     void reserveText(std::size_t bytes) { m_text.reserve(bytes); }
+    // Room for this many cells and rows in all, for readers that can tell.
+    void reserve(std::size_t cells, std::size_t rows);
     // The text buffer, for readers that fill it and then add rows of spans.
     LargeString &text() { return m_text; }
     // Adds a whole row whose cells lie in text() from textStart on. No row may

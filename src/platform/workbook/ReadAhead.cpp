@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-ReadAhead::ReadAhead(ByteSource &source, std::size_t chunkBytes, std::size_t chunks) : m_source(source)
+ReadAhead::ReadAhead(ByteSource &source, std::size_t chunkBytes, std::size_t chunks)
+    : m_source(source), m_chunkBytes(std::max<std::size_t>(chunkBytes, 1)),
+      m_space(m_chunkBytes * std::max<std::size_t>(chunks, 2))
 {
-    for (std::size_t i = 0; i < std::max<std::size_t>(chunks, 2); ++i)
-        m_free.push_back(Chunk{std::string(chunkBytes, '\0'), 0});
+    for (std::size_t at = 0; at < m_space.size(); at += m_chunkBytes)
+        m_free.push_back(Chunk{m_space.data() + at, 0});
     m_thread = std::thread([this] { run(); });
 }
 
@@ -37,8 +39,8 @@ void ReadAhead::run()
         // Fill the chunk whole where the source allows, so the caller wakes
         // once per chunk rather than once per small read.
         try {
-            while (chunk.size < chunk.bytes.size()) {
-                const std::size_t got = m_source.read(chunk.bytes.data() + chunk.size, chunk.bytes.size() - chunk.size);
+            while (chunk.size < m_chunkBytes) {
+                const std::size_t got = m_source.read(chunk.data + chunk.size, m_chunkBytes - chunk.size);
                 if (got == 0)
                     break;
                 chunk.size += got;
@@ -46,7 +48,7 @@ void ReadAhead::run()
         } catch (...) {
             error = std::current_exception();
         }
-        const bool end = error || chunk.size < chunk.bytes.size();
+        const bool end = error || chunk.size < m_chunkBytes;
         {
             const std::lock_guard lock(m_mutex);
             if (chunk.size > 0) // the bytes before an error are handed out first
@@ -69,8 +71,8 @@ std::size_t ReadAhead::read(char *buf, std::size_t n)
 {
     if (m_offset == m_current.size) {
         std::unique_lock lock(m_mutex);
-        if (!m_current.bytes.empty()) {
-            m_free.push_back(std::move(m_current));
+        if (m_current.data) {
+            m_free.push_back(m_current);
             m_current = Chunk{};
             m_offset = 0;
             m_changed.notify_all();
@@ -85,7 +87,7 @@ std::size_t ReadAhead::read(char *buf, std::size_t n)
         m_ready.erase(m_ready.begin());
     }
     const std::size_t take = std::min(n, m_current.size - m_offset);
-    std::memcpy(buf, m_current.bytes.data() + m_offset, take);
+    std::memcpy(buf, m_current.data + m_offset, take);
     m_offset += take;
     return take;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/LargeBuffer.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -33,13 +35,15 @@ public:
 
 private:
     struct Chunk {
-        std::string bytes;
+        char *data = nullptr;
         std::size_t size = 0;
     };
 
     void run();
 
     ByteSource &m_source;
+    const std::size_t m_chunkBytes;
+    LargeVector<char> m_space; // all chunks in one block
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Chunk> m_free;  // chunks the reader thread may fill

@@ -466,7 +466,7 @@ private:
     }
 
     ByteSource &m_in;
-    std::string m_buf;
+    LargeVector<char> m_buf; // grows without zeroing: every byte is read into first
     std::string m_cdata;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
@@ -1152,7 +1152,12 @@ WorkbookTable readPackage(const QByteArray &bytes)
     WorkbookTable table;
     {
         PartReader in(pkg, info.sheetPart, kMaxSheet);
-        table.cells.reserveText(static_cast<std::size_t>(std::min<std::uint64_t>(in.declaredSize() / 4, 256u << 20)));
+        // Room for what the sheet can hold at most, so the table never grows
+        // by copying; room never touched costs nothing.
+        const std::uint64_t declared = in.declaredSize();
+        table.cells.reserveText(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 4, 256u << 20)));
+        table.cells.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 14, kMaxCells)),
+                            static_cast<std::size_t>(std::min<std::uint64_t>(declared / 11, kMaxRow)));
         SheetReader sheet(table.cells, strings, styles, info.date1904);
         parsePart(in, [&](ByteSource &source) { sheet.read(source); });
     }

@@ -1,0 +1,80 @@
+#include "core/SmtpTest.h"
+
+#include "core/EmailSvrData.h"
+#include "platform/mime/MimeEntity.h"
+#include "platform/mime/MimeHeader.h"
+#include "platform/mime/MimeMessage.h"
+#include "platform/smtp/SmtpClient.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+Mime::MimeMessage buildTestMessage(const TEmailSvr &svr, const TEmailMsg &msg)
+{
+    Mime::MimeMessage message;
+    message.from = Mime::MailAddress{svr.SvrSenderName, svr.SvrUserName};
+    message.to = Mime::parseAddressList(msg.ToAddress);
+    if (!svr.SvrReplyToEmailAddr.isEmpty())
+        message.replyTo = Mime::parseAddressList(svr.SvrReplyToEmailAddr);
+    message.subject = msg.Subject;
+    message.body = Mime::MimeEntity::text(msg.EmailMesg, "plain");
+    return message;
+}
+
+} // namespace
+
+void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
+                   const std::function<void(const QString &)> &statusLine)
+{
+    const QString errorPrefix = QStringLiteral("Error: Failed to establish connection. ");
+    auto client = std::make_unique<SmtpClient>(MakeSmtpSettings(AEmailSvr));
+    client->setStatusSink(statusLine);
+    try {
+        client->connectToHost();
+        statusLine(QStringLiteral("Login OK. Sending test email.."));
+        // Built only now, so that an address the message cannot carry fails
+        // at the sending step, as a refused recipient would.
+        const Mime::MimeMessage message = buildTestMessage(AEmailSvr, AEmailMsg);
+        client->send(AEmailSvr.SvrUserName, message.recipientAddresses(), message.toBytes());
+        statusLine(QStringLiteral("Success!"));
+        client->quit();
+    } catch (const TarvoloError &e) {
+        statusLine(errorPrefix + e.message());
+    } catch (const std::exception &e) {
+        statusLine(errorPrefix + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+TaskControl StartSendTestEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg)
+{
+    TaskControl task = TaskControl::createRoutine(
+        [](TaskContext &ctx) {
+            const TEmailSvr svr = ctx.param(QStringLiteral("AEmailSvr")).record<TEmailSvr>();
+            const TEmailMsg msg = ctx.param(QStringLiteral("AEmailMsg")).record<TEmailMsg>();
+            SendTestEmail(svr, msg, [&ctx](const QString &line) {
+                ctx.send(MSG_SMTPTEST_STATUS, TaskValue::fromRecord(line));
+            });
+        },
+        QStringLiteral("SendTestEmailTask"));
+    task.setParameter(QStringLiteral("AEmailSvr"), TaskValue::fromRecord(AEmailSvr))
+        .setParameter(QStringLiteral("AEmailMsg"), TaskValue::fromRecord(AEmailMsg))
+        .monitorWith(monitor)
+        .run();
+    return task;
+}
+
+QString DefaultTestEmailText(const QString &serverName)
+{
+    return QStringList{QStringLiteral("Hello,"),
+                       QString(),
+                       QStringLiteral("This is a test email message sent"),
+                       QStringLiteral("with Tarvolo."),
+                       QString(),
+                       QStringLiteral("Testing email server: ") + serverName,
+                       QString(),
+                       QStringLiteral("Best wishes,"),
+                       QStringLiteral("Tarvolo")}
+        .join(u'\n');
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Records.h"
+#include "platform/tasks/Task.h"
+
+#include <QString>
+
+#include <functional>
+
+// The test e-mail of the connection test.
+struct TEmailMsg {
+    QString ToAddress; // as typed; may be an address list
+    QString Subject;
+    QString EmailMesg; // plain text
+};
+
+// Connection test to window: one status line (a QString record).
+constexpr quint16 MSG_SMTPTEST_STATUS = 1099;
+
+// Sends one plain-text e-mail with a fresh client configured as a job's
+// connection, and reports every stage as a line: the client's stage texts,
+// "Login OK. Sending test email..", "Success!", the disconnect, or
+// "Error: Failed to establish connection. " with the reason. The password
+// never appears in a line. Never throws.
+void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
+                   const std::function<void(const QString &)> &statusLine);
+
+// Starts "SendTestEmailTask" on a thread of its own with copies of both
+// records as "AEmailSvr" and "AEmailMsg"; its lines reach the monitor as
+// MSG_SMTPTEST_STATUS messages.
+TaskControl StartSendTestEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg);
+
+// The test message's body as the window shows it first.
+QString DefaultTestEmailText(const QString &serverName);

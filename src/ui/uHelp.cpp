@@ -1,0 +1,90 @@
+#include "ui/uHelp.h"
+
+#include "ui/UiUtil.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
+    : QWidget(nullptr, Qt::Window), FManualPath(manualPath), FFallback(fallback)
+{
+    setObjectName(QStringLiteral("fmHelp"));
+    setWindowTitle(QStringLiteral("Tarvolo Home Edition - User manual"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // It closes with the main window instead of keeping the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    hvHelp = new QTextBrowser(this);
+    hvHelp->setObjectName(QStringLiteral("hvHelp"));
+    hvHelp->setOpenExternalLinks(true);
+    QPalette pal = hvHelp->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    hvHelp->setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(hvHelp);
+    resize(635, 443);
+}
+
+QString TfmHelp::ManualPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/help.html");
+}
+
+void TfmHelp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TfmHelp::closeEvent(QCloseEvent *event)
+{
+    // Destroyed later; until then it must not be found as the open manual.
+    setObjectName(QString());
+    QWidget::closeEvent(event);
+}
+
+void TfmHelp::FormShow()
+{
+    QString path = FManualPath;
+    if (!QFileInfo(path).isFile()) {
+        if (FFallback.isEmpty() || !QFile::exists(FFallback)) {
+            ShowErrorMessage(this, QStringLiteral("Can't locate file '%1'.").arg(FManualPath));
+            return;
+        }
+        path = FFallback;
+    }
+    const QUrl url = path.startsWith(u':') ? QUrl(QStringLiteral("qrc") + path) : QUrl::fromLocalFile(path);
+    hvHelp->setSource(url, QTextDocument::HtmlResource);
+}
+
+TfmHelp *ShowUserManual(QWidget *mainWindow)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        auto *help = qobject_cast<TfmHelp *>(w);
+        if (!help || help->objectName() != QStringLiteral("fmHelp"))
+            continue;
+        help->show();
+        help->setWindowState(help->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        help->raise();
+        help->activateWindow();
+        return help;
+    }
+    auto *help = new TfmHelp();
+    if (mainWindow) {
+        const QRect frame = mainWindow->frameGeometry();
+        help->move(frame.center() - QPoint(help->width() / 2, help->height() / 2));
+    }
+    help->show();
+    return help;
+}

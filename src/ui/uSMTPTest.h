@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/Records.h"
+#include "core/SmtpTest.h"
+#include "platform/tasks/Task.h"
+
+#include <QDialog>
+#include <QList>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The connection test: sends one plain-text e-mail with the server record it
+// was made with and logs how the connection went. Opened modally by the Setup
+// dialog:
+//
+//     TfmSMTPTest test(this, svr);
+//     test.exec();
+//
+// Nothing comes back. Each "Send test email" starts one more independent test
+// on a thread of its own; closing the window never waits for them, and no
+// line reaches it after it has closed.
+class TfmSMTPTest : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr);
+    ~TfmSMTPTest() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void btSendTestMsgClick();
+    void taskMessage(const TaskControl &task, const TaskMessage &message);
+    void taskTerminated(const TaskControl &task);
+
+    TEmailSvr FEmailSvr;
+    TaskEventMonitor *FMonitor = nullptr;
+    QList<TaskControl> FTasks;
+    bool FShown = false;
+
+    QLineEdit *edtEmailTo = nullptr;
+    QLineEdit *edtEmailSubj = nullptr;
+    QPlainTextEdit *mmoEmailMesg = nullptr;
+    QPlainTextEdit *mmoStatusLog = nullptr;
+    QPushButton *btSendTestMsg = nullptr;
+    QPushButton *btCancel = nullptr;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Records.h"
+
+#include <QDialog>
+#include <QSpinBox>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// A spin field that brings what is typed into its range when it loses the
+// focus: below the minimum becomes the minimum, above the maximum the
+// maximum, an empty field or one that is not a number the minimum.
+class TClampSpinBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+};
+
+// The server settings dialog. The opener fills it, shows it modally and on
+// OK reads the record back:
+//
+//     TfmSetup dlg(this);
+//     dlg.SetEmailSvr(FSettings.FEmailSvr);
+//     if (dlg.exec() == QDialog::Accepted) {
+//         FSettings.FEmailSvr = dlg.GetEmailSvr();
+//         SaveSettings();
+//     }
+//
+// OK closes the dialog only when the port is a decimal integer; otherwise it
+// shows the conversion error and keeps the dialog open with its values.
+class TfmSetup : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmSetup(QWidget *parent = nullptr);
+
+    // Fills the fields; a stored interval is shown in whole minutes, and both
+    // throttle values are brought into their ranges.
+    void SetEmailSvr(const TEmailSvr &AEmailSvr);
+    // The record as the fields hold it, throttle included (the interval in
+    // seconds). Throws TarvoloError when the port is not a decimal integer.
+    TEmailSvr GetEmailSvr() const;
+
+    // "'abc' is not a valid integer value for Integer type" unless the text
+    // is a decimal 32-bit integer.
+    static std::int32_t PortFromText(const QString &text);
+
+private:
+    void btOKClick();
+    void btTestClick();
+    void ckgbSvrThrottleSendingClick(bool checked);
+
+    QLineEdit *edtSvrName = nullptr;
+    QLineEdit *edtSvrPort = nullptr;
+    QCheckBox *ckUseSSL = nullptr;
+    QLineEdit *edtSvrUsername = nullptr;
+    QLineEdit *edtSvrPassword = nullptr;
+    QLineEdit *edtSvrFromName = nullptr;
+    QLineEdit *edtSvrBCCEmailAddr = nullptr;
+    QCheckBox *ckgbSvrThrottleSending = nullptr;
+    QWidget *pnlSvrThrottle = nullptr;
+    TClampSpinBox *seSvrThrottleEmailLimit = nullptr;
+    TClampSpinBox *seSvrThrottleTimeIntvl = nullptr;
+    QPushButton *btTest = nullptr;
+    QPushButton *btOK = nullptr;
+    QPushButton *btCancel = nullptr;
+};

@@ -1,0 +1,237 @@
+#include "ui/uSetup.h"
+#include "ui/uSMTPTest.h"
+
+#include "UiHookGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+TEmailSvr sampleServer()
+{
+    TEmailSvr svr;
+    svr.SvrName = QStringLiteral("smtp.example.com");
+    svr.SvrPort = 587;
+    svr.SvrUseSSL = true;
+    svr.SvrUserName = QStringLiteral("me@example.com");
+    svr.SvrPassword = QStringLiteral("pa55word");
+    svr.SvrSenderName = QStringLiteral("Me Myself");
+    svr.SvrReplyToEmailAddr = QStringLiteral("reply@example.com");
+    svr.SvrThrottling = TSvrThrottling{true, 50, 900};
+    return svr;
+}
+
+template <class T>
+T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+QLineEdit *editOf(QSpinBox *spin) { return spin->findChild<QLineEdit *>(); }
+
+void leaveField(QWidget *w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+TEST(TfmSetup, FillsFromAndReturnsTheServerRecord)
+{
+    TfmSetup dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Setup");
+    dlg.SetEmailSvr(sampleServer());
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrName")->text(), "smtp.example.com");
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrPort")->text(), "587");
+    EXPECT_TRUE(child<QCheckBox>(dlg, "ckUseSSL")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrUsername")->text(), "me@example.com");
+    auto *password = child<QLineEdit>(dlg, "edtSvrPassword");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrFromName")->text(), "Me Myself");
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrBCCEmailAddr")->text(), "reply@example.com");
+    EXPECT_TRUE(child<QCheckBox>(dlg, "ckgbSvrThrottleSending")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleEmailLimit")->value(), 50);
+    EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleTimeIntvl")->value(), 15);
+
+    const TEmailSvr back = dlg.GetEmailSvr();
+    const TEmailSvr want = sampleServer();
+    EXPECT_EQ(back.SvrName, want.SvrName);
+    EXPECT_EQ(back.SvrPort, want.SvrPort);
+    EXPECT_EQ(back.SvrUseSSL, want.SvrUseSSL);
+    EXPECT_EQ(back.SvrUserName, want.SvrUserName);
+    EXPECT_EQ(back.SvrPassword, want.SvrPassword);
+    EXPECT_EQ(back.SvrSenderName, want.SvrSenderName);
+    EXPECT_EQ(back.SvrReplyToEmailAddr, want.SvrReplyToEmailAddr);
+    EXPECT_TRUE(back.SvrThrottling.SvrThrottleSending_Enabled);
+    EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_EmailLimit, 50);
+    EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_IntervalSecs, 900);
+}
+
+TEST(TfmSetup, StoredThrottleValuesAreBroughtIntoRange)
+{
+    const struct {
+        std::int32_t limit, secs;
+        int shownLimit, shownMinutes, storedSecs;
+    } rows[] = {
+        {20, 600, 20, 10, 600},      {20, 100, 20, 2, 120},         {20, 7200, 20, 60, 3600},
+        {0, 0, 1, 1, 60},            {5000000, 60, 999999, 1, 60},  {-3, -600, 1, 1, 60},
+    };
+    for (const auto &r : rows) {
+        TfmSetup dlg;
+        TEmailSvr svr = sampleServer();
+        svr.SvrThrottling = TSvrThrottling{false, r.limit, r.secs};
+        dlg.SetEmailSvr(svr);
+        EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleEmailLimit")->value(), r.shownLimit) << r.limit;
+        EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleTimeIntvl")->value(), r.shownMinutes) << r.secs;
+        const TEmailSvr back = dlg.GetEmailSvr();
+        EXPECT_FALSE(back.SvrThrottling.SvrThrottleSending_Enabled);
+        EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_EmailLimit, r.shownLimit);
+        EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_IntervalSecs, r.storedSecs) << r.secs;
+    }
+}
+
+TEST(TfmSetup, ThrottlePanelFollowsItsCheckBox)
+{
+    TfmSetup dlg;
+    auto *panel = child<QWidget>(dlg, "pnlSvrThrottle");
+    auto *limit = child<QSpinBox>(dlg, "seSvrThrottleEmailLimit");
+    auto *check = child<QCheckBox>(dlg, "ckgbSvrThrottleSending");
+    EXPECT_FALSE(panel->isEnabled());
+    EXPECT_FALSE(limit->isEnabled());
+
+    TEmailSvr off = sampleServer();
+    off.SvrThrottling.SvrThrottleSending_Enabled = false;
+    dlg.SetEmailSvr(off);
+    EXPECT_FALSE(limit->isEnabled());
+    EXPECT_EQ(limit->value(), 50); // still shows the stored values
+
+    dlg.show();
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(limit->isEnabled());
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+    EXPECT_FALSE(limit->isEnabled());
+
+    TfmSetup on;
+    on.SetEmailSvr(sampleServer());
+    EXPECT_TRUE(on.findChild<QSpinBox *>(QStringLiteral("seSvrThrottleTimeIntvl"))->isEnabled());
+}
+
+TEST(TfmSetup, TypedSpinValuesAreClampedWhenTheFieldIsLeft)
+{
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    dlg.show();
+    auto *limit = child<QSpinBox>(dlg, "seSvrThrottleEmailLimit");
+    auto *interval = child<QSpinBox>(dlg, "seSvrThrottleTimeIntvl");
+    const struct {
+        QSpinBox *field;
+        const char *typed;
+        int value;
+    } rows[] = {
+        {limit, "0", 1},          {limit, "1234567", 999999}, {limit, "", 1},        {limit, "77", 77},
+        {interval, "", 1},        {interval, "75", 60},       {interval, "-", 1},    {interval, "30", 30},
+    };
+    for (const auto &r : rows) {
+        editOf(r.field)->selectAll();
+        QTest::keyClick(editOf(r.field), Qt::Key_Delete);
+        QTest::keyClicks(editOf(r.field), QString::fromLatin1(r.typed));
+        leaveField(r.field);
+        EXPECT_EQ(r.field->value(), r.value) << r.typed;
+        EXPECT_EQ(r.field->text(), QString::number(r.value)) << r.typed;
+    }
+    // Letters cannot be typed at all.
+    editOf(limit)->selectAll();
+    QTest::keyClicks(editOf(limit), QStringLiteral("12ab"));
+    EXPECT_EQ(editOf(limit)->text(), "12");
+}
+
+TEST(TfmSetup, PortTakesDigitsOnlyAndAnEmptyPortKeepsTheDialogOpen)
+{
+    UiHookGuard hooks;
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    dlg.show();
+    auto *port = child<QLineEdit>(dlg, "edtSvrPort");
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("2a5-2 5"));
+    EXPECT_EQ(port->text(), "2525");
+
+    port->clear();
+    QTest::mouseClick(child<QPushButton>(dlg, "btOK"), Qt::LeftButton);
+    EXPECT_EQ(hooks.messages, QStringList{"Tarvolo - Home Edition: '' is not a valid integer value for Integer type"});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_THROW(dlg.GetEmailSvr(), TarvoloError);
+
+    // Too large for a 32-bit port value.
+    hooks.messages.clear();
+    QTest::keyClicks(port, QStringLiteral("99999999999"));
+    QTest::mouseClick(child<QPushButton>(dlg, "btTest"), Qt::LeftButton);
+    EXPECT_EQ(hooks.messages,
+              QStringList{"Tarvolo - Home Edition: '99999999999' is not a valid integer value for Integer type"});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no test window
+
+    port->setText(QStringLiteral("465"));
+    QTest::mouseClick(child<QPushButton>(dlg, "btOK"), Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.GetEmailSvr().SvrPort, 465);
+}
+
+TEST(TfmSetup, CancelAndTheCloseBoxRejectTheDialog)
+{
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    dlg.show();
+    child<QLineEdit>(dlg, "edtSvrName")->setText(QStringLiteral("changed.example.com"));
+    QTest::mouseClick(child<QPushButton>(dlg, "btCancel"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg.isVisible());
+
+    dlg.show();
+    dlg.close();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST(TfmSetup, TestButtonOpensTheConnectionTestWithTheTypedValues)
+{
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    dlg.show();
+    child<QLineEdit>(dlg, "edtSvrName")->setText(QStringLiteral("typed.example.net"));
+
+    QString message;
+    bool opened = false;
+    // Looks for the test window once the button has opened it modally.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TfmSMTPTest *test = dlg.findChild<TfmSMTPTest *>();
+        if (test && test->isVisible()) {
+            poll.stop();
+            opened = true;
+            message = test->findChild<QPlainTextEdit *>(QStringLiteral("mmoEmailMesg"))->toPlainText();
+            EXPECT_EQ(test->parentWidget(), &dlg);
+            test->close();
+        }
+    });
+    poll.start(10);
+    QTest::mouseClick(child<QPushButton>(dlg, "btTest"), Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(dlg.findChild<TfmSMTPTest *>(), nullptr); // destroyed after it closed
+    EXPECT_TRUE(message.contains(QStringLiteral("Testing email server: typed.example.net"))) << message.toStdString();
+    // The dialog keeps its own values.
+    EXPECT_EQ(dlg.GetEmailSvr().SvrName, "typed.example.net");
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+} // namespace
