@@ -3,11 +3,15 @@
 #include "lists/ListTable.h"
 #include "platform/base/Error.h"
 #include "platform/settings/AppSettingsStorage.h"
+#include "ui/uAbt.h"
+#include "ui/uChkUpdate.h"
 #include "ui/uEmailAddrValidate.h"
+#include "ui/uHelp.h"
 #include "ui/uMainControls.h"
 #include "ui/uPreview.h"
 #include "ui/uSearchEditPanel.h"
 #include "ui/uSend.h"
+#include "ui/uSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +114,23 @@ TfmMain::TfmMain(QWidget *parent)
     FHooks.openValidationWindow = [](const QString &listDataFile, int emailColIndex) {
         TfmEmailAddrValidate validate(nullptr, listDataFile, emailColIndex);
         validate.exec();
+    };
+    FHooks.runSetup = [](QWidget *p, TEmailSvr &svr) {
+        TfmSetup setup(p);
+        setup.SetEmailSvr(svr);
+        if (setup.exec() != QDialog::Accepted)
+            return false;
+        svr = setup.GetEmailSvr();
+        return true;
+    };
+    FHooks.createHelpWindow = [this]() -> QWidget * { return ShowUserManual(this); };
+    FHooks.openUpdateCheck = [](QWidget *p) {
+        TfmChkUpdate check(p);
+        check.exec();
+    };
+    FHooks.openAbout = [](QWidget *p) {
+        TfmAbt about(p);
+        about.exec();
     };
 
     actTemplatePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),

@@ -300,7 +300,18 @@ TEST(TfmMainCommands, OpensTheRealWindows)
     ModalCloser closer;
     for (const char *button : {"btTemplatePreview", "btLivePreview", "btnValidateEmailAddr", "btSendEmail"})
         QTest::mouseClick(w.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
-    EXPECT_EQ(closer.seen, (QStringList{"TfmPreview", "TfmPreview", "TfmEmailAddrValidate", "TfmSend"}));
+    for (const char *item : {"mnuSetup", "mnuCheckForUpdates", "mnuAbout"})
+        w.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+    EXPECT_EQ(closer.seen, (QStringList{"TfmPreview", "TfmPreview", "TfmEmailAddrValidate", "TfmSend", "TfmSetup",
+                                        "TfmChkUpdate", "TfmAbt"}));
+    for (const char *item : {"mnuSetup", "mnuUserGuide", "mnuCheckForUpdates", "mnuAbout"})
+        EXPECT_TRUE(w.findChild<QAction *>(QString::fromLatin1(item))->isVisible()) << item;
+    w.findChild<QAction *>(QStringLiteral("mnuUserGuide"))->trigger();
+    w.findChild<QAction *>(QStringLiteral("mnuUserGuide"))->trigger();
+    int manuals = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        manuals += top->objectName() == QStringLiteral("fmHelp") && top->isVisible();
+    EXPECT_EQ(manuals, 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 
