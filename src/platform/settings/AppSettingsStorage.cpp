@@ -6,9 +6,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
+
+constexpr std::int32_t kMaxListEntries = 100000;
 
 QString keyFilePath(const QString &root, const QString &organization, const QString &application)
 {
@@ -123,7 +126,8 @@ void TAppSettingsStorage::ReadStringList(const QString &name, QStringList &list,
         list.clear();
     const QString countName = name + QStringLiteral("/Count");
     if (m_settings->contains(countName)) {
-        const std::int32_t count = ReadInteger(countName, 0);
+        // A damaged count must not make us read for ever.
+        const std::int32_t count = std::min(ReadInteger(countName, 0), kMaxListEntries);
         for (std::int32_t i = 0; i < count; ++i)
             list.append(ReadString(name + u'/' + itemName + QString::number(i), QString()));
         return;

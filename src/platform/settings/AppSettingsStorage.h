@@ -36,6 +36,7 @@ public:
     void WriteInteger(const QString &name, std::int32_t number);
     bool ReadBoolean(const QString &name, bool def) const;
     void WriteBoolean(const QString &name, bool flag);
+    // At most 100000 entries are read, whatever "Count" says.
     void ReadStringList(const QString &name, QStringList &list, bool clearFirst, const QString &itemName) const;
     void WriteStringList(const QString &name, const QStringList &list, const QString &itemName);
 

@@ -215,7 +215,8 @@ TEST(TAppSettingsStorage, StringListLayout)
 {
     const QString root = makeTempSubdir();
     writeStoreFile(root, "[General]\nPlain=one\\ntwo\\r\\nthree\n"
-                         "[Gappy]\nCount=3\nFile0=a\nFile2=c\n");
+                         "[Gappy]\nCount=3\nFile0=a\nFile2=c\n"
+                         "[Huge]\nCount=2000000000\nFile0=first\n");
     TAppSettingsStorage store(kOrg, kApp, root);
     const QString item = QStringLiteral("File");
     QStringList list;
@@ -223,6 +224,9 @@ TEST(TAppSettingsStorage, StringListLayout)
     EXPECT_EQ(list, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     store.ReadStringList(QStringLiteral("Gappy"), list, true, item);
     EXPECT_EQ(list, (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}));
+    store.ReadStringList(QStringLiteral("Huge"), list, true, item);
+    EXPECT_EQ(list.size(), 100000);
+    EXPECT_EQ(list.first(), QStringLiteral("first"));
     store.ReadStringList(QStringLiteral("Missing"), list, true, item);
     EXPECT_TRUE(list.isEmpty());
 
