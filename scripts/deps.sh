@@ -4,7 +4,7 @@
 set -euo pipefail
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev libzip-dev zlib1g-dev libpugixml-dev
-    libgl-dev fonts-dejavu-core)
+    libgl-dev fonts-dejavu-core libssl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev openssl python3 python3-aiosmtpd python3-xlwt python3-openpyxl
     python3-xlrd python3-docx xvfb xauth)
 

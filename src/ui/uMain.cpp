@@ -1,44 +1,630 @@
 #include "ui/uMain.h"
 
+#include "lists/ListTable.h"
+#include "platform/base/Error.h"
+#include "platform/settings/AppSettingsStorage.h"
+#include "ui/uAbt.h"
+#include "ui/uChkUpdate.h"
+#include "ui/uEmailAddrValidate.h"
+#include "ui/uHelp.h"
+#include "ui/uMainControls.h"
+#include "ui/uPreview.h"
+#include "ui/uSearchEditPanel.h"
+#include "ui/uSend.h"
+#include "ui/uSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
-TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+const QString kListFilter = QStringLiteral(
+    "All supported formats (*.csv, *.xlsx, *.xls)|*.csv;*.xlsx;*.xls|Comma-separated values files (*.csv)|*.csv|"
+    "Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls");
+const QString kTemplateFilter = QStringLiteral(
+    "All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|"
+    "HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc");
+const QString kAttachmentFilter = QStringLiteral("All files (*.*)|*.*");
+
+const QString kNoListMessage = QStringLiteral("Error. A list data file has not been selected.");
+const QString kNoTemplateMessage = QStringLiteral("Error. An email template file has not been selected.");
+const QString kNoRowsMessage = QStringLiteral("Filter query returned no data.");
+const QString kHelpWindowName = QStringLiteral("fmHelp");
+
+// "Description|*.a;*.b|..." pairs as Qt name filters. The patterns go in a
+// trailing bracket of their own, which Qt reads and the dialog hides.
+QStringList qtNameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(u';', u' ');
+        out.append(parts.at(i) + QStringLiteral(" (") + patterns + u')');
+    }
+    return out;
+}
+
+QStringList defaultOpenFiles(QWidget *parent, const QString &startDir, const QString &filter, bool multiSelect)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(qtNameFilters(filter));
+    if (!startDir.isEmpty())
+        dialog.setDirectory(startDir);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    return label;
+}
+
+} // namespace
+
+QString TfmMain::AppTitle() { return QStringLiteral("Tarvolo - Home Edition"); }
+
+TfmMain::TfmMain(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(QStringLiteral("Tarvolo - Home Edition"));
+    setWindowTitle(QStringLiteral("Tarvolo - Home Edition v1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/PngImage_2.png")));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+
+    FHooks.openFiles = defaultOpenFiles;
+    FHooks.pickFolder = [](QWidget *p, const QString &startDir) {
+        return QFileDialog::getExistingDirectory(p, QString(), startDir);
+    };
+    FHooks.showMessage = [](QWidget *p, const QString &text) {
+        QMessageBox box(QMessageBox::NoIcon, AppTitle(), text, QMessageBox::Ok, p);
+        box.exec();
+    };
+    FHooks.showError = [](QWidget *p, const QString &text) { QMessageBox::critical(p, AppTitle(), text); };
+    FHooks.openSendWindow = [](QWidget *p, const TEmailSvr &svr, const TEmailerSetup &job) {
+        TfmSend send(p, svr, job);
+        send.exec();
+    };
+    FHooks.createPreview = [](QWidget *p, const TEmailerSetup &job, bool live, int &rowCount) {
+        return std::unique_ptr<QDialog>(new TfmPreview(p, job, live, rowCount));
+    };
+    FHooks.openValidationWindow = [](const QString &listDataFile, int emailColIndex) {
+        TfmEmailAddrValidate validate(nullptr, listDataFile, emailColIndex);
+        validate.exec();
+    };
+    FHooks.runSetup = [](QWidget *p, TEmailSvr &svr) {
+        TfmSetup setup(p);
+        setup.SetEmailSvr(svr);
+        if (setup.exec() != QDialog::Accepted)
+            return false;
+        svr = setup.GetEmailSvr();
+        return true;
+    };
+    FHooks.createHelpWindow = [this]() -> QWidget * { return ShowUserManual(this); };
+    FHooks.openUpdateCheck = [](QWidget *p) {
+        TfmChkUpdate check(p);
+        check.exec();
+    };
+    FHooks.openAbout = [](QWidget *p) {
+        TfmAbt about(p);
+        about.exec();
+    };
+
+    actTemplatePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QStringLiteral("Template Preview"), this);
+    actTemplatePreview->setObjectName(QStringLiteral("actTemplatePreview"));
+    actLivePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                 QStringLiteral("Live Preview"), this);
+    actLivePreview->setObjectName(QStringLiteral("actLivePreview"));
+    actSendEmail = new QAction(style()->standardIcon(QStyle::SP_CommandLink), QStringLiteral("Send email"), this);
+    actSendEmail->setObjectName(QStringLiteral("actSendEmail"));
+    actExit = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"), this);
+    actExit->setObjectName(QStringLiteral("actExit"));
+    connect(actSendEmail, &QAction::triggered, this, [this] { guarded([this] { actSendEmailExecute(); }); });
+    connect(actExit, &QAction::triggered, this, &TfmMain::actExitExecute);
+    connect(actTemplatePreview, &QAction::triggered, this, [this] { guarded([this] { actTemplatePreviewExecute(); }); });
+    connect(actLivePreview, &QAction::triggered, this, [this] { guarded([this] { actLivePreviewExecute(); }); });
 
     auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(createHeaderBand());
-    layout->addStretch(1);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(createHeaderBand());
+
+    auto *body = new QWidget(central);
+    body->setObjectName(QStringLiteral("pnlBody"));
+    body->setAutoFillBackground(true);
+    QPalette grey = body->palette();
+    grey.setColor(QPalette::Window, QColor(238, 238, 238));
+    body->setPalette(grey);
+    auto *bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(8, 6, 8, 6);
+    bodyRow->setSpacing(8);
+    auto *groups = new QVBoxLayout;
+    groups->setSpacing(6);
+    groups->addWidget(createConfigGroup());
+    groups->addWidget(createFilterGroup());
+    bodyRow->addLayout(groups, 1);
+    bodyRow->addWidget(createButtonColumn(), 0, Qt::AlignTop);
+    column->addWidget(body, 1);
     setCentralWidget(central);
-    resize(640, 560);
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("sbMain"));
+    bar->setSizeGripEnabled(false);
+    bar->setAutoFillBackground(true);
+    QPalette white = bar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    bar->setPalette(white);
+    setStatusBar(bar);
+    createMenu();
+
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(535, 487 + menuHeight);
+
+    // The store's root and the settings, then the remembered position as it
+    // was, even off every screen.
+    jaini = std::make_unique<TAppSettingsStorage>(kSettingsOrganization, kSettingsApplication);
+    LoadSettings(*jaini, FSettings);
+    move(FSettings.FLastUsed.WinX, FSettings.FLastUsed.WinY);
+    FListDataFile = FSettings.FLastUsed.FListDataFile;
+    FEmailTemplateFile = FSettings.FLastUsed.FEmailTemplateFile;
 }
+
+TfmMain::~TfmMain() = default;
 
 QWidget *TfmMain::createHeaderBand()
 {
     auto *band = new QWidget(this);
     band->setObjectName(QStringLiteral("pnlHeader"));
+    band->setFixedHeight(40);
     band->setAutoFillBackground(true);
     QPalette pal = band->palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 255));
+    pal.setColor(QPalette::Window, QColor(0, 64, 0));
+    pal.setColor(QPalette::WindowText, Qt::white);
     band->setPalette(pal);
 
     auto *row = new QHBoxLayout(band);
-    row->setContentsMargins(12, 8, 12, 8);
+    row->setContentsMargins(2, 1, 8, 1);
+    row->setSpacing(6);
     imgLogo = new QLabel(band);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(QPixmap(QStringLiteral(":/PngImage_1.png")));
+    imgLogo->setFixedSize(38, 38);
+    imgLogo->setPixmap(
+        QPixmap(QStringLiteral(":/PngImage_1.png")).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     row->addWidget(imgLogo);
 
-    auto *title = new QLabel(band);
-    title->setObjectName(QStringLiteral("lblTitle"));
-    title->setText(QStringLiteral("<span style='font-size:16pt; font-weight:600; color:#1f5fa8'>Tarvolo</span>"
-                                  "<br><span style='color:#555'>Home Edition - personal e-mail to every contact</span>"));
-    row->addWidget(title, 1);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto makeTitle = [band](const QString &name, const QString &text, int pixels) {
+        auto *label = new QLabel(text, band);
+        label->setObjectName(name);
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPixelSize(pixels);
+        f.setBold(true);
+        label->setFont(f);
+        return label;
+    };
+    texts->addWidget(makeTitle(QStringLiteral("lblTitle"), QStringLiteral("Tarvolo "), 20));
+    texts->addWidget(makeTitle(QStringLiteral("lblSubTitle"), QStringLiteral("Home Edition "), 12));
+    row->addLayout(texts, 1);
     return band;
+}
+
+QWidget *TfmMain::createConfigGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Mail merge configuration"), this);
+    group->setObjectName(QStringLiteral("gbMailMergeConfig"));
+    auto *form = new QVBoxLayout(group);
+    form->setContentsMargins(8, 4, 8, 6);
+    form->setSpacing(2);
+
+    deSelectMailingList = new TPathEdit(group);
+    deSelectMailingList->setObjectName(QStringLiteral("deSelectMailingList"));
+    form->addWidget(captionLabel(QStringLiteral("Select mailing list data file (*.CSV, *.XLS, *.XLSX)"), group));
+    form->addWidget(deSelectMailingList);
+    connect(deSelectMailingList, &TPathEdit::browseClicked, this,
+            [this] { guarded([this] { deSelectMailingListButtonClick(); }); });
+
+    form->addWidget(captionLabel(QStringLiteral("Select the column that contains e-mail address"), group));
+    auto *colRow = new QHBoxLayout;
+    cmbSelectColumn = new QComboBox(group);
+    cmbSelectColumn->setObjectName(QStringLiteral("cmbSelectColumn"));
+    cmbSelectColumn->setEditable(false);
+    cmbSelectColumn->setMinimumWidth(120);
+    btnValidateEmailAddr = new QPushButton(QStringLiteral("Validate email addresses"), group);
+    btnValidateEmailAddr->setObjectName(QStringLiteral("btnValidateEmailAddr"));
+    colRow->addWidget(cmbSelectColumn, 1);
+    colRow->addWidget(btnValidateEmailAddr);
+    form->addLayout(colRow);
+    connect(btnValidateEmailAddr, &QPushButton::clicked, this, [this] { guarded([this] { btnValidateEmailAddrClick(); }); });
+
+    deSelectEmailTemplate = new TPathEdit(group);
+    deSelectEmailTemplate->setObjectName(QStringLiteral("deSelectEmailTemplate"));
+    form->addWidget(captionLabel(QStringLiteral("Select email template (*.HTML, *.RTF, *.DOC, *.DOCX)"), group));
+    form->addWidget(deSelectEmailTemplate);
+    connect(deSelectEmailTemplate, &TPathEdit::browseClicked, this,
+            [this] { guarded([this] { deSelectEmailTemplateButtonClick(); }); });
+
+    deTextMacrosFolder = new TPathEdit(group);
+    deTextMacrosFolder->setObjectName(QStringLiteral("deTextMacrosFolder"));
+    form->addWidget(
+        captionLabel(QStringLiteral("Select folder containing text files (for text-file macros) (optional)"), group));
+    form->addWidget(deTextMacrosFolder);
+    connect(deTextMacrosFolder, &TPathEdit::browseClicked, this,
+            [this] { guarded([this] { deTextMacrosFolderButtonClick(); }); });
+
+    edtEmailMsgSubject = new QLineEdit(group);
+    edtEmailMsgSubject->setObjectName(QStringLiteral("edtEmailMsgSubject"));
+    form->addWidget(captionLabel(QStringLiteral("Email subject"), group));
+    form->addWidget(edtEmailMsgSubject);
+
+    auto *attRow = new QHBoxLayout;
+    attRow->setSpacing(10);
+    attRow->addWidget(captionLabel(QStringLiteral("Email attachments (optional)"), group), 1);
+    auto *add = new TLinkLabel(QStringLiteral("Add"), group);
+    add->setObjectName(QStringLiteral("lblAttAdd"));
+    auto *removeSelected = new TLinkLabel(QStringLiteral("Remove selected"), group);
+    removeSelected->setObjectName(QStringLiteral("lblAttRemoveSelected"));
+    auto *removeAll = new TLinkLabel(QStringLiteral("Remove all"), group);
+    removeAll->setObjectName(QStringLiteral("lblAttRemoveAll"));
+    attRow->addWidget(add);
+    attRow->addWidget(removeSelected);
+    attRow->addWidget(removeAll);
+    form->addLayout(attRow);
+    jflEmailAtt = new TFileList(group);
+    jflEmailAtt->setObjectName(QStringLiteral("jflEmailAtt"));
+    jflEmailAtt->setFixedHeight(58);
+    form->addWidget(jflEmailAtt);
+    connect(add, &TLinkLabel::clicked, this, [this] { guarded([this] { lblAttAddClick(); }); });
+    connect(removeSelected, &TLinkLabel::clicked, this, &TfmMain::lblAttRemoveSelectedClick);
+    connect(removeAll, &TLinkLabel::clicked, this, &TfmMain::lblAttRemoveAllClick);
+    return group;
+}
+
+QWidget *TfmMain::createFilterGroup()
+{
+    ckgbFilterData = new QGroupBox(QStringLiteral("Filter data"), this);
+    ckgbFilterData->setObjectName(QStringLiteral("ckgbFilterData"));
+    // A checkable group disables everything inside it while unticked.
+    ckgbFilterData->setCheckable(true);
+    ckgbFilterData->setChecked(false);
+    auto *box = new QVBoxLayout(ckgbFilterData);
+    box->setContentsMargins(8, 4, 8, 6);
+    sepDatasetFilter = new TSearchEditPanel(ckgbFilterData);
+    sepDatasetFilter->setObjectName(QStringLiteral("sepDatasetFilter"));
+    sepDatasetFilter->SetMaxEditPanels(1);
+    TSearchOps ops;
+    ops.Equals = true;
+    ops.StartsWith = true;
+    ops.Between = true;
+    ops.GreaterThan = true;
+    ops.LessThan = true;
+    sepDatasetFilter->SetSearchOps(ops);
+    sepDatasetFilter->SetCaption(QStringLiteral("No datasource assigned"));
+    sepDatasetFilter->setMinimumHeight(TEditPanel::RowHeight);
+    box->addWidget(sepDatasetFilter);
+    return ckgbFilterData;
+}
+
+QWidget *TfmMain::createButtonColumn()
+{
+    auto *panel = new QWidget(this);
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 8, 0, 0);
+    col->setSpacing(8);
+    const struct {
+        QAction *action;
+        const char *name;
+    } buttons[] = {{actTemplatePreview, "btTemplatePreview"},
+                   {actLivePreview, "btLivePreview"},
+                   {actSendEmail, "btSendEmail"},
+                   {actExit, "btExit"}};
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(b.action->icon(), b.action->text(), panel);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setFixedSize(122, 40);
+        button->setIconSize(QSize(18, 18));
+        QAction *action = b.action;
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
+        button->setEnabled(action->isEnabled());
+        col->addWidget(button);
+    }
+    return panel;
+}
+
+void TfmMain::createMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction *setup = file->addAction(QStringLiteral("&Setup"));
+    setup->setObjectName(QStringLiteral("mnuSetup"));
+    connect(setup, &QAction::triggered, this, [this] { guarded([this] { mnuSetupClick(); }); });
+    file->addSeparator();
+    QAction *exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(exit, &QAction::triggered, this, &TfmMain::actExitExecute);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *guide = help->addAction(QStringLiteral("User &guide"));
+    guide->setObjectName(QStringLiteral("mnuUserGuide"));
+    connect(guide, &QAction::triggered, this, [this] { guarded([this] { mnuUserGuideClick(); }); });
+    QAction *updates = help->addAction(QStringLiteral("Check for updates"));
+    updates->setObjectName(QStringLiteral("mnuCheckForUpdates"));
+    connect(updates, &QAction::triggered, this, [this] { guarded([this] { mnuCheckForUpdatesClick(); }); });
+    QAction *about = help->addAction(QStringLiteral("A&bout"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, [this] { guarded([this] { mnuAboutClick(); }); });
+
+    // A command whose window this build does not have stays out of sight.
+    setup->setVisible(bool(FHooks.runSetup));
+    guide->setVisible(bool(FHooks.createHelpWindow));
+    updates->setVisible(bool(FHooks.openUpdateCheck));
+    about->setVisible(bool(FHooks.openAbout));
+    help->menuAction()->setVisible(guide->isVisible() || updates->isVisible() || about->isVisible());
+}
+
+void TfmMain::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const TarvoloError &e) {
+        FHooks.showError(this, e.message());
+    } catch (const std::exception &e) {
+        FHooks.showError(this, QString::fromUtf8(e.what()));
+    }
+}
+
+QString TfmMain::dialogStartDir(const QString &rememberedFile) const
+{
+    const QFileInfo info(rememberedFile);
+    if (!rememberedFile.isEmpty() && info.isFile())
+        return info.absolutePath();
+    return FLastDialogFolder;
+}
+
+void TfmMain::fillColumns(const QString &path)
+{
+    cmbSelectColumn->clear();
+    QStringList names;
+    GetListColumnNames(path, false, names);
+    cmbSelectColumn->addItems(names);
+    sepDatasetFilter->SetItems(names);
+}
+
+void TfmMain::deSelectMailingListButtonClick()
+{
+    const QStringList chosen = FHooks.openFiles(this, dialogStartDir(FListDataFile), kListFilter, false);
+    if (chosen.isEmpty())
+        return;
+    const QString path = chosen.first();
+    FLastDialogFolder = QFileInfo(path).absolutePath();
+    deSelectMailingList->setText(path);
+    fillColumns(path);
+    if (cmbSelectColumn->count() > 0) {
+        int col = 0;
+        if (!FindEmailAddrColumn(path, false, col) || col < 0 || col >= cmbSelectColumn->count())
+            col = 0;
+        cmbSelectColumn->setCurrentIndex(col);
+    }
+}
+
+void TfmMain::deSelectEmailTemplateButtonClick()
+{
+    const QStringList chosen = FHooks.openFiles(this, dialogStartDir(FEmailTemplateFile), kTemplateFilter, false);
+    if (chosen.isEmpty())
+        return;
+    FLastDialogFolder = QFileInfo(chosen.first()).absolutePath();
+    deSelectEmailTemplate->setText(chosen.first());
+}
+
+void TfmMain::deTextMacrosFolderButtonClick()
+{
+    const QString folder = FHooks.pickFolder(this, deTextMacrosFolder->text());
+    if (!folder.isEmpty())
+        deTextMacrosFolder->setText(folder);
+}
+
+void TfmMain::lblAttAddClick()
+{
+    const QStringList chosen = FHooks.openFiles(this, FLastDialogFolder, kAttachmentFilter, true);
+    if (chosen.isEmpty())
+        return;
+    FLastDialogFolder = QFileInfo(chosen.first()).absolutePath();
+    jflEmailAtt->AddFiles(chosen);
+}
+
+void TfmMain::lblAttRemoveSelectedClick() { jflEmailAtt->RemoveFirstSelected(); }
+
+void TfmMain::lblAttRemoveAllClick() { jflEmailAtt->clear(); }
+
+bool TfmMain::checkListChosen()
+{
+    if (!deSelectMailingList->text().isEmpty())
+        return true;
+    FHooks.showMessage(this, kNoListMessage);
+    return false;
+}
+
+bool TfmMain::checkTemplateChosen()
+{
+    if (!deSelectEmailTemplate->text().isEmpty())
+        return true;
+    FHooks.showMessage(this, kNoTemplateMessage);
+    return false;
+}
+
+TJobInputs TfmMain::jobInputs() const
+{
+    TJobInputs in;
+    in.ListDataFile = deSelectMailingList->text();
+    in.EmailColIndex = cmbSelectColumn->currentIndex();
+    in.EmailTemplateFile = deSelectEmailTemplate->text();
+    in.EmailSubject = edtEmailMsgSubject->text();
+    in.TextFileFolder = deTextMacrosFolder->text();
+    in.Attachments = jflEmailAtt->Paths();
+    in.FilterEnabled = ckgbFilterData->isChecked();
+    if (in.FilterEnabled)
+        sepDatasetFilter->GetSelection(&in.FilterLines);
+    return in;
+}
+
+void TfmMain::actSendEmailExecute()
+{
+    if (!checkListChosen() || !checkTemplateChosen())
+        return;
+    const TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
+    FHooks.openSendWindow(this, FSettings.FEmailSvr, job);
+}
+
+void TfmMain::actExitExecute() { close(); }
+
+void TfmMain::actTemplatePreviewExecute()
+{
+    if (!checkTemplateChosen())
+        return;
+    const TEmailerSetup job = BuildEmailerSetup(TJobKind::TemplatePreview, jobInputs(), FSettings.FEmailSvr);
+    int rowCount = 0;
+    std::unique_ptr<QDialog> preview = FHooks.createPreview(this, job, false, rowCount);
+    showPreview(*preview);
+}
+
+void TfmMain::actLivePreviewExecute()
+{
+    if (!checkListChosen() || !checkTemplateChosen())
+        return;
+    const TEmailerSetup job = BuildEmailerSetup(TJobKind::LivePreview, jobInputs(), FSettings.FEmailSvr);
+    int rowCount = 0;
+    std::unique_ptr<QDialog> preview = FHooks.createPreview(this, job, true, rowCount);
+    if (rowCount <= 0) {
+        preview.reset();
+        FHooks.showMessage(this, kNoRowsMessage);
+        return;
+    }
+    showPreview(*preview);
+}
+
+void TfmMain::showPreview(QDialog &preview)
+{
+    TLastUsed &lu = FSettings.FLastUsed;
+    // resize() keeps to the window's size limits, so all zeros give its smallest size.
+    preview.move(lu.PrvWinX, lu.PrvWinY);
+    preview.resize(lu.PrvWinW, lu.PrvWinH);
+    preview.exec();
+    lu.PrvWinX = preview.x();
+    lu.PrvWinY = preview.y();
+    lu.PrvWinW = preview.width();
+    lu.PrvWinH = preview.height();
+}
+
+void TfmMain::btnValidateEmailAddrClick()
+{
+    if (!checkListChosen())
+        return;
+    FListDataFile = deSelectMailingList->text();
+    FListEmailAddrColumnIndex = cmbSelectColumn->currentIndex();
+    FHooks.openValidationWindow(FListDataFile, FListEmailAddrColumnIndex);
+}
+
+void TfmMain::mnuSetupClick()
+{
+    TEmailSvr edited = FSettings.FEmailSvr;
+    if (!FHooks.runSetup(this, edited))
+        return;
+    FSettings.FEmailSvr = edited;
+    saveSettings();
+}
+
+void TfmMain::mnuUserGuideClick()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == kHelpWindowName) {
+            w->show();
+            w->showNormal();
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+    QWidget *help = FHooks.createHelpWindow();
+    help->show();
+}
+
+void TfmMain::mnuCheckForUpdatesClick() { FHooks.openUpdateCheck(this); }
+
+void TfmMain::mnuAboutClick() { FHooks.openAbout(this); }
+
+void TfmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    const TLastUsed &lu = FSettings.FLastUsed;
+    deSelectMailingList->setText(lu.FListDataFile);
+    if (!lu.FListDataFile.isEmpty() && QFileInfo(lu.FListDataFile).isFile()) {
+        try {
+            fillColumns(lu.FListDataFile);
+        } catch (const std::exception &) {
+            // A remembered list that cannot be read any more is not worth a message at start-up.
+        }
+    }
+    cmbSelectColumn->setCurrentIndex(lu.FListEmailColName.isEmpty() ? -1 : cmbSelectColumn->findText(lu.FListEmailColName));
+    deSelectEmailTemplate->setText(lu.FEmailTemplateFile);
+    edtEmailMsgSubject->setText(lu.FEmailSubject);
+    deTextMacrosFolder->setText(lu.FTextMacrosFolder);
+    jflEmailAtt->clear();
+    jflEmailAtt->AddFiles(lu.FEmailAttachmentList);
+    ckgbFilterData->setChecked(false);
+}
+
+void TfmMain::closeEvent(QCloseEvent *event)
+{
+    // Closing is never refused: a store that cannot be written is reported,
+    // and the window goes anyway.
+    guarded([this] { saveSettings(); });
+    event->accept();
+    // The manual goes with the application.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == kHelpWindowName)
+            w->close();
+}
+
+void TfmMain::saveSettings()
+{
+    TLastUsed &lu = FSettings.FLastUsed;
+    lu.FListDataFile = deSelectMailingList->text();
+    lu.FListEmailColName = cmbSelectColumn->currentIndex() >= 0 ? cmbSelectColumn->currentText() : QString();
+    lu.FEmailTemplateFile = deSelectEmailTemplate->text();
+    lu.FEmailSubject = edtEmailMsgSubject->text();
+    lu.FTextMacrosFolder = deTextMacrosFolder->text();
+    lu.FEmailAttachmentList = jflEmailAtt->Paths();
+    lu.WinX = x();
+    lu.WinY = y();
+    SaveSettings(*jaini, FSettings);
 }

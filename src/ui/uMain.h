@@ -1,18 +1,134 @@
 #pragma once
 
+#include "core/JobRecord.h"
+#include "core/Settings.h"
+
 #include <QMainWindow>
 
-class QLabel;
+#include <functional>
+#include <memory>
 
-// The main window in which a job is put together and sent.
+class QAction;
+class QDialog;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAppSettingsStorage;
+class TFileList;
+class TLinkLabel;
+class TPathEdit;
+class TSearchEditPanel;
+
+// The main window in which a job is put together and sent. It owns the
+// settings: read when it is created, written when it closes.
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
 public:
+    // What the window asks of the user or opens. Each has a working default;
+    // tests replace them with scripted answers.
+    struct THooks {
+        // Open-file dialog. filter in "Description|*.a;*.b|..." form. Returns
+        // the chosen paths, none when cancelled.
+        std::function<QStringList(QWidget *parent, const QString &startDir, const QString &filter, bool multiSelect)>
+            openFiles;
+        // Folder picker; empty when cancelled.
+        std::function<QString(QWidget *parent, const QString &startDir)> pickFolder;
+        // A plain message with one OK button.
+        std::function<void(QWidget *parent, const QString &text)> showMessage;
+        // An error the user should see; the window stays as it was.
+        std::function<void(QWidget *parent, const QString &text)> showError;
+        // The send window, modal, with copies of the server and job records.
+        std::function<void(QWidget *parent, const TEmailSvr &svr, const TEmailerSetup &job)> openSendWindow;
+        // The preview window, not shown yet; rowCount receives the number of
+        // rows it can show (live mode).
+        std::function<std::unique_ptr<QDialog>(QWidget *parent, const TEmailerSetup &job, bool livePreview,
+                                               int &rowCount)>
+            createPreview;
+        // The validation window, modal, without an owner.
+        std::function<void(const QString &listDataFile, int emailColIndex)> openValidationWindow;
+        // The Setup dialog, modal, editing svr; true when confirmed with OK.
+        std::function<bool(QWidget *parent, TEmailSvr &svr)> runSetup;
+        // A new user manual window owned by the application (no parent).
+        std::function<QWidget *()> createHelpWindow;
+        // Modal windows owned by the main window.
+        std::function<void(QWidget *parent)> openUpdateCheck;
+        std::function<void(QWidget *parent)> openAbout;
+    };
+
     explicit TfmMain(QWidget *parent = nullptr);
+    ~TfmMain() override;
+
+    THooks &Hooks() { return FHooks; }
+    const TSettings &Settings() const { return FSettings; }
+
+    static QString AppTitle(); // "Tarvolo - Home Edition", the caption of every message
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *createHeaderBand();
+    QWidget *createConfigGroup();
+    QWidget *createFilterGroup();
+    QWidget *createButtonColumn();
+    void createMenu();
+
+    void deSelectMailingListButtonClick();
+    void deSelectEmailTemplateButtonClick();
+    void deTextMacrosFolderButtonClick();
+    void lblAttAddClick();
+    void lblAttRemoveSelectedClick();
+    void lblAttRemoveAllClick();
+    void actSendEmailExecute();
+    void actExitExecute();
+    void actTemplatePreviewExecute();
+    void actLivePreviewExecute();
+    void btnValidateEmailAddrClick();
+    void mnuSetupClick();
+    void mnuUserGuideClick();
+    void mnuCheckForUpdatesClick();
+    void mnuAboutClick();
+
+    // Places the preview at its remembered geometry, shows it modally and
+    // remembers where the user left it.
+    void showPreview(QDialog &preview);
+    // Takes the last-used values over from the controls and writes everything.
+    void saveSettings();
+
+    // Refills the column list (and the filter's columns) from a list file.
+    void fillColumns(const QString &path);
+    bool checkListChosen();
+    bool checkTemplateChosen();
+    TJobInputs jobInputs() const;
+    // Runs a handler, showing what it throws instead of letting it escape.
+    void guarded(const std::function<void()> &handler);
+    QString dialogStartDir(const QString &rememberedFile) const;
+
+    THooks FHooks;
+    std::unique_ptr<TAppSettingsStorage> jaini;
+    TSettings FSettings;
+    QString FListDataFile;
+    int FListEmailAddrColumnIndex = -1;
+    QString FEmailTemplateFile;
+    QString FLastDialogFolder; // the one open-file dialog keeps only its folder between uses
+    bool FShownOnce = false;
 
     QLabel *imgLogo = nullptr;
+    TPathEdit *deSelectMailingList = nullptr;
+    QComboBox *cmbSelectColumn = nullptr;
+    QPushButton *btnValidateEmailAddr = nullptr;
+    TPathEdit *deSelectEmailTemplate = nullptr;
+    TPathEdit *deTextMacrosFolder = nullptr;
+    QLineEdit *edtEmailMsgSubject = nullptr;
+    TFileList *jflEmailAtt = nullptr;
+    QGroupBox *ckgbFilterData = nullptr;
+    TSearchEditPanel *sepDatasetFilter = nullptr;
+    QAction *actTemplatePreview = nullptr;
+    QAction *actLivePreview = nullptr;
+    QAction *actSendEmail = nullptr;
+    QAction *actExit = nullptr;
 };

@@ -8,7 +8,7 @@ TEST(TfmMain, ShowsTitleAndLogo)
 {
     TfmMain window;
     window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvolo - Home Edition"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvolo - Home Edition v1.0"));
     auto *logo = window.findChild<QLabel *>(QStringLiteral("imgLogo"));
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(logo->pixmap().isNull());

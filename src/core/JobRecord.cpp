@@ -1,0 +1,35 @@
+#include "core/JobRecord.h"
+
+#include "lists/FilterCondition.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const TEmailSvr &svr)
+{
+    TEmailerSetup job;
+    job.ListDataFile = inputs.ListDataFile;
+    job.ListDataFile_EmailColIndex = inputs.EmailColIndex;
+    job.EmailTemplateFile = inputs.EmailTemplateFile;
+    job.EmailSubject = inputs.EmailSubject;
+    job.TextFileFolder = inputs.TextFileFolder;
+    job.SvrReplyToEmailAddr = svr.SvrReplyToEmailAddr;
+    if (kind == TJobKind::SendEmail) {
+        job.EmailAttachments = SortAttachmentPaths(inputs.Attachments);
+        job.SvrUserName = svr.SvrUserName;
+        job.SvrSenderName = svr.SvrSenderName;
+    }
+    if (kind != TJobKind::TemplatePreview && inputs.FilterEnabled)
+        job.ListDataFilterCondition = JoinConditionLines(inputs.FilterLines);
+    return job;
+}
+
+QStringList SortAttachmentPaths(QStringList paths)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(paths.begin(), paths.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return paths;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Records.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the main window holds when the user starts a preview or a send.
+struct TJobInputs {
+    QString ListDataFile;
+    int EmailColIndex = -1; // -1: no column chosen
+    QString EmailTemplateFile;
+    QString EmailSubject;
+    QString TextFileFolder;
+    QStringList Attachments; // as the attachment list shows them
+    bool FilterEnabled = false;
+    QStringList FilterLines; // the filter builder's condition lines
+};
+
+enum class TJobKind { TemplatePreview, LivePreview, SendEmail };
+
+// The job record of one preview or send. Only a send carries attachments and
+// the sender; the previews ignore the filter only in template mode.
+TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const TEmailSvr &svr);
+
+// Ascending by full path, ignoring letter case by the user's locale.
+QStringList SortAttachmentPaths(QStringList paths);

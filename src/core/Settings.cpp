@@ -1,0 +1,73 @@
+#include "core/Settings.h"
+
+#include "platform/settings/AppSettingsStorage.h"
+
+const QString kSettingsOrganization = QStringLiteral("Tarvolo Home Edition");
+const QString kSettingsApplication = QStringLiteral("v10");
+
+namespace {
+const QString kAttachments = QStringLiteral("LastUsed_EmailAttachments");
+const QString kItemName = QStringLiteral("File");
+} // namespace
+
+void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
+{
+    TEmailSvr &svr = settings.FEmailSvr;
+    svr.SvrName = store.ReadString(QStringLiteral("EmailSvr_SvrName"), svr.SvrName);
+    svr.SvrPort = store.ReadInteger(QStringLiteral("EmailSvr_SvrPort"), 25);
+    svr.SvrUseSSL = store.ReadBoolean(QStringLiteral("EmailSvr_SvrUseSSL"), false);
+    svr.SvrUserName = store.ReadString(QStringLiteral("EmailSvr_SvrUserName"), svr.SvrUserName);
+    svr.SvrPassword = store.ReadProtectedString(QStringLiteral("EmailSvr_SvrPassword"), svr.SvrPassword);
+    svr.SvrSenderName = store.ReadString(QStringLiteral("EmailSvr_SvrSenderName"), svr.SvrSenderName);
+    svr.SvrReplyToEmailAddr = store.ReadString(QStringLiteral("EmailSvr_SvrReplyToEmailAddr"), svr.SvrReplyToEmailAddr);
+    TSvrThrottling &t = svr.SvrThrottling;
+    t.SvrThrottleSending_Enabled = store.ReadBoolean(QStringLiteral("EmailSvr_SvrThrottleSending_Enabled"), false);
+    t.SvrThrottleSending_EmailLimit = store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), 20);
+    t.SvrThrottleSending_IntervalSecs =
+        store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_IntervalSecs"), 600);
+
+    TLastUsed &lu = settings.FLastUsed;
+    lu.FListDataFile = store.ReadString(QStringLiteral("LastUsed_ListDataFile"), lu.FListDataFile);
+    lu.FListEmailColName = store.ReadString(QStringLiteral("LastUsed_ListEmailColName"), lu.FListEmailColName);
+    lu.FEmailTemplateFile = store.ReadString(QStringLiteral("LastUsed_EmailTemplateFile"), lu.FEmailTemplateFile);
+    lu.FEmailSubject = store.ReadString(QStringLiteral("LastUsed_EmailSubject"), lu.FEmailSubject);
+    lu.WinX = store.ReadInteger(QStringLiteral("LastUsed_WinX"), lu.WinX);
+    lu.WinY = store.ReadInteger(QStringLiteral("LastUsed_WinY"), lu.WinY);
+    lu.PrvWinX = store.ReadInteger(QStringLiteral("LastUsed_PrvWinX"), lu.PrvWinX);
+    lu.PrvWinY = store.ReadInteger(QStringLiteral("LastUsed_PrvWinY"), lu.PrvWinY);
+    lu.PrvWinW = store.ReadInteger(QStringLiteral("LastUsed_PrvWinW"), lu.PrvWinW);
+    lu.PrvWinH = store.ReadInteger(QStringLiteral("LastUsed_PrvWinH"), lu.PrvWinH);
+    lu.FTextMacrosFolder = store.ReadString(QStringLiteral("LastUsed_TextMacrosFolder"), lu.FTextMacrosFolder);
+    store.ReadStringList(kAttachments, lu.FEmailAttachmentList, true, kItemName);
+}
+
+void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
+{
+    const TEmailSvr &svr = settings.FEmailSvr;
+    store.WriteString(QStringLiteral("EmailSvr_SvrName"), svr.SvrName);
+    store.WriteInteger(QStringLiteral("EmailSvr_SvrPort"), svr.SvrPort);
+    store.WriteBoolean(QStringLiteral("EmailSvr_SvrUseSSL"), svr.SvrUseSSL);
+    store.WriteString(QStringLiteral("EmailSvr_SvrUserName"), svr.SvrUserName);
+    store.WriteProtectedString(QStringLiteral("EmailSvr_SvrPassword"), svr.SvrPassword);
+    store.WriteString(QStringLiteral("EmailSvr_SvrSenderName"), svr.SvrSenderName);
+    store.WriteString(QStringLiteral("EmailSvr_SvrReplyToEmailAddr"), svr.SvrReplyToEmailAddr);
+    const TSvrThrottling &t = svr.SvrThrottling;
+    store.WriteBoolean(QStringLiteral("EmailSvr_SvrThrottleSending_Enabled"), t.SvrThrottleSending_Enabled);
+    store.WriteInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), t.SvrThrottleSending_EmailLimit);
+    store.WriteInteger(QStringLiteral("EmailSvr_SvrThrottleSending_IntervalSecs"), t.SvrThrottleSending_IntervalSecs);
+
+    const TLastUsed &lu = settings.FLastUsed;
+    store.WriteString(QStringLiteral("LastUsed_ListDataFile"), lu.FListDataFile);
+    store.WriteString(QStringLiteral("LastUsed_ListEmailColName"), lu.FListEmailColName);
+    store.WriteString(QStringLiteral("LastUsed_EmailTemplateFile"), lu.FEmailTemplateFile);
+    store.WriteString(QStringLiteral("LastUsed_EmailSubject"), lu.FEmailSubject);
+    store.WriteString(QStringLiteral("LastUsed_TextMacrosFolder"), lu.FTextMacrosFolder);
+    store.WriteStringList(kAttachments, lu.FEmailAttachmentList, kItemName);
+    store.WriteInteger(QStringLiteral("LastUsed_WinX"), lu.WinX);
+    store.WriteInteger(QStringLiteral("LastUsed_WinY"), lu.WinY);
+    store.WriteInteger(QStringLiteral("LastUsed_PrvWinX"), lu.PrvWinX);
+    store.WriteInteger(QStringLiteral("LastUsed_PrvWinY"), lu.PrvWinY);
+    store.WriteInteger(QStringLiteral("LastUsed_PrvWinW"), lu.PrvWinW);
+    store.WriteInteger(QStringLiteral("LastUsed_PrvWinH"), lu.PrvWinH);
+    store.Flush();
+}

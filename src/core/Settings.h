@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class TAppSettingsStorage;
+
+// The values of the last job the user put together, and window geometry.
+struct TLastUsed {
+    QString FListDataFile;
+    QString FListEmailColName; // "COL_n", empty when no column was chosen
+    QString FEmailTemplateFile;
+    QString FEmailSubject;
+    QStringList FEmailAttachmentList;
+    std::int32_t WinX = 0;
+    std::int32_t WinY = 0;
+    std::int32_t PrvWinX = 0;
+    std::int32_t PrvWinY = 0;
+    std::int32_t PrvWinW = 0;
+    std::int32_t PrvWinH = 0;
+    QString FTextMacrosFolder;
+};
+
+// Everything the program keeps per user.
+struct TSettings {
+    TSettings() { FEmailSvr.SvrThrottling = TSvrThrottling{false, 0, 0}; }
+    TEmailSvr FEmailSvr;
+    TLastUsed FLastUsed;
+};
+
+// Where the settings live: organization and application of the store.
+extern const QString kSettingsOrganization; // "Tarvolo Home Edition"
+extern const QString kSettingsApplication;  // "v10"
+
+// Reads every value into settings. Strings and geometry default to what the
+// record holds; port, SSL, throttle flag, limit and interval to 25, false,
+// false, 20 and 600. Never fails.
+void LoadSettings(const TAppSettingsStorage &store, TSettings &settings);
+// Writes the server values, then the last-used values, then the geometry.
+// Throws TarvoloError when the store cannot be written.
+void SaveSettings(TAppSettingsStorage &store, const TSettings &settings);

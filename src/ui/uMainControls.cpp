@@ -1,0 +1,112 @@
+#include "ui/uMainControls.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+TPathEdit::TPathEdit(QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_browse = new QToolButton(this);
+    m_browse->setObjectName(QStringLiteral("btnBrowse"));
+    m_browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_browse->setToolTip(tr("Browse"));
+    m_browse->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_browse);
+    connect(m_browse, &QToolButton::clicked, this, &TPathEdit::browseClicked);
+    setFocusProxy(m_edit);
+}
+
+QString TPathEdit::text() const { return m_edit->text(); }
+void TPathEdit::setText(const QString &text) { m_edit->setText(text); }
+
+TLinkLabel::TLinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    setCursor(Qt::PointingHandCursor);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    setPalette(pal);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+TFileList::TFileList(QWidget *parent) : QListWidget(parent), m_checkTimer(new QTimer(this))
+{
+    setViewMode(QListView::ListMode);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setUniformItemSizes(true);
+    m_checkTimer->setInterval(3000);
+    connect(m_checkTimer, &QTimer::timeout, this, &TFileList::CheckFiles);
+    m_checkTimer->start();
+}
+
+void TFileList::AddFiles(const QStringList &paths)
+{
+    static QFileIconProvider icons;
+    QStringList present = Paths();
+    for (const QString &path : paths) {
+        if (path.isEmpty() || present.contains(path))
+            continue;
+        present.append(path);
+        QIcon icon = icons.icon(QFileInfo(path));
+        if (icon.isNull()) // a file that has gone still lines up with the others
+            icon = icons.icon(QFileIconProvider::File);
+        auto *item = new QListWidgetItem(icon, QFileInfo(path).fileName(), this);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    }
+    CheckFiles();
+}
+
+bool TFileList::RemoveFirstSelected()
+{
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->isSelected()) {
+            delete takeItem(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList TFileList::Paths() const
+{
+    QStringList paths;
+    for (int i = 0; i < count(); ++i)
+        paths.append(item(i)->data(Qt::UserRole).toString());
+    return paths;
+}
+
+void TFileList::CheckFiles()
+{
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem *it = item(i);
+        const QString path = it->data(Qt::UserRole).toString();
+        const bool exists = QFileInfo(path).isFile();
+        QFont f = font();
+        f.setStrikeOut(!exists);
+        it->setFont(f);
+        it->setForeground(exists ? palette().color(QPalette::Text) : QColor(160, 0, 0));
+        it->setToolTip(exists ? path : path + tr(" (file not found)"));
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLabel>
+#include <QListWidget>
+#include <QWidget>
+
+class QLineEdit;
+class QTimer;
+class QToolButton;
+
+// A path edit with a browse button. The window decides what browsing does.
+class TPathEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPathEdit(QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    QLineEdit *edit() const { return m_edit; }
+    QToolButton *browseButton() const { return m_browse; }
+
+signals:
+    void browseClicked();
+
+private:
+    QLineEdit *m_edit;
+    QToolButton *m_browse;
+};
+
+// An underlined text with a hand cursor that acts on click.
+class TLinkLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TLinkLabel(const QString &text, QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// Files with their type's icon, each path at most once. A timer marks the
+// entries whose file has gone, so the user sees it before sending.
+class TFileList : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit TFileList(QWidget *parent = nullptr);
+
+    // Appends the paths not yet present, in the given order.
+    void AddFiles(const QStringList &paths);
+    // Removes the first selected entry in list order; false when none is selected.
+    bool RemoveFirstSelected();
+    QStringList Paths() const;
+    // Marks missing files now instead of at the next tick.
+    void CheckFiles();
+
+private:
+    QTimer *m_checkTimer;
+};

@@ -1,0 +1,185 @@
+#include "core/JobRecord.h"
+#include "core/Settings.h"
+
+#include "platform/settings/AppSettingsStorage.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+TSettings sampleSettings()
+{
+    TSettings s;
+    s.FEmailSvr.SvrName = QStringLiteral("smtp.example.org");
+    s.FEmailSvr.SvrPort = 587;
+    s.FEmailSvr.SvrUseSSL = true;
+    s.FEmailSvr.SvrUserName = QStringLiteral("me@example.org");
+    s.FEmailSvr.SvrPassword = QStringLiteral("pw-\u00e4=;,\"x");
+    s.FEmailSvr.SvrSenderName = QStringLiteral("Me, Myself");
+    s.FEmailSvr.SvrReplyToEmailAddr = QStringLiteral("reply@example.org");
+    s.FEmailSvr.SvrThrottling = {true, 7, 120};
+    s.FLastUsed.FListDataFile = QStringLiteral("/data/list.csv");
+    s.FLastUsed.FListEmailColName = QStringLiteral("COL_3");
+    s.FLastUsed.FEmailTemplateFile = QStringLiteral("/data/t.html");
+    s.FLastUsed.FEmailSubject = QStringLiteral("Hello [%COL_1%]");
+    s.FLastUsed.FEmailAttachmentList = {QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf")};
+    s.FLastUsed.WinX = -1200;
+    s.FLastUsed.WinY = 40;
+    s.FLastUsed.PrvWinX = 10;
+    s.FLastUsed.PrvWinY = -20;
+    s.FLastUsed.PrvWinW = 800;
+    s.FLastUsed.PrvWinH = 600;
+    s.FLastUsed.FTextMacrosFolder = QStringLiteral("/data/macros");
+    return s;
+}
+
+void expectSame(const TSettings &a, const TSettings &b)
+{
+    EXPECT_EQ(a.FEmailSvr.SvrName, b.FEmailSvr.SvrName);
+    EXPECT_EQ(a.FEmailSvr.SvrPort, b.FEmailSvr.SvrPort);
+    EXPECT_EQ(a.FEmailSvr.SvrUseSSL, b.FEmailSvr.SvrUseSSL);
+    EXPECT_EQ(a.FEmailSvr.SvrUserName, b.FEmailSvr.SvrUserName);
+    EXPECT_EQ(a.FEmailSvr.SvrPassword, b.FEmailSvr.SvrPassword);
+    EXPECT_EQ(a.FEmailSvr.SvrSenderName, b.FEmailSvr.SvrSenderName);
+    EXPECT_EQ(a.FEmailSvr.SvrReplyToEmailAddr, b.FEmailSvr.SvrReplyToEmailAddr);
+    EXPECT_EQ(a.FEmailSvr.SvrThrottling.SvrThrottleSending_Enabled, b.FEmailSvr.SvrThrottling.SvrThrottleSending_Enabled);
+    EXPECT_EQ(a.FEmailSvr.SvrThrottling.SvrThrottleSending_EmailLimit,
+              b.FEmailSvr.SvrThrottling.SvrThrottleSending_EmailLimit);
+    EXPECT_EQ(a.FEmailSvr.SvrThrottling.SvrThrottleSending_IntervalSecs,
+              b.FEmailSvr.SvrThrottling.SvrThrottleSending_IntervalSecs);
+    const TLastUsed &x = a.FLastUsed, &y = b.FLastUsed;
+    EXPECT_EQ(x.FListDataFile, y.FListDataFile);
+    EXPECT_EQ(x.FListEmailColName, y.FListEmailColName);
+    EXPECT_EQ(x.FEmailTemplateFile, y.FEmailTemplateFile);
+    EXPECT_EQ(x.FEmailSubject, y.FEmailSubject);
+    EXPECT_EQ(x.FEmailAttachmentList, y.FEmailAttachmentList);
+    EXPECT_EQ(x.WinX, y.WinX);
+    EXPECT_EQ(x.WinY, y.WinY);
+    EXPECT_EQ(x.PrvWinX, y.PrvWinX);
+    EXPECT_EQ(x.PrvWinY, y.PrvWinY);
+    EXPECT_EQ(x.PrvWinW, y.PrvWinW);
+    EXPECT_EQ(x.PrvWinH, y.PrvWinH);
+    EXPECT_EQ(x.FTextMacrosFolder, y.FTextMacrosFolder);
+}
+
+} // namespace
+
+TEST(Settings, FirstStartWithoutStoreGivesTheDefaults)
+{
+    TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+    TSettings s;
+    LoadSettings(store, s);
+    TSettings expected;
+    expected.FEmailSvr.SvrPort = 25;
+    expected.FEmailSvr.SvrThrottling = {false, 20, 600};
+    expectSame(s, expected);
+    EXPECT_TRUE(s.FEmailSvr.SvrName.isEmpty());
+}
+
+TEST(Settings, SavedSettingsReadBackInAFreshProcess)
+{
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        // What an earlier, longer attachment list left behind goes.
+        TSettings longer = sampleSettings();
+        longer.FLastUsed.FEmailAttachmentList = {"/1", "/2", "/3", "/4", "/5"};
+        SaveSettings(store, longer);
+        SaveSettings(store, sampleSettings());
+    }
+    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition/v10.conf");
+    const QByteArray bytes = readFile(file);
+    EXPECT_FALSE(bytes.contains("pw-")) << "the password is never stored in clear";
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        EXPECT_EQ(raw.value("EmailSvr_SvrUseSSL").toString(), "TRUE");
+        EXPECT_EQ(raw.value("EmailSvr_SvrThrottleSending_IntervalSecs").toString(), "120");
+        raw.beginGroup("LastUsed_EmailAttachments");
+        EXPECT_EQ(raw.childKeys(), (QStringList{"Count", "File0", "File1"}));
+    }
+    const ProcessResult r = runProcess(QCoreApplication::applicationFilePath(),
+                                       {QStringLiteral("--gtest_filter=SettingsFresh.LoadsTheSample")}, {}, 60000,
+                                       {QStringLiteral("TARVOLO_FRESH_CONFIG=") + qEnvironmentVariable("XDG_CONFIG_HOME")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+}
+
+// The reading half of the test above; it runs only when started by it.
+TEST(SettingsFresh, LoadsTheSample)
+{
+    const QString config = qEnvironmentVariable("TARVOLO_FRESH_CONFIG");
+    if (config.isEmpty())
+        GTEST_SKIP() << "started by SavedSettingsReadBackInAFreshProcess";
+    TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication, config);
+    TSettings s;
+    LoadSettings(store, s);
+    expectSame(s, sampleSettings());
+}
+
+TEST(Settings, UnreadableValuesKeepTheirDefaults)
+{
+    const QString root = makeTempSubdir();
+    QDir().mkpath(root + QStringLiteral("/Tarvolo Home Edition"));
+    writeFile(root + QStringLiteral("/Tarvolo Home Edition/v10.conf"),
+              "[General]\nEmailSvr_SvrPort=abc\nEmailSvr_SvrUseSSL=perhaps\nEmailSvr_SvrPassword=clear\n"
+              "EmailSvr_SvrThrottleSending_EmailLimit=\nLastUsed_WinX=-5\nLastUsed_EmailAttachments=/a\\n/b\n");
+    TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication, root);
+    TSettings s;
+    s.FLastUsed.FEmailSubject = QStringLiteral("kept");
+    LoadSettings(store, s);
+    EXPECT_EQ(s.FEmailSvr.SvrPort, 25);
+    EXPECT_FALSE(s.FEmailSvr.SvrUseSSL);
+    EXPECT_EQ(s.FEmailSvr.SvrPassword, QStringLiteral("clear"));
+    EXPECT_EQ(s.FEmailSvr.SvrThrottling.SvrThrottleSending_EmailLimit, 20);
+    EXPECT_EQ(s.FLastUsed.WinX, -5);
+    EXPECT_EQ(s.FLastUsed.FEmailSubject, QStringLiteral("kept"));
+    EXPECT_EQ(s.FLastUsed.FEmailAttachmentList, (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
+}
+
+TEST(JobRecord, FieldsByKindOfJob)
+{
+    TEmailSvr svr;
+    svr.SvrUserName = QStringLiteral("me@example.org");
+    svr.SvrSenderName = QStringLiteral("Me");
+    svr.SvrReplyToEmailAddr = QStringLiteral("r@example.org");
+    TJobInputs in;
+    in.ListDataFile = QStringLiteral("/l.csv");
+    in.EmailColIndex = -1;
+    in.EmailTemplateFile = QStringLiteral("/t.rtf");
+    in.EmailSubject = QStringLiteral("S");
+    in.TextFileFolder = QStringLiteral("/m");
+    in.Attachments = {QStringLiteral("/b/z.txt"), QStringLiteral("/B/a.txt"), QStringLiteral("/a/Y.txt")};
+    in.FilterEnabled = true;
+    in.FilterLines = {QStringLiteral(" {COL_1} {equals} {x} ")};
+
+    const TEmailerSetup send = BuildEmailerSetup(TJobKind::SendEmail, in, svr);
+    EXPECT_EQ(send.ListDataFile, in.ListDataFile);
+    EXPECT_EQ(send.ListDataFile_EmailColIndex, -1);
+    EXPECT_EQ(send.EmailTemplateFile, in.EmailTemplateFile);
+    EXPECT_EQ(send.EmailSubject, in.EmailSubject);
+    EXPECT_EQ(send.TextFileFolder, in.TextFileFolder);
+    EXPECT_EQ(send.EmailAttachments,
+              (QStringList{QStringLiteral("/a/Y.txt"), QStringLiteral("/B/a.txt"), QStringLiteral("/b/z.txt")}));
+    EXPECT_EQ(send.SvrUserName, svr.SvrUserName);
+    EXPECT_EQ(send.SvrSenderName, svr.SvrSenderName);
+    EXPECT_EQ(send.SvrReplyToEmailAddr, svr.SvrReplyToEmailAddr);
+    EXPECT_EQ(send.ListDataFilterCondition, QStringLiteral(" {COL_1} {equals} {x} \r\n"));
+
+    const TEmailerSetup live = BuildEmailerSetup(TJobKind::LivePreview, in, svr);
+    EXPECT_TRUE(live.EmailAttachments.isEmpty());
+    EXPECT_TRUE(live.SvrUserName.isEmpty());
+    EXPECT_TRUE(live.SvrSenderName.isEmpty());
+    EXPECT_EQ(live.SvrReplyToEmailAddr, svr.SvrReplyToEmailAddr);
+    EXPECT_EQ(live.ListDataFilterCondition, send.ListDataFilterCondition);
+
+    const TEmailerSetup tpl = BuildEmailerSetup(TJobKind::TemplatePreview, in, svr);
+    EXPECT_TRUE(tpl.ListDataFilterCondition.isEmpty());
+    EXPECT_TRUE(tpl.EmailAttachments.isEmpty());
+
+    in.FilterEnabled = false;
+    EXPECT_TRUE(BuildEmailerSetup(TJobKind::SendEmail, in, svr).ListDataFilterCondition.isEmpty());
+}

@@ -1,0 +1,392 @@
+#include "ui/uMain.h"
+#include "ui/uMainControls.h"
+#include "ui/uSearchEditPanel.h"
+
+#include "core/Settings.h"
+#include "platform/settings/AppSettingsStorage.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct DialogCall {
+    QString startDir;
+    QString filter;
+    bool multi = false;
+};
+
+// The main window with every dialog answered by the test.
+struct Harness {
+    TfmMain w;
+    QList<QStringList> answers; // what the next open-file dialogs return
+    QList<DialogCall> calls;
+    QStringList messages;
+    QStringList errors;
+    QList<TEmailerSetup> jobs;
+    QList<TEmailSvr> servers;
+
+    Harness()
+    {
+        w.Hooks().openFiles = [this](QWidget *, const QString &dir, const QString &filter, bool multi) {
+            calls.append({dir, filter, multi});
+            return answers.isEmpty() ? QStringList() : answers.takeFirst();
+        };
+        w.Hooks().pickFolder = [](QWidget *, const QString &) { return QStringLiteral("/picked/folder"); };
+        w.Hooks().showMessage = [this](QWidget *, const QString &text) { messages.append(text); };
+        w.Hooks().showError = [this](QWidget *, const QString &text) { errors.append(text); };
+        w.Hooks().openSendWindow = [this](QWidget *, const TEmailSvr &svr, const TEmailerSetup &job) {
+            servers.append(svr);
+            jobs.append(job);
+        };
+        w.show();
+    }
+
+    template<typename T> T *get(const char *name)
+    {
+        T *child = w.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    void browse(const char *pathEdit, const QStringList &answer)
+    {
+        answers.append(answer);
+        QTest::mouseClick(get<TPathEdit>(pathEdit)->browseButton(), Qt::LeftButton);
+    }
+    void link(const char *name) { QTest::mouseClick(get<TLinkLabel>(name), Qt::LeftButton); }
+    void type(const char *pathEdit, const QString &text)
+    {
+        QLineEdit *edit = get<TPathEdit>(pathEdit)->edit();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    QComboBox *columns() { return get<QComboBox>("cmbSelectColumn"); }
+    QStringList columnItems()
+    {
+        QStringList items;
+        for (int i = 0; i < columns()->count(); ++i)
+            items.append(columns()->itemText(i));
+        return items;
+    }
+    void send() { QTest::mouseClick(get<QPushButton>("btSendEmail"), Qt::LeftButton); }
+};
+
+QString writeList(const QString &name, const QByteArray &csv)
+{
+    const QString path = makeTempSubdir(QStringLiteral("lists")) + u'/' + name;
+    writeFile(path, csv);
+    return path;
+}
+
+} // namespace
+
+TEST(TfmMainWorkflow, FirstStartShowsTheEmptyJobAtTheOrigin)
+{
+    Harness h;
+    EXPECT_EQ(h.w.pos(), QPoint(0, 0));
+    for (const char *edit : {"deSelectMailingList", "deSelectEmailTemplate", "deTextMacrosFolder"})
+        EXPECT_TRUE(h.get<TPathEdit>(edit)->text().isEmpty()) << edit;
+    EXPECT_EQ(h.columns()->count(), 0);
+    EXPECT_TRUE(h.get<QLineEdit>("edtEmailMsgSubject")->text().isEmpty());
+    EXPECT_EQ(h.get<TFileList>("jflEmailAtt")->count(), 0);
+    auto *filter = h.get<QGroupBox>("ckgbFilterData");
+    EXPECT_TRUE(filter->isCheckable());
+    EXPECT_FALSE(filter->isChecked());
+    auto *builder = h.get<TSearchEditPanel>("sepDatasetFilter");
+    EXPECT_FALSE(builder->isEnabled()) << "unticked disables the builder";
+    EXPECT_EQ(builder->Caption(), QStringLiteral("No datasource assigned"));
+    EXPECT_EQ(builder->MaxEditPanels(), 1);
+    EXPECT_EQ(SearchOpNames(builder->SearchOps()),
+              (QStringList{"equals", "starts with", "between", "greater than", "less than"}));
+    filter->setChecked(true);
+    EXPECT_TRUE(builder->isEnabled());
+
+    QStringList labels;
+    for (QLabel *l : h.w.findChildren<QLabel *>())
+        labels.append(l->text());
+    for (const char *text : {"Select mailing list data file (*.CSV, *.XLS, *.XLSX)",
+                             "Select the column that contains e-mail address",
+                             "Select email template (*.HTML, *.RTF, *.DOC, *.DOCX)",
+                             "Select folder containing text files (for text-file macros) (optional)", "Email subject",
+                             "Email attachments (optional)", "Add", "Remove selected", "Remove all", "Tarvolo ",
+                             "Home Edition "})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(h.get<QPushButton>("btnValidateEmailAddr")->text(), QStringLiteral("Validate email addresses"));
+    EXPECT_EQ(h.get<QPushButton>("btTemplatePreview")->text(), QStringLiteral("Template Preview"));
+    EXPECT_EQ(h.get<QPushButton>("btLivePreview")->text(), QStringLiteral("Live Preview"));
+    EXPECT_EQ(h.get<QPushButton>("btSendEmail")->text(), QStringLiteral("Send email"));
+    EXPECT_EQ(h.get<QPushButton>("btExit")->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(h.get<QGroupBox>("gbMailMergeConfig")->title(), QStringLiteral("Mail merge configuration"));
+}
+
+TEST(TfmMainWorkflow, ChoosingAListFillsTheColumnsAndPicksTheAddressColumn)
+{
+    const struct {
+        const char *name;
+        QByteArray csv;
+        QStringList items;
+        int selected;
+    } cases[] = {
+        {"third.csv", "Ann,Smith,ann@example.org,x\nBob,Jones,bob@example.org,y\n",
+         {"COL_1", "COL_2", "COL_3", "COL_4"}, 2},
+        {"none.csv", "Ann,Smith\nbob@example.org,x\n", {"COL_1", "COL_2"}, 0},
+        {"empty.csv", "", {}, -1},
+    };
+    Harness h;
+    for (const auto &c : cases) {
+        const QString path = writeList(QString::fromLatin1(c.name), c.csv);
+        h.browse("deSelectMailingList", {path});
+        EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), path);
+        EXPECT_EQ(h.columnItems(), c.items) << c.name;
+        EXPECT_EQ(h.columns()->currentIndex(), c.selected) << c.name;
+    }
+    ASSERT_EQ(h.calls.size(), 3);
+    EXPECT_EQ(h.calls[0].filter,
+              QStringLiteral("All supported formats (*.csv, *.xlsx, *.xls)|*.csv;*.xlsx;*.xls|Comma-separated values "
+                             "files (*.csv)|*.csv|Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls"));
+    EXPECT_FALSE(h.calls[0].multi);
+    EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'\n').toStdString();
+
+    // Cancelling changes nothing; a typed path leaves the columns alone.
+    const QString shown = h.get<TPathEdit>("deSelectMailingList")->text();
+    h.browse("deSelectMailingList", {});
+    EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), shown);
+    h.browse("deSelectMailingList", {writeList(QStringLiteral("again.csv"), "a@b.cd\n")});
+    h.type("deSelectMailingList", QStringLiteral("/typed/list.csv"));
+    EXPECT_EQ(h.columnItems(), QStringList{QStringLiteral("COL_1")});
+}
+
+TEST(TfmMainWorkflow, UnreadableListIsReportedAndLeavesNoColumns)
+{
+    Harness h;
+    h.browse("deSelectMailingList", {writeList(QStringLiteral("good.csv"), "a,b@c.de\n")});
+    ASSERT_EQ(h.columns()->count(), 2);
+    auto *builder = h.get<TSearchEditPanel>("sepDatasetFilter");
+    EXPECT_EQ(builder->Items(), (QStringList{"COL_1", "COL_2"}));
+    const QString bad = writeList(QStringLiteral("bad.xlsx"), "this is not a workbook");
+    h.browse("deSelectMailingList", {bad});
+    ASSERT_EQ(h.errors.size(), 1);
+    EXPECT_TRUE(h.errors[0].contains(QStringLiteral("bad.xlsx"))) << h.errors[0].toStdString();
+    EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), bad);
+    EXPECT_EQ(h.columns()->count(), 0);
+    EXPECT_EQ(builder->Items(), (QStringList{"COL_1", "COL_2"})) << "the filter keeps its columns";
+}
+
+TEST(TfmMainWorkflow, TickedFilterGoesIntoTheJob)
+{
+    Harness h;
+    h.browse("deSelectMailingList", {writeList(QStringLiteral("city.csv"), "a@b.org,London\nc@d.org,Paris\n")});
+    h.type("deSelectEmailTemplate", QStringLiteral("/t.html"));
+    auto *builder = h.get<TSearchEditPanel>("sepDatasetFilter");
+    EXPECT_EQ(builder->Items(), (QStringList{"COL_1", "COL_2"}));
+    ASSERT_EQ(builder->EditPanels(), 1);
+    auto *filter = h.get<QGroupBox>("ckgbFilterData");
+    filter->setChecked(true);
+    TEditPanel *row = builder->EditPanel(0);
+    row->cmbField->setCurrentIndex(1);
+    row->cmbOperator->setCurrentIndex(row->cmbOperator->findText(QStringLiteral("equals")));
+    QTest::keyClicks(row->txtCriteriaA, QStringLiteral("London"));
+    h.send();
+    filter->setChecked(false);
+    h.send();
+    ASSERT_EQ(h.jobs.size(), 2);
+    EXPECT_EQ(h.jobs[0].ListDataFilterCondition, builder->GetConditionText());
+    EXPECT_TRUE(h.jobs[0].ListDataFilterCondition.contains(QStringLiteral("{COL_2}")))
+        << h.jobs[0].ListDataFilterCondition.toStdString();
+    EXPECT_TRUE(h.jobs[0].ListDataFilterCondition.contains(QStringLiteral("{London}")));
+    EXPECT_TRUE(h.jobs[1].ListDataFilterCondition.isEmpty()) << "unticked ignores the condition";
+}
+
+TEST(TfmMainWorkflow, TemplateAndFolderChoices)
+{
+    Harness h;
+    const QString list = writeList(QStringLiteral("l.csv"), "x@y.org\n");
+    h.browse("deSelectMailingList", {list});
+    h.browse("deSelectEmailTemplate", {QStringLiteral("/t/letter.docx")});
+    EXPECT_EQ(h.get<TPathEdit>("deSelectEmailTemplate")->text(), QStringLiteral("/t/letter.docx"));
+    ASSERT_EQ(h.calls.size(), 2);
+    EXPECT_EQ(h.calls[1].filter,
+              QStringLiteral("All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;"
+                             "*.doc|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents "
+                             "(*.docx, *.doc)|*.docx;*.doc"));
+    EXPECT_FALSE(h.calls[1].multi);
+    // One dialog: only its folder carries over.
+    EXPECT_EQ(h.calls[1].startDir, QFileInfo(list).absolutePath());
+    h.browse("deSelectEmailTemplate", {});
+    EXPECT_EQ(h.get<TPathEdit>("deSelectEmailTemplate")->text(), QStringLiteral("/t/letter.docx"));
+
+    h.browse("deTextMacrosFolder", {});
+    EXPECT_EQ(h.get<TPathEdit>("deTextMacrosFolder")->text(), QStringLiteral("/picked/folder"));
+}
+
+TEST(TfmMainWorkflow, SendChecksTheListAndTheTemplateFirst)
+{
+    Harness h;
+    h.send();
+    h.type("deSelectMailingList", QStringLiteral("/typed/list.csv"));
+    h.send();
+    EXPECT_EQ(h.messages, (QStringList{QStringLiteral("Error. A list data file has not been selected."),
+                                       QStringLiteral("Error. An email template file has not been selected.")}));
+    EXPECT_TRUE(h.jobs.isEmpty());
+}
+
+TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
+{
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        s.FEmailSvr.SvrName = QStringLiteral("smtp.example.org");
+        s.FEmailSvr.SvrPort = 465;
+        s.FEmailSvr.SvrPassword = QStringLiteral("pw");
+        s.FEmailSvr.SvrUserName = QStringLiteral("me@example.org");
+        s.FEmailSvr.SvrSenderName = QStringLiteral("Me");
+        s.FEmailSvr.SvrReplyToEmailAddr = QStringLiteral("r@example.org");
+        s.FEmailSvr.SvrThrottling = {true, 5, 300};
+        SaveSettings(store, s);
+    }
+    Harness h;
+    const QString dir = makeTempSubdir(QStringLiteral("att"));
+    QStringList files;
+    for (const char *name : {"b.txt", "A.txt", "c.txt"}) {
+        files.append(dir + u'/' + QString::fromLatin1(name));
+        writeFile(files.last(), "x");
+    }
+    h.answers.append({files[0], files[2]});
+    h.link("lblAttAdd");
+    h.answers.append({files[1], files[0]});
+    h.link("lblAttAdd");
+    EXPECT_EQ(h.calls.last().filter, QStringLiteral("All files (*.*)|*.*"));
+    EXPECT_TRUE(h.calls.last().multi);
+    EXPECT_EQ(h.get<TFileList>("jflEmailAtt")->Paths(), (QStringList{files[0], files[2], files[1]}));
+
+    h.type("deSelectMailingList", QStringLiteral("/typed/list.csv"));
+    h.type("deSelectEmailTemplate", QStringLiteral("/typed/t.html"));
+    h.type("deTextMacrosFolder", QStringLiteral("/macros"));
+    QTest::keyClicks(h.get<QLineEdit>("edtEmailMsgSubject"), QStringLiteral("Hi [%COL_1%]"));
+    h.get<QGroupBox>("ckgbFilterData")->setChecked(false);
+    h.send();
+    ASSERT_EQ(h.jobs.size(), 1);
+    const TEmailerSetup &job = h.jobs[0];
+    EXPECT_EQ(job.ListDataFile, QStringLiteral("/typed/list.csv"));
+    EXPECT_EQ(job.ListDataFile_EmailColIndex, -1);
+    EXPECT_EQ(job.EmailTemplateFile, QStringLiteral("/typed/t.html"));
+    EXPECT_EQ(job.EmailSubject, QStringLiteral("Hi [%COL_1%]"));
+    EXPECT_EQ(job.TextFileFolder, QStringLiteral("/macros"));
+    EXPECT_EQ(job.EmailAttachments, (QStringList{files[1], files[0], files[2]}));
+    EXPECT_EQ(job.SvrUserName, QStringLiteral("me@example.org"));
+    EXPECT_EQ(job.SvrSenderName, QStringLiteral("Me"));
+    EXPECT_EQ(job.SvrReplyToEmailAddr, QStringLiteral("r@example.org"));
+    EXPECT_TRUE(job.ListDataFilterCondition.isEmpty());
+    EXPECT_EQ(h.servers[0].SvrName, QStringLiteral("smtp.example.org"));
+    EXPECT_EQ(h.servers[0].SvrPassword, QStringLiteral("pw"));
+    EXPECT_EQ(h.servers[0].SvrThrottling.SvrThrottleSending_IntervalSecs, 300);
+    EXPECT_TRUE(h.messages.isEmpty());
+}
+
+TEST(TfmMainWorkflow, RemovingAttachments)
+{
+    Harness h;
+    h.answers.append({QStringLiteral("/a/1"), QStringLiteral("/a/2"), QStringLiteral("/a/3"), QStringLiteral("/a/4")});
+    h.link("lblAttAdd");
+    auto *list = h.get<TFileList>("jflEmailAtt");
+    h.link("lblAttRemoveSelected");
+    EXPECT_EQ(list->count(), 4) << "nothing selected, nothing removed";
+    for (int row : {3, 1, 2})
+        list->item(row)->setSelected(true);
+    h.link("lblAttRemoveSelected");
+    EXPECT_EQ(list->Paths(), (QStringList{QStringLiteral("/a/1"), QStringLiteral("/a/3"), QStringLiteral("/a/4")}));
+    h.link("lblAttRemoveAll");
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST(TfmMainWorkflow, LastUsedValuesComeBackAndAreSavedOnClose)
+{
+    const QString list = writeList(QStringLiteral("remembered.csv"), "Ann,ann@example.org,x\n");
+    const QString attachment = makeTempSubdir() + QStringLiteral("/a.pdf");
+    writeFile(attachment, "%PDF");
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        s.FEmailSvr.SvrPassword = QStringLiteral("secret-pw");
+        s.FLastUsed.FListDataFile = list;
+        s.FLastUsed.FListEmailColName = QStringLiteral("COL_3");
+        s.FLastUsed.FEmailTemplateFile = QStringLiteral("/t.rtf");
+        s.FLastUsed.FEmailSubject = QStringLiteral("Subject");
+        s.FLastUsed.FTextMacrosFolder = QStringLiteral("/m");
+        s.FLastUsed.FEmailAttachmentList = {attachment, QStringLiteral("/gone.pdf")};
+        s.FLastUsed.WinX = -400;
+        s.FLastUsed.WinY = 3000;
+        s.FLastUsed.PrvWinW = 640;
+        SaveSettings(store, s);
+    }
+    {
+        Harness h;
+        EXPECT_EQ(h.w.pos(), QPoint(-400, 3000)) << "placed as saved, even off every screen";
+        EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), list);
+        EXPECT_EQ(h.columnItems(), (QStringList{"COL_1", "COL_2", "COL_3"}));
+        EXPECT_EQ(h.columns()->currentIndex(), 2);
+        EXPECT_EQ(h.get<TPathEdit>("deSelectEmailTemplate")->text(), QStringLiteral("/t.rtf"));
+        EXPECT_EQ(h.get<QLineEdit>("edtEmailMsgSubject")->text(), QStringLiteral("Subject"));
+        EXPECT_EQ(h.get<TPathEdit>("deTextMacrosFolder")->text(), QStringLiteral("/m"));
+        EXPECT_EQ(h.get<TFileList>("jflEmailAtt")->Paths(), (QStringList{attachment, QStringLiteral("/gone.pdf")}));
+        EXPECT_FALSE(h.get<QGroupBox>("ckgbFilterData")->isChecked());
+        EXPECT_EQ(h.w.Settings().FEmailSvr.SvrPassword, QStringLiteral("secret-pw"));
+
+        h.columns()->setCurrentIndex(1);
+        h.get<QLineEdit>("edtEmailMsgSubject")->setText(QStringLiteral("Changed"));
+        h.link("lblAttRemoveAll");
+        h.w.move(25, 35);
+        QTest::mouseClick(h.get<QPushButton>("btExit"), Qt::LeftButton);
+        EXPECT_FALSE(h.w.isVisible());
+        EXPECT_TRUE(h.errors.isEmpty());
+    }
+    TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+    TSettings s;
+    LoadSettings(store, s);
+    EXPECT_EQ(s.FLastUsed.FListEmailColName, QStringLiteral("COL_2"));
+    EXPECT_EQ(s.FLastUsed.FEmailSubject, QStringLiteral("Changed"));
+    EXPECT_TRUE(s.FLastUsed.FEmailAttachmentList.isEmpty());
+    EXPECT_EQ(s.FLastUsed.WinX, 25);
+    EXPECT_EQ(s.FLastUsed.WinY, 35);
+    EXPECT_EQ(s.FLastUsed.PrvWinW, 640) << "the preview's geometry is kept as read";
+    EXPECT_EQ(s.FEmailSvr.SvrPassword, QStringLiteral("secret-pw"));
+    EXPECT_FALSE(readFile(store.FileName()).contains("secret-pw"));
+}
+
+TEST(TfmMainWorkflow, RememberedColumnNotInTheListSelectsNothing)
+{
+    const QString list = writeList(QStringLiteral("two.csv"), "Ann,ann@example.org\n");
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        s.FLastUsed.FListDataFile = list;
+        s.FLastUsed.FListEmailColName = QStringLiteral("COL_5");
+        s.FLastUsed.FEmailTemplateFile = QStringLiteral("/t.html");
+        SaveSettings(store, s);
+    }
+    Harness h;
+    EXPECT_EQ(h.columns()->count(), 2);
+    EXPECT_EQ(h.columns()->currentIndex(), -1);
+    h.send();
+    ASSERT_EQ(h.jobs.size(), 1);
+    EXPECT_EQ(h.jobs[0].ListDataFile_EmailColIndex, -1);
+}
+
+TEST(TfmMainWorkflow, ClosingGoesOnWhenTheSettingsCannotBeWritten)
+{
+    // A file where the settings folder belongs.
+    writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition"), "x");
+    Harness h;
+    h.w.close();
+    EXPECT_FALSE(h.w.isVisible());
+    ASSERT_EQ(h.errors.size(), 1);
+    EXPECT_TRUE(h.errors[0].contains(QStringLiteral("Tarvolo Home Edition"))) << h.errors[0].toStdString();
+}
