@@ -35,7 +35,6 @@ int main(int argc, char **argv)
 {
     TarvoloApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
-    QApplication::setApplicationDisplayName(kAppTitle);
     TfmMain window;
     window.show();
     return app.exec();

@@ -22,6 +22,11 @@ NumberFormatClass classifyFormatCode(std::string_view code);
 void appendGeneralNumber(std::string &out, double value);
 std::string generalNumberText(double value);
 
+// Reads a number of up to 15 digits with an optional '-' and point (the way
+// cells mostly hold numbers) exactly as std::from_chars would; false for any
+// other text, which then needs the general parser.
+bool parsePlainDecimal(std::string_view s, double &v);
+
 // Appends the cell text of a serial date/time value under the given format
 // class and returns the kind of the cell. Serial 0 is the zero date of the
 // 1900 system. Values no calendar can show (negative dates, beyond year 9999,

@@ -820,42 +820,6 @@ CellType cellTypeOf(std::optional<std::string_view> t)
     return CellType::Number;
 }
 
-// A number of up to 15 digits with an optional sign and point, as cells
-// mostly hold them. Such a number and its power of ten are exact doubles, so
-// one division gives the correctly rounded value, as the general parser would.
-bool parsePlainDecimal(std::string_view s, double &v)
-{
-    static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-                                        1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t i = 0;
-    const bool negative = !s.empty() && s[0] == '-';
-    if (negative)
-        i = 1;
-    std::uint64_t m = 0;
-    int digits = 0;
-    int decimals = -1;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15)
-                return false;
-            m = m * 10 + static_cast<std::uint64_t>(c - '0');
-            if (decimals >= 0)
-                ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0)
-        return false;
-    v = static_cast<double>(m) / kPow10[decimals < 0 ? 0 : decimals];
-    if (negative)
-        v = -v;
-    return true;
-}
-
 // Column index (0-based) from a reference such as "AB12".
 std::optional<std::uint32_t> columnOfRef(std::string_view ref)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -101,7 +103,11 @@ TEST(TAppSettingsStorage, ClearTextPasswordIsReadAndReplacedByTheProtectedForm)
 
     const QByteArray bytes = readFile(storeFile(root));
     EXPECT_FALSE(bytes.contains("plainpw42"));
-    EXPECT_TRUE(bytes.contains("EmailSvr_SvrPassword=@ByteArray(TVP1")) << bytes.toStdString();
+    // The INI writer quotes the value when its bytes hold a separator.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("EmailSvr_SvrPassword=\"?@ByteArray\\(TVP1"))
+                    .match(QString::fromLatin1(bytes))
+                    .hasMatch())
+        << bytes.toStdString();
     EXPECT_EQ(store.ReadProtectedString(QStringLiteral("EmailSvr_SvrPassword"), QString()), QStringLiteral("plainpw42"));
 
     EXPECT_EQ(modeOf(store.KeyFileName()), 0600u);

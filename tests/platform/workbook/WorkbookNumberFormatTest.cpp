@@ -1,8 +1,15 @@
 #include "platform/workbook/NumberFormat.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 TEST(WorkbookNumberFormat, GeneralNumberText)
 {
@@ -153,4 +160,73 @@ TEST(WorkbookNumberFormat, TextBackToSerial)
     EXPECT_FALSE(numberFromText("+1"));
     EXPECT_FALSE(numberFromText("1,5"));
     EXPECT_FALSE(numberFromText("inf"));
+}
+
+TEST(WorkbookNumberFormat, GeneralNumberTextAgreesWithPythonShortestDigits)
+{
+    // Short decimals take a quick road; every value must print as Python's
+    // shortest round-trip repr does wherever that needs at most 15 digits.
+    std::mt19937_64 rng(11);
+    std::vector<double> values;
+    const double pow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int i = 0; i < 3000; ++i) {
+        const double m = static_cast<double>(rng() % 100000000000ull) * ((rng() & 1) ? 1 : -1);
+        values.push_back(m / pow10[rng() % 9]);
+        const double magnitude = std::pow(10.0, static_cast<double>(rng() % 16) - 6);
+        values.push_back(std::uniform_real_distribution<double>(-magnitude, magnitude)(rng));
+    }
+    QStringList hex;
+    for (const double v : values) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%a", v); // exact, read back by float.fromhex
+        hex.append(QString::fromLatin1(buf));
+    }
+    const QString input = makeTempSubdir() + QStringLiteral("/values.txt");
+    writeFile(input, hex.join(u' ').toUtf8());
+    const ProcessResult r = runPython(QStringLiteral(
+        "import sys\n"
+        "for h in open(sys.argv[1]).read().split():\n"
+        "    v = float.fromhex(h)\n"
+        "    r = repr(v)\n"
+        "    digits = r.lstrip('-').replace('.', '').lstrip('0').split('e')[0]\n"
+        "    if 'e' in r or len(digits.rstrip('0')) > 15 or abs(v) >= 1e15 or (v != 0 and abs(v) < 1e-4):\n"
+        "        print('-')\n"
+        "    else:\n"
+        "        print(r[:-2] if r.endswith('.0') else r)\n"),
+                                      {input});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList expected = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(expected.size(), static_cast<qsizetype>(values.size()));
+    int compared = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (expected[static_cast<qsizetype>(i)] == QStringLiteral("-"))
+            continue;
+        ++compared;
+        EXPECT_EQ(QString::fromStdString(generalNumberText(values[i])), expected[static_cast<qsizetype>(i)])
+            << hex[static_cast<qsizetype>(i)].toStdString();
+    }
+    EXPECT_GT(compared, 3000);
+}
+
+TEST(WorkbookNumberFormat, PlainDecimalsReadAsTheGeneralParserReadsThem)
+{
+    std::mt19937_64 rng(5);
+    const char alphabet[] = "0123456789.-e+ ";
+    int plain = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string s;
+        const std::size_t length = 1 + rng() % 19;
+        for (std::size_t j = 0; j < length; ++j)
+            s.push_back(alphabet[(rng() % 100) < 85 ? rng() % 10 : 10 + rng() % 5]);
+        double quick = 0, general = 0;
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), general);
+        const bool whole = r.ec == std::errc() && r.ptr == s.data() + s.size();
+        if (parsePlainDecimal(s, quick)) {
+            ++plain;
+            ASSERT_TRUE(whole) << s;
+            ASSERT_EQ(std::signbit(quick), std::signbit(general)) << s;
+            ASSERT_EQ(quick, general) << s;
+        }
+    }
+    EXPECT_GT(plain, 10000);
 }
