@@ -1,14 +1,12 @@
 // The Tarvolo GUI: the application object and its general error display.
 
 #include "platform/base/Error.h"
+#include "ui/UiUtil.h"
 #include "ui/uMain.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
-
-const QString kAppTitle = QStringLiteral("Tarvolo - Home Edition");
 
 // Shows what escapes an event handler and lets the user go on.
 class TarvoloApplication : public QApplication
@@ -21,9 +19,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const TarvoloError &e) {
-            QMessageBox::critical(activeWindow(), kAppTitle, e.message());
+            ShowErrorMessage(activeWindow(), e.message());
         } catch (const std::exception &e) {
-            QMessageBox::critical(activeWindow(), kAppTitle, QString::fromUtf8(e.what()));
+            ShowErrorMessage(activeWindow(), QString::fromUtf8(e.what()));
         }
         return false;
     }

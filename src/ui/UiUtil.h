@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QWidget;
 
-// Small routines the windows share, and the seams through which tests answer
-// what they cannot click: message boxes and the shell.
+// Small routines the windows share, and the one seam through which tests
+// answer what they cannot click: message boxes, file dialogs and the shell.
+
+inline const QString kAppTitle = QStringLiteral("Tarvolo - Home Edition");
 
 // Opens a file or web address with the user's default program; nothing is
 // reported when nothing opens.
@@ -22,17 +25,37 @@ void SetControlsEnabled(QWidget *control, bool enabled);
 // A message box with one OK button, titled "Tarvolo - Home Edition", as the
 // general error display shows it.
 void ShowErrorMessage(QWidget *parent, const QString &text);
+// The same box without an icon, for a plain notice.
+void ShowMessage(QWidget *parent, const QString &text);
+
+// File dialogs. Filters are given as "Description|*.a;*.b|..." pairs. Each
+// returns nothing when the user cancels.
+QStringList AskOpenFiles(QWidget *parent, const QString &startDir, const QString &filter, bool multiSelect);
+QString AskFolder(QWidget *parent, const QString &startDir);
+// dialogName is the dialog's object name; the default extension is added to
+// a name typed without one.
+QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
+                    const QString &dialogName = QString());
 
 namespace UiHooks {
 
+enum class MessageKind { Plain, Error };
+
 using ShellOpenHook = std::function<void(const QString &target)>;
-using MessageHook = std::function<void(QWidget *parent, const QString &title, const QString &text)>;
+using MessageHook =
+    std::function<void(QWidget *parent, MessageKind kind, const QString &title, const QString &text)>;
+using OpenFilesHook = std::function<QStringList(QWidget *parent, const QString &startDir, const QString &filter,
+                                                bool multiSelect)>;
+using FolderHook = std::function<QString(QWidget *parent, const QString &startDir)>;
+using SaveFileHook = std::function<QString(QWidget *parent, const QString &title, const QString &filter,
+                                           const QString &defaultSuffix)>;
 
 // An empty hook restores the real behaviour. Tests set them and read what
-// would have been opened or shown.
+// would have been opened or shown, or answer for the user.
 void setShellOpenHook(ShellOpenHook hook);
 void setMessageHook(MessageHook hook);
+void setOpenFilesHook(OpenFilesHook hook);
+void setFolderHook(FolderHook hook);
+void setSaveFileHook(SaveFileHook hook);
 
 } // namespace UiHooks
-
-inline const QString kAppTitle = QStringLiteral("Tarvolo - Home Edition");

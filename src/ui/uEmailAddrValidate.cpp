@@ -3,15 +3,14 @@
 #include "lists/InvalidContactRemoval.h"
 #include "platform/base/Error.h"
 #include "ui/GradientProgressBar.h"
+#include "ui/UiUtil.h"
+#include "ui/uMainControls.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,68 +19,6 @@
 #include <cmath>
 
 namespace {
-
-TfmEmailAddrValidate::SaveDialogHook &saveDialogHook()
-{
-    static TfmEmailAddrValidate::SaveDialogHook hook;
-    return hook;
-}
-
-TfmEmailAddrValidate::ErrorMessageHook &errorMessageHook()
-{
-    static TfmEmailAddrValidate::ErrorMessageHook hook;
-    return hook;
-}
-
-QString askSavePath(QWidget *parent, const QString &title, const QString &filter, const QString &suffix)
-{
-    if (saveDialogHook())
-        return saveDialogHook()(parent, title, filter, suffix);
-    QFileDialog dialog(parent, title, QString(), filter);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
-
-void showError(QWidget *parent, const QString &message)
-{
-    if (errorMessageHook()) {
-        errorMessageHook()(parent, message);
-        return;
-    }
-    QMessageBox::critical(parent, QStringLiteral("Tarvolo - Home Edition"), message);
-}
-
-// A label that acts as a link.
-class LinkLabel : public QLabel
-{
-public:
-    LinkLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-        : QLabel(text, parent), m_onClick(std::move(onClick))
-    {
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        setPalette(p);
-        QFont f = font();
-        f.setUnderline(true);
-        setFont(f);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w)
 {
@@ -100,10 +37,6 @@ QString formatCount(std::int32_t n)
 }
 
 } // namespace
-
-void TfmEmailAddrValidate::setSaveDialogHook(SaveDialogHook hook) { saveDialogHook() = std::move(hook); }
-
-void TfmEmailAddrValidate::setErrorMessageHook(ErrorMessageHook hook) { errorMessageHook() = std::move(hook); }
 
 int TfmEmailAddrValidate::percentOf(std::int32_t part, std::int32_t whole)
 {
@@ -150,8 +83,9 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
     pbProgress->setGeometry(272, 38, 117, 20);
     applyGradientStyle(pbProgress);
 
-    lblRmvInvalidContacts = new LinkLabel(QStringLiteral("Remove invalid contacts from list data file"), this,
-                                          [this] { lblRmvInvalidContactsClick(); });
+    auto *link = new TLinkLabel(QStringLiteral("Remove invalid contacts from list data file"), this, QColor(0, 0, 255));
+    connect(link, &TLinkLabel::clicked, this, &TfmEmailAddrValidate::lblRmvInvalidContactsClick);
+    lblRmvInvalidContacts = link;
     lblRmvInvalidContacts->setObjectName(QStringLiteral("lblRmvInvalidContacts"));
     lblRmvInvalidContacts->setGeometry(12, 356, 250, 15);
     lblRmvInvalidContacts->hide();
@@ -284,14 +218,15 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
 {
     if (FBGProcessRunning || FListRows_InvalidEmailAddr.empty())
         return;
-    const QString path = askSavePath(this, QStringLiteral("Select new file to save removed contacts"),
-                                     QStringLiteral("Comma-separated values files (*.csv)"), QStringLiteral("csv"));
+    const QString path = AskSaveFile(this, QStringLiteral("Select new file to save removed contacts"),
+                                     QStringLiteral("Comma-separated values files (*.csv)|*.csv"),
+                                     QStringLiteral("csv"), QStringLiteral("SaveDialog1"));
     if (path.isEmpty())
         return;
     try {
         RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path);
     } catch (const TarvoloError &e) {
-        showError(this, e.message());
+        ShowErrorMessage(this, e.message());
         return;
     }
     FListRows_InvalidEmailAddr.clear();

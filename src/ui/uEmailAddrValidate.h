@@ -5,8 +5,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -23,14 +21,6 @@ class TfmEmailAddrValidate : public QDialog
 public:
     TfmEmailAddrValidate(QWidget *owner, const QString &listDataFile, int emailAddrCol);
     ~TfmEmailAddrValidate() override;
-
-    // Seams for what a test cannot click. The save hook returns the chosen
-    // path, or an empty text when the user cancels.
-    using SaveDialogHook = std::function<QString(QWidget *parent, const QString &title, const QString &filter,
-                                                 const QString &defaultSuffix)>;
-    using ErrorMessageHook = std::function<void(QWidget *parent, const QString &message)>;
-    static void setSaveDialogHook(SaveDialogHook hook);       // empty: a file dialog
-    static void setErrorMessageHook(ErrorMessageHook hook);   // empty: a message box
 
     // Whole-number percent, division first, truncated: 29 of 100 is 28.
     static int percentOf(std::int32_t part, std::int32_t whole);

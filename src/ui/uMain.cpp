@@ -12,20 +12,19 @@
 #include "ui/uSearchEditPanel.h"
 #include "ui/uSend.h"
 #include "ui/uSetup.h"
+#include "ui/UiUtil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -46,34 +45,6 @@ const QString kNoTemplateMessage = QStringLiteral("Error. An email template file
 const QString kNoRowsMessage = QStringLiteral("Filter query returned no data.");
 const QString kHelpWindowName = QStringLiteral("fmHelp");
 
-// "Description|*.a;*.b|..." pairs as Qt name filters. The patterns go in a
-// trailing bracket of their own, which Qt reads and the dialog hides.
-QStringList qtNameFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(u';', u' ');
-        out.append(parts.at(i) + QStringLiteral(" (") + patterns + u')');
-    }
-    return out;
-}
-
-QStringList defaultOpenFiles(QWidget *parent, const QString &startDir, const QString &filter, bool multiSelect)
-{
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(qtNameFilters(filter));
-    if (!startDir.isEmpty())
-        dialog.setDirectory(startDir);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
-}
-
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -82,28 +53,17 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-QString TfmMain::AppTitle() { return QStringLiteral("Tarvolo - Home Edition"); }
-
 TfmMain::TfmMain(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(QStringLiteral("Tarvolo - Home Edition v1.0"));
+    setWindowTitle(kAppTitle + QStringLiteral(" v1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/PngImage_2.png")));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     setFont(tahoma);
 
-    FHooks.openFiles = defaultOpenFiles;
-    FHooks.pickFolder = [](QWidget *p, const QString &startDir) {
-        return QFileDialog::getExistingDirectory(p, QString(), startDir);
-    };
-    FHooks.showMessage = [](QWidget *p, const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, AppTitle(), text, QMessageBox::Ok, p);
-        box.exec();
-    };
-    FHooks.showError = [](QWidget *p, const QString &text) { QMessageBox::critical(p, AppTitle(), text); };
     FHooks.openSendWindow = [](QWidget *p, const TEmailSvr &svr, const TEmailerSetup &job) {
         TfmSend send(p, svr, job);
         send.exec();
@@ -394,9 +354,9 @@ void TfmMain::guarded(const std::function<void()> &handler)
     try {
         handler();
     } catch (const TarvoloError &e) {
-        FHooks.showError(this, e.message());
+        ShowErrorMessage(this, e.message());
     } catch (const std::exception &e) {
-        FHooks.showError(this, QString::fromUtf8(e.what()));
+        ShowErrorMessage(this, QString::fromUtf8(e.what()));
     }
 }
 
@@ -419,7 +379,7 @@ void TfmMain::fillColumns(const QString &path)
 
 void TfmMain::deSelectMailingListButtonClick()
 {
-    const QStringList chosen = FHooks.openFiles(this, dialogStartDir(FListDataFile), kListFilter, false);
+    const QStringList chosen = AskOpenFiles(this, dialogStartDir(FListDataFile), kListFilter, false);
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
@@ -436,7 +396,7 @@ void TfmMain::deSelectMailingListButtonClick()
 
 void TfmMain::deSelectEmailTemplateButtonClick()
 {
-    const QStringList chosen = FHooks.openFiles(this, dialogStartDir(FEmailTemplateFile), kTemplateFilter, false);
+    const QStringList chosen = AskOpenFiles(this, dialogStartDir(FEmailTemplateFile), kTemplateFilter, false);
     if (chosen.isEmpty())
         return;
     FLastDialogFolder = QFileInfo(chosen.first()).absolutePath();
@@ -445,14 +405,14 @@ void TfmMain::deSelectEmailTemplateButtonClick()
 
 void TfmMain::deTextMacrosFolderButtonClick()
 {
-    const QString folder = FHooks.pickFolder(this, deTextMacrosFolder->text());
+    const QString folder = AskFolder(this, deTextMacrosFolder->text());
     if (!folder.isEmpty())
         deTextMacrosFolder->setText(folder);
 }
 
 void TfmMain::lblAttAddClick()
 {
-    const QStringList chosen = FHooks.openFiles(this, FLastDialogFolder, kAttachmentFilter, true);
+    const QStringList chosen = AskOpenFiles(this, FLastDialogFolder, kAttachmentFilter, true);
     if (chosen.isEmpty())
         return;
     FLastDialogFolder = QFileInfo(chosen.first()).absolutePath();
@@ -467,7 +427,7 @@ bool TfmMain::checkListChosen()
 {
     if (!deSelectMailingList->text().isEmpty())
         return true;
-    FHooks.showMessage(this, kNoListMessage);
+    ShowMessage(this, kNoListMessage);
     return false;
 }
 
@@ -475,7 +435,7 @@ bool TfmMain::checkTemplateChosen()
 {
     if (!deSelectEmailTemplate->text().isEmpty())
         return true;
-    FHooks.showMessage(this, kNoTemplateMessage);
+    ShowMessage(this, kNoTemplateMessage);
     return false;
 }
 
@@ -523,7 +483,7 @@ void TfmMain::actLivePreviewExecute()
     std::unique_ptr<QDialog> preview = FHooks.createPreview(this, job, true, rowCount);
     if (rowCount <= 0) {
         preview.reset();
-        FHooks.showMessage(this, kNoRowsMessage);
+        ShowMessage(this, kNoRowsMessage);
         return;
     }
     showPreview(*preview);

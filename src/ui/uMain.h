@@ -27,19 +27,10 @@ class TfmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    // What the window asks of the user or opens. Each has a working default;
-    // tests replace them with scripted answers.
+    // The windows the main window opens. Each has a working default; tests
+    // replace them with scripted stand-ins. Message boxes and file dialogs go
+    // through UiHooks.
     struct THooks {
-        // Open-file dialog. filter in "Description|*.a;*.b|..." form. Returns
-        // the chosen paths, none when cancelled.
-        std::function<QStringList(QWidget *parent, const QString &startDir, const QString &filter, bool multiSelect)>
-            openFiles;
-        // Folder picker; empty when cancelled.
-        std::function<QString(QWidget *parent, const QString &startDir)> pickFolder;
-        // A plain message with one OK button.
-        std::function<void(QWidget *parent, const QString &text)> showMessage;
-        // An error the user should see; the window stays as it was.
-        std::function<void(QWidget *parent, const QString &text)> showError;
         // The send window, modal, with copies of the server and job records.
         std::function<void(QWidget *parent, const TEmailSvr &svr, const TEmailerSetup &job)> openSendWindow;
         // The preview window, not shown yet; rowCount receives the number of
@@ -63,8 +54,6 @@ public:
 
     THooks &Hooks() { return FHooks; }
     const TSettings &Settings() const { return FSettings; }
-
-    static QString AppTitle(); // "Tarvolo - Home Edition", the caption of every message
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -30,14 +30,14 @@ TPathEdit::TPathEdit(QWidget *parent) : QWidget(parent)
 QString TPathEdit::text() const { return m_edit->text(); }
 void TPathEdit::setText(const QString &text) { m_edit->setText(text); }
 
-TLinkLabel::TLinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+TLinkLabel::TLinkLabel(const QString &text, QWidget *parent, const QColor &colour) : QLabel(text, parent)
 {
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
     setCursor(Qt::PointingHandCursor);
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QListWidget>
 #include <QWidget>
@@ -33,7 +34,7 @@ class TLinkLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit TLinkLabel(const QString &text, QWidget *parent = nullptr);
+    explicit TLinkLabel(const QString &text, QWidget *parent = nullptr, const QColor &colour = QColor(0, 0, 192));
 
 signals:
     void clicked();

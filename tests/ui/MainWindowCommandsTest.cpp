@@ -7,6 +7,8 @@
 #include "platform/base/Error.h"
 #include "support/TestSupport.h"
 
+#include "UiHookGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -53,9 +55,10 @@ private:
 };
 
 struct Commands {
+    UiHookGuard hooks;
     TfmMain w;
-    QStringList messages;
-    QStringList errors;
+    QStringList &messages = hooks.notes;
+    QStringList &errors = hooks.errors;
     QList<TEmailerSetup> previewJobs;
     QList<bool> previewModes;
     QList<QRect> shownAt;
@@ -66,8 +69,6 @@ struct Commands {
 
     Commands()
     {
-        w.Hooks().showMessage = [this](QWidget *, const QString &t) { messages.append(t); };
-        w.Hooks().showError = [this](QWidget *, const QString &t) { errors.append(t); };
         w.Hooks().createPreview = [this](QWidget *, const TEmailerSetup &job, bool live, int &rows) {
             previewJobs.append(job);
             previewModes.append(live);
@@ -288,11 +289,10 @@ TEST(TfmMainCommands, OpensTheRealWindows)
     const QString dir = makeTempSubdir();
     writeFile(dir + QStringLiteral("/list.csv"), "ann@example.org,London\nbob@example.org,Paris\n");
     writeFile(dir + QStringLiteral("/t.html"), "<html><body>Hello [%COL_2%]</body></html>");
+    UiHookGuard hooks;
     TfmMain w;
-    QStringList messages;
-    QStringList errors;
-    w.Hooks().showMessage = [&messages](QWidget *, const QString &t) { messages.append(t); };
-    w.Hooks().showError = [&errors](QWidget *, const QString &t) { errors.append(t); };
+    const QStringList &messages = hooks.notes;
+    const QStringList &errors = hooks.errors;
     w.show();
     w.findChild<TPathEdit *>(QStringLiteral("deSelectMailingList"))->setText(dir + QStringLiteral("/list.csv"));
     w.findChild<TPathEdit *>(QStringLiteral("deSelectEmailTemplate"))->setText(dir + QStringLiteral("/t.html"));

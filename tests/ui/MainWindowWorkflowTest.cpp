@@ -6,6 +6,8 @@
 #include "platform/settings/AppSettingsStorage.h"
 #include "support/TestSupport.h"
 
+#include "UiHookGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -26,23 +28,22 @@ struct DialogCall {
 
 // The main window with every dialog answered by the test.
 struct Harness {
+    UiHookGuard hooks;
     TfmMain w;
     QList<QStringList> answers; // what the next open-file dialogs return
     QList<DialogCall> calls;
-    QStringList messages;
-    QStringList errors;
+    QStringList &messages = hooks.notes;
+    QStringList &errors = hooks.errors;
     QList<TEmailerSetup> jobs;
     QList<TEmailSvr> servers;
 
     Harness()
     {
-        w.Hooks().openFiles = [this](QWidget *, const QString &dir, const QString &filter, bool multi) {
+        UiHooks::setOpenFilesHook([this](QWidget *, const QString &dir, const QString &filter, bool multi) {
             calls.append({dir, filter, multi});
             return answers.isEmpty() ? QStringList() : answers.takeFirst();
-        };
-        w.Hooks().pickFolder = [](QWidget *, const QString &) { return QStringLiteral("/picked/folder"); };
-        w.Hooks().showMessage = [this](QWidget *, const QString &text) { messages.append(text); };
-        w.Hooks().showError = [this](QWidget *, const QString &text) { errors.append(text); };
+        });
+        UiHooks::setFolderHook([](QWidget *, const QString &) { return QStringLiteral("/picked/folder"); });
         w.Hooks().openSendWindow = [this](QWidget *, const TEmailSvr &svr, const TEmailerSetup &job) {
             servers.append(svr);
             jobs.append(job);

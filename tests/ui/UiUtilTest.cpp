@@ -1,13 +1,16 @@
 #include "ui/UiUtil.h"
 
 #include "UiHookGuard.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TEST(SetControlsEnabled, ReachesEveryControlOfAPanelAndColoursItsEdits)
@@ -46,4 +49,52 @@ TEST(ShellOpen, HandsTheTargetToTheShell)
     ShowErrorMessage(nullptr, QStringLiteral("Something failed."));
     EXPECT_EQ(hooks.opened, QStringList{"https://www.example.com/page.html"});
     EXPECT_EQ(hooks.messages, QStringList{"Tarvolo - Home Edition: Something failed."});
+}
+
+TEST(ShowMessage, PlainNoticesAndErrorsReachTheHookByKind)
+{
+    UiHookGuard hooks;
+    ShowMessage(nullptr, QStringLiteral("Nothing to do."));
+    ShowErrorMessage(nullptr, QStringLiteral("It failed."));
+    EXPECT_EQ(hooks.notes, QStringList{"Nothing to do."});
+    EXPECT_EQ(hooks.errors, QStringList{"It failed."});
+    EXPECT_EQ(hooks.messages,
+              (QStringList{"Tarvolo - Home Edition: Nothing to do.", "Tarvolo - Home Edition: It failed."}));
+}
+
+// The real dialogs, closed by the test as soon as they are up.
+TEST(FileDialogs, TakeTheFilterPairsAsQtNameFilters)
+{
+    QStringList filters;
+    QString name, suffix;
+    bool save = false;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    const auto closeNext = [&] {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters();
+            name = dialog->objectName();
+            suffix = dialog->defaultSuffix();
+            save = dialog->acceptMode() == QFileDialog::AcceptSave;
+            mode = dialog->fileMode();
+            dialog->reject();
+        });
+    };
+
+    closeNext();
+    EXPECT_TRUE(AskSaveFile(nullptr, QStringLiteral("Save as"), QStringLiteral("CSV files (*.csv)|*.csv"),
+                            QStringLiteral("csv"), QStringLiteral("SaveDialog1"))
+                    .isEmpty());
+    EXPECT_EQ(filters, QStringList{"CSV files (*.csv) (*.csv)"});
+    EXPECT_EQ(name, QStringLiteral("SaveDialog1"));
+    EXPECT_EQ(suffix, QStringLiteral("csv"));
+    EXPECT_TRUE(save);
+
+    closeNext();
+    EXPECT_TRUE(AskOpenFiles(nullptr, testTempDir(), QStringLiteral("Pages|*.htm;*.html|All files (*.*)|*.*"), true)
+                    .isEmpty());
+    EXPECT_EQ(filters, (QStringList{"Pages (*.htm *.html)", "All files (*.*) (*.*)"}));
+    EXPECT_FALSE(save);
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
 }

@@ -1,11 +1,14 @@
 #include "lists/ListTable.h"
+#include "support/Checks.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 #include "ui/uEmailAddrValidate.h"
+
+#include "UiHookGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,25 +17,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+// A whole run on a loaded machine.
+constexpr int kRunMs = 30000;
 
 struct View {
     explicit View(TfmEmailAddrValidate &w)
@@ -89,17 +81,10 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        TfmEmailAddrValidate::setSaveDialogHook(
-            [this](QWidget *, const QString &title, const QString &filter, const QString &suffix) {
-                dialogs << (QStringList{title, filter, suffix});
-                return savePath;
-            });
-        TfmEmailAddrValidate::setErrorMessageHook([this](QWidget *, const QString &m) { errors << m; });
-    }
-    void TearDown() override
-    {
-        TfmEmailAddrValidate::setSaveDialogHook({});
-        TfmEmailAddrValidate::setErrorMessageHook({});
+        UiHooks::setSaveFileHook([this](QWidget *, const QString &title, const QString &filter, const QString &suffix) {
+            dialogs << (QStringList{title, filter, suffix});
+            return savePath;
+        });
     }
 
     static void runToEnd(TfmEmailAddrValidate &w, View &v)
@@ -108,14 +93,15 @@ protected:
         EXPECT_TRUE(w.isRunning());
         EXPECT_FALSE(v.start->isEnabled());
         EXPECT_TRUE(v.timer->isActive());
-        ASSERT_TRUE(waitUntil([&] { return !w.isRunning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !w.isRunning(); }, kRunMs));
         EXPECT_TRUE(v.start->isEnabled());
         EXPECT_FALSE(v.timer->isActive());
     }
 
+    UiHookGuard hooks;
+    QStringList &errors = hooks.errors;
     QString savePath;
     QList<QStringList> dialogs;
-    QStringList errors;
 };
 
 } // namespace
@@ -147,7 +133,8 @@ TEST_F(ValidateWindowTest, ARunListsTheInvalidRowsAndTheRemovalMovesThem)
     QTest::mouseClick(v.link, Qt::LeftButton);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0], (QStringList{QStringLiteral("Select new file to save removed contacts"),
-                                       QStringLiteral("Comma-separated values files (*.csv)"), QStringLiteral("csv")}));
+                                       QStringLiteral("Comma-separated values files (*.csv)|*.csv"),
+                                       QStringLiteral("csv")}));
     EXPECT_TRUE(v.link->isVisible());
     EXPECT_EQ(firstCells(list).size(), 10);
 
@@ -243,7 +230,7 @@ TEST_F(ValidateWindowTest, CancelStopsTheRunAfterTheCurrentRow)
             QTest::mouseClick(v.cancel, Qt::LeftButton);
     });
     QTest::mouseClick(v.start, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !w.isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w.isRunning(); }, kRunMs));
     EXPECT_TRUE(w.isVisible()) << "Cancel during a run closes nothing";
     EXPECT_EQ(v.logLines().constLast(), QStringLiteral("Processing complete."));
     const int validated = QLocale().toInt(v.validated->text());
@@ -295,7 +282,7 @@ TEST_F(ValidateWindowTest, ClosingTheWindowDuringARunEndsTheRun)
             w->close();
     });
     QTest::mouseClick(v.start, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !w->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w->isRunning(); }, kRunMs));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(v.logLines().constLast(), QStringLiteral("Processing complete."));
     EXPECT_LT(QLocale().toInt(v.validated->text()), 200000);
