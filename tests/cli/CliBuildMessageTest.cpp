@@ -15,22 +15,6 @@ QByteArray tinyPng(char tag)
     return png;
 }
 
-QJsonObject partWithCid(const QJsonObject &parsed, const QString &cid)
-{
-    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
-        if (p.toObject().value(QStringLiteral("cid")).toString() == cid)
-            return p.toObject();
-    return {};
-}
-
-QString htmlOf(const QJsonObject &parsed)
-{
-    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
-        if (p.toObject().value(QStringLiteral("type")).toString() == QLatin1String("text/html"))
-            return QString::fromUtf8(payloadOf(p.toObject()));
-    return {};
-}
-
 } // namespace
 
 // An HTML template whose first img is a web picture: the local picture is

@@ -43,22 +43,6 @@ Built buildFor(const TEmailerSetup &job, const QStringList &images, const QStrin
     return b;
 }
 
-QJsonObject partWithCid(const QJsonObject &parsed, const QString &cid)
-{
-    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
-        if (p.toObject().value(QStringLiteral("cid")).toString() == cid)
-            return p.toObject();
-    return {};
-}
-
-QString htmlOf(const QJsonObject &parsed)
-{
-    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
-        if (p.toObject().value(QStringLiteral("type")).toString() == QLatin1String("text/html"))
-            return QString::fromUtf8(payloadOf(p.toObject()));
-    return {};
-}
-
 } // namespace
 
 // References become "cid:img" + the position of their picture in the image

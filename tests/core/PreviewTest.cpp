@@ -2,6 +2,7 @@
 
 #include "lists/ListFilter.h"
 #include "platform/base/Error.h"
+#include "support/Checks.h"
 #include "support/TestSupport.h"
 #include "util/TempDirectory.h"
 
@@ -14,16 +15,6 @@
 #include <QLocale>
 
 namespace {
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const TarvoloError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 QString text(const QString &path) { return QString::fromUtf8(readFile(path)); }
 

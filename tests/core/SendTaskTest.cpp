@@ -1,7 +1,9 @@
 #include "core/SendTask.h"
 #include "platform/tasks/TaskPool.h"
+#include "support/SendJob.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 #include "util/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QThread>
 
@@ -50,11 +51,7 @@ std::vector<Got> runJob(const TEmailSvr &svr, const TEmailerSetup &job,
     const TaskControl task = StartSendEmailTask(monitor, svr, job);
     if (afterStart)
         afterStart();
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(ended) << "the send task did not end";
+    EXPECT_TRUE(waitUntil([&] { return ended; }, 60000)) << "the send task did not end";
     EXPECT_TRUE(task.fatalError().isEmpty()) << task.fatalError().toStdString();
     return got;
 }
@@ -76,38 +73,12 @@ const QString kSendError = QStringLiteral("Error: An error occured when sending 
 class SendTaskTest : public ::testing::Test
 {
 protected:
-    TEmailSvr server(quint16 port) const
+    // The list's job, sent under a sender name.
+    static TEmailerSetup job(const QByteArray &csv)
     {
-        TEmailSvr svr;
-        svr.SvrName = QStringLiteral("127.0.0.1");
-        svr.SvrPort = port;
-        svr.SvrUserName = QStringLiteral("sender@example.com");
-        return svr;
-    }
-
-    // A job over a CSV list (column 2 holds the addresses) and an HTML
-    // template that merges the first column.
-    TEmailerSetup job(const QByteArray &csv)
-    {
-        const QString dir = makeTempSubdir(QStringLiteral("job"));
-        TEmailerSetup j;
-        j.ListDataFile = dir + QStringLiteral("/members.csv");
-        writeFile(j.ListDataFile, csv);
-        j.ListDataFile_EmailColIndex = 1;
-        j.EmailTemplateFile = dir + QStringLiteral("/t.html");
-        writeFile(j.EmailTemplateFile, "<html><body><p>Dear [%COL_1%],</p></body></html>");
-        j.EmailSubject = QStringLiteral("Hello [%COL_1%]");
-        j.SvrUserName = QStringLiteral("sender@example.com");
+        TEmailerSetup j = csvJob(csv);
         j.SvrSenderName = QStringLiteral("Sender");
         return j;
-    }
-
-    static QByteArray rows(int n)
-    {
-        QByteArray csv;
-        for (int i = 1; i <= n; ++i)
-            csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
-        return csv;
     }
 };
 
@@ -127,10 +98,10 @@ TEST_F(SendTaskTest, EveryKindOfRowInOrder)
     o.reject = {QStringLiteral("bert@example.com")};
     SmtpTestServer smtp(o);
     // A title row, a contact, a refused recipient, a contact.
-    const std::vector<Got> got = runJob(server(smtp.port()), job("Name,Email\n"
-                                                                 "Anna,anna@example.com\n"
-                                                                 "Bert, bert@example.com\n"
-                                                                 "Carl,carl@example.com\n"));
+    const std::vector<Got> got = runJob(localServer(smtp.port()), job("Name,Email\n"
+                                                                      "Anna,anna@example.com\n"
+                                                                      "Bert, bert@example.com\n"
+                                                                      "Carl,carl@example.com\n"));
     EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, ERROR, PREP, SENDING, SENT, PREP, SENDING, ERROR,
                                               PREP, SENDING, SENT, COMPLETE}));
     ASSERT_EQ(got.size(), 14u);
@@ -163,7 +134,7 @@ TEST_F(SendTaskTest, AClosedConnectionIsOpenedAgainBeforeTheNextRow)
     SmtpTestServer::Options o;
     o.dropAfter = 2; // the server closes after two messages on a connection
     SmtpTestServer smtp(o);
-    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(5)));
+    const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(5)));
     EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, PREP, SENDING, SENT, PREP, SENDING,
                                               ERROR, PREP, SENDING, SENT, PREP, SENDING, SENT, COMPLETE}));
     ASSERT_EQ(got.size(), 18u);
@@ -183,7 +154,7 @@ TEST_F(SendTaskTest, AServerThatDropsEveryMessageFailsEachRowOnce)
     SmtpTestServer::Options o;
     o.dropAt = QStringLiteral("DATA");
     SmtpTestServer smtp(o);
-    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(3)));
+    const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(3)));
     EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, ERROR, PREP, SENDING, ERROR, PREP, SENDING,
                                               ERROR, COMPLETE}));
     ASSERT_EQ(got.size(), 12u);
@@ -203,7 +174,7 @@ TEST_F(SendTaskTest, AnUnreachableServerStallsTheJobWithTheConnectionLog)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close(); // nothing listens there now
-    const std::vector<Got> got = runJob(server(port), job(rows(2)));
+    const std::vector<Got> got = runJob(localServer(port), job(contactRows(2)));
     ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, STALLED}));
     ASSERT_TRUE(got[1].hasRecord);
     ASSERT_EQ(got[1].data.ErrorLogSL.size(), 1);
@@ -214,7 +185,7 @@ TEST_F(SendTaskTest, AnUnreachableServerStallsTheJobWithTheConnectionLog)
 TEST_F(SendTaskTest, PauseAndResumeBeforeTheRowLoopAreTakenAtTheFirstRow)
 {
     SmtpTestServer smtp;
-    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(2)), {}, [] {
+    const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(2)), {}, [] {
         PauseSendEmailTask();
         ResumeSendEmailTask();
     });
@@ -227,7 +198,7 @@ TEST_F(SendTaskTest, StopDuringAPauseEndsTheJob)
 {
     SmtpTestServer smtp;
     const std::vector<Got> got = runJob(
-        server(smtp.port()), job(rows(3)),
+        localServer(smtp.port()), job(contactRows(3)),
         [](const Got &g, const TaskControl &task) {
             if (g.id == THROTTLED)
                 StopSendEmailTask(task);
@@ -241,17 +212,14 @@ TEST_F(SendTaskTest, StopDuringAPauseEndsTheJob)
 TEST_F(SendTaskTest, StopDuringASendFinishesThatMessageFirst)
 {
     SmtpTestServer smtp;
-    const TEmailSvr svr = server(smtp.port());
+    const TEmailSvr svr = localServer(smtp.port());
     TaskPool pool(QStringLiteral("Mailer threadpool"), [svr]() { return CreateEmailSvrThreadData(svr); });
     TaskControl task = TaskControl::create(std::make_unique<TSendEmailTask>());
     // Room for INITIALIZING, TOTAL, PREPARING and SENDING: the task has sent
     // the first message and waits to report it when the stop arrives.
-    task.setParameter(QStringLiteral("AEmailerSetup"), TaskValue::fromRecord(job(rows(4)))).setQueueSize(4);
+    task.setParameter(QStringLiteral("AEmailerSetup"), TaskValue::fromRecord(job(contactRows(4)))).setQueueSize(4);
     pool.schedule(task);
-    QElapsedTimer clock;
-    clock.start();
-    while (!task.isWaitingToSend() && clock.elapsed() < 30000)
-        QThread::msleep(2);
+    waitForThread([&] { return task.isWaitingToSend(); }, 30000);
     ASSERT_EQ(task.pendingMessages(), 4u);
     StopSendEmailTask(task);
     ASSERT_TRUE(task.waitFor(30000));
@@ -275,10 +243,10 @@ TEST_F(SendTaskTest, ListsWithoutRows)
     SmtpTestServer smtp;
     // An empty list, and a filter that keeps nothing.
     TEmailerSetup empty = job("");
-    TEmailerSetup none = job(rows(3));
+    TEmailerSetup none = job(contactRows(3));
     none.ListDataFilterCondition = QStringLiteral(" {COL_1} {equals} {Nobody} \r\n");
     for (const TEmailerSetup &j : {empty, none}) {
-        const std::vector<Got> got = runJob(server(smtp.port()), j);
+        const std::vector<Got> got = runJob(localServer(smtp.port()), j);
         ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, COMPLETE}));
         expectCounters(got[1], 0, 0, 0);
         expectCounters(got[2], 0, 0, 0);
@@ -290,9 +258,9 @@ TEST_F(SendTaskTest, ListsWithoutRows)
 TEST_F(SendTaskTest, AFilterSendsOnlyTheKeptRows)
 {
     SmtpTestServer smtp;
-    TEmailerSetup j = job(rows(5));
+    TEmailerSetup j = job(contactRows(5));
     j.ListDataFilterCondition = QStringLiteral(" {COL_1} {between} {P2} and {P3}\r\n");
-    const std::vector<Got> got = runJob(server(smtp.port()), j);
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
     expectCounters(got.back(), 2, 2, 0);
     const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
     ASSERT_EQ(mail.size(), 2);
@@ -303,11 +271,11 @@ TEST_F(SendTaskTest, AFilterSendsOnlyTheKeptRows)
 TEST_F(SendTaskTest, FailuresBeforeTheRowsStallWithTheirText)
 {
     SmtpTestServer smtp;
-    TEmailerSetup badFilter = job(rows(2));
+    TEmailerSetup badFilter = job(contactRows(2));
     badFilter.ListDataFilterCondition = QStringLiteral(" {} {equals} {x} \r\n");
-    TEmailerSetup missingTemplate = job(rows(2));
+    TEmailerSetup missingTemplate = job(contactRows(2));
     missingTemplate.EmailTemplateFile += QStringLiteral(".gone.html");
-    TEmailerSetup missingList = job(rows(2));
+    TEmailerSetup missingList = job(contactRows(2));
     missingList.ListDataFile += QStringLiteral(".gone.csv");
     const struct {
         TEmailerSetup job;
@@ -319,7 +287,7 @@ TEST_F(SendTaskTest, FailuresBeforeTheRowsStallWithTheirText)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const std::vector<Got> got = runJob(server(smtp.port()), c.job);
+        const std::vector<Got> got = runJob(localServer(smtp.port()), c.job);
         ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, STALLED}));
         ASSERT_TRUE(got[1].hasRecord);
         ASSERT_EQ(got[1].data.ErrorLogSL.size(), 1);
@@ -334,7 +302,7 @@ TEST_F(SendTaskTest, AMessageThatCannotBeBuiltStallsTheJob)
     const QString emailHtml = GetTempDirectory() + QStringLiteral("email.html");
     QFile::remove(emailHtml);
     ASSERT_TRUE(QDir().mkpath(emailHtml));
-    const std::vector<Got> got = runJob(server(smtp.port()), job(rows(2)));
+    const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(2)));
     ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, STALLED}));
     ASSERT_TRUE(got[3].hasRecord);
     ASSERT_EQ(got[3].data.ErrorLogSL.size(), 1);
@@ -356,29 +324,21 @@ TEST_F(SendTaskTest, ASecondJobGetsItsOwnPoolAndTheCommands)
                          [s](const TaskControl &, const TaskMessage &m) { s->ids.push_back(m.id); });
         QObject::connect(&s->monitor, &TaskEventMonitor::taskTerminated, [s](const TaskControl &) { s->ended = true; });
     }
-    const auto waitUntil = [](const std::function<bool()> &done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
-
-    const TaskControl first = StartSendEmailTask(a.monitor, server(smtp.port()), job(rows(3)));
+    const TaskControl first = StartSendEmailTask(a.monitor, localServer(smtp.port()), job(contactRows(3)));
     PauseSendEmailTask();
-    ASSERT_TRUE(waitUntil([&] { return !a.ids.empty() && a.ids.back() == THROTTLED; }));
+    ASSERT_TRUE(waitUntil([&] { return !a.ids.empty() && a.ids.back() == THROTTLED; }, 30000));
 
     TEmailerSetup second = job("B,b@example.com\n");
-    const TaskControl task = StartSendEmailTask(b.monitor, server(smtp.port()), second);
+    const TaskControl task = StartSendEmailTask(b.monitor, localServer(smtp.port()), second);
     ResumeSendEmailTask(); // reaches the new task only
-    ASSERT_TRUE(waitUntil([&] { return !b.ids.empty() && b.ids.back() == COMPLETE; }));
+    ASSERT_TRUE(waitUntil([&] { return !b.ids.empty() && b.ids.back() == COMPLETE; }, 30000));
     task.stop();
     EXPECT_EQ(b.ids, (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, COMPLETE}));
 
     // The first job is still paused until its own window stops it.
     EXPECT_EQ(a.ids, (std::vector<quint16>{INIT, TOTAL, THROTTLED}));
     StopSendEmailTask(first);
-    ASSERT_TRUE(waitUntil([&] { return a.ended && b.ended; }));
+    ASSERT_TRUE(waitUntil([&] { return a.ended && b.ended; }, 30000));
     EXPECT_EQ(a.ids, (std::vector<quint16>{INIT, TOTAL, THROTTLED, COMPLETE}));
     const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
     ASSERT_EQ(mail.size(), 1);

@@ -1,6 +1,7 @@
 #include "core/TemplateConversion.h"
 
 #include "platform/base/Error.h"
+#include "support/Checks.h"
 #include "support/TestSupport.h"
 #include "util/TempDirectory.h"
 
@@ -23,27 +24,6 @@ QString copyFixture(const QString &fixture, const QString &newName)
 QString templateHtmlOnDisk()
 {
     return QString::fromUtf8(readFile(GetTempDirectory() + QStringLiteral("template.html")));
-}
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const TarvoloError &e) {
-        return e.message();
-    }
-    return QString();
-}
-
-// Each fragment occurs after the previous one.
-void expectInOrder(const QString &text, const QStringList &fragments)
-{
-    qsizetype pos = 0;
-    for (const QString &f : fragments) {
-        const qsizetype at = text.indexOf(f, pos);
-        ASSERT_GE(at, 0) << "missing or out of order: " << f.toStdString();
-        pos = at + f.size();
-    }
 }
 
 void expectSamplePictures(const QString &html, const QStringList &images)

@@ -1,10 +1,10 @@
 #include "lists/EmailAddrValidation.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <vector>
@@ -34,11 +34,7 @@ std::vector<Got> validate(const QString &path, int col)
     QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
     TaskControl task = StartEmailAddrValidation(monitor, path, col);
     task.invoke(QStringLiteral("DoValidate"));
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(waitUntil([&] { return ended; }, 20000));
     EXPECT_EQ(task.name(), QStringLiteral("ValidateListDataFileEmailAddrColTask"));
     return got;
 }
@@ -116,10 +112,7 @@ TEST(EmailAddrValidation, AStopDuringTheFifthRowEndsTheRunAfterIt)
         .setQueueSize(6)
         .run();
     task.invoke(QStringLiteral("DoValidate"));
-    QElapsedTimer clock;
-    clock.start();
-    while (!task.isWaitingToSend() && clock.elapsed() < 10000)
-        QThread::msleep(1);
+    waitForThread([&] { return task.isWaitingToSend(); }, 10000);
     ASSERT_EQ(task.pendingMessages(), 6u);
     EndEmailAddrValidation(task);
     ASSERT_TRUE(task.waitFor(10000));

@@ -22,3 +22,17 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
     }
     return true;
 }
+
+// Waits up to timeoutMs for another thread to make done() hold, without
+// running this thread's events (nothing may be delivered meanwhile);
+// returns whether it holds.
+inline bool waitForThread(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}

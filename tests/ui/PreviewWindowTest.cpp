@@ -2,6 +2,7 @@
 
 #include "core/Preview.h"
 #include "platform/base/Error.h"
+#include "support/Checks.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,6 @@ T *child(QWidget &w, const char *name)
 QString labelText(QWidget &w, const char *name) { return child<QLabel>(w, name)->text(); }
 
 void click(QWidget &w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const TarvoloError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 } // namespace
 

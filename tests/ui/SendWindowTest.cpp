@@ -1,12 +1,14 @@
 #include "core/SendTask.h"
+#include "support/Checks.h"
+#include "support/SendJob.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 #include "ui/uSend.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -14,29 +16,14 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include <functional>
-#include <ostream>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QDateTime kT0(QDate(2026, 3, 1), QTime(14, 5, 9));
 // A log line of the window's own at kT0, in the British locale the tests use.
 QString stamped(const QString &text) { return QStringLiteral("01/03/2026 14:05:09") + text; }
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+// A whole job on a loaded machine.
+constexpr int kJobMs = 30000;
 
 // What a test sees of the window, by the controls' names.
 struct View {
@@ -81,45 +68,13 @@ protected:
         TfmSend::setCountdownTickMs(1000);
     }
 
-    static TEmailSvr server(quint16 port)
-    {
-        TEmailSvr svr;
-        svr.SvrName = QStringLiteral("127.0.0.1");
-        svr.SvrPort = port;
-        svr.SvrUserName = QStringLiteral("sender@example.com");
-        return svr;
-    }
-
     static TEmailSvr throttled(quint16 port, int limit, int secs)
     {
-        TEmailSvr svr = server(port);
+        TEmailSvr svr = localServer(port);
         svr.SvrThrottling.SvrThrottleSending_Enabled = true;
         svr.SvrThrottling.SvrThrottleSending_EmailLimit = limit;
         svr.SvrThrottling.SvrThrottleSending_IntervalSecs = secs;
         return svr;
-    }
-
-    // A CSV list whose second column holds the addresses.
-    static TEmailerSetup job(const QByteArray &csv)
-    {
-        const QString dir = makeTempSubdir(QStringLiteral("job"));
-        TEmailerSetup j;
-        j.ListDataFile = dir + QStringLiteral("/members.csv");
-        writeFile(j.ListDataFile, csv);
-        j.ListDataFile_EmailColIndex = 1;
-        j.EmailTemplateFile = dir + QStringLiteral("/t.html");
-        writeFile(j.EmailTemplateFile, "<html><body><p>Dear [%COL_1%],</p></body></html>");
-        j.EmailSubject = QStringLiteral("Hello [%COL_1%]");
-        j.SvrUserName = QStringLiteral("sender@example.com");
-        return j;
-    }
-
-    static QByteArray rows(int n)
-    {
-        QByteArray csv;
-        for (int i = 1; i <= n; ++i)
-            csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
-        return csv;
     }
 
     // A server that takes its time over each message, so that the window
@@ -146,7 +101,7 @@ TEST_F(SendWindowTest, AJobShowsItsCountersBarStatusAndLog)
     SmtpTestServer::Options o;
     o.reject = QStringList{QStringLiteral("p4@example.com")};
     SmtpTestServer smtp(o);
-    TfmSend w(nullptr, server(smtp.port()), job(rows(3) + "P-,not an address\nP4,p4@example.com\n"));
+    TfmSend w(nullptr, localServer(smtp.port()), csvJob(contactRows(3) + "P-,not an address\nP4,p4@example.com\n"));
     View v(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Send email to list"));
     EXPECT_EQ(v.status->text(), QStringLiteral("INITIALIZING"));
@@ -155,7 +110,7 @@ TEST_F(SendWindowTest, AJobShowsItsCountersBarStatusAndLog)
     QObject::connect(v.monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
 
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }));
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }, kJobMs));
     EXPECT_EQ(v.contacts->text(), QStringLiteral("5"));
     EXPECT_EQ(v.sent->text(), QStringLiteral("3"));
     EXPECT_EQ(v.errors->text(), QStringLiteral("2"));
@@ -175,7 +130,7 @@ TEST_F(SendWindowTest, AJobShowsItsCountersBarStatusAndLog)
     w.close();
     EXPECT_EQ(v.logLines().size(), 4);
     EXPECT_EQ(v.status->text(), QStringLiteral("COMPLETE"));
-    EXPECT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_TRUE(waitUntil([&] { return ended; }, kJobMs));
 }
 
 TEST_F(SendWindowTest, AConnectionOpenedAgainIsLogged)
@@ -183,10 +138,10 @@ TEST_F(SendWindowTest, AConnectionOpenedAgainIsLogged)
     SmtpTestServer::Options o;
     o.dropAfter = 2;
     SmtpTestServer smtp(o);
-    TfmSend w(nullptr, server(smtp.port()), job(rows(4)));
+    TfmSend w(nullptr, localServer(smtp.port()), csvJob(contactRows(4)));
     View v(w);
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }));
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }, kJobMs));
     const QStringList log = v.logLines();
     EXPECT_TRUE(log.contains(QStringLiteral("The server had closed the connection. Connected again.."))) << log.join(u'\n').toStdString();
     EXPECT_EQ(v.sent->text(), QStringLiteral("3"));
@@ -199,10 +154,10 @@ TEST_F(SendWindowTest, AnUnreachableServerStallsWithTheConnectionLog)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
-    TfmSend w(nullptr, server(port), job(rows(2)));
+    TfmSend w(nullptr, localServer(port), csvJob(contactRows(2)));
     View v(w);
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("STALLED"); }));
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("STALLED"); }, kJobMs));
     const QStringList log = v.logLines();
     ASSERT_EQ(log.size(), 3) << log.join(u'\n').toStdString();
     EXPECT_EQ(log[0], stamped(QStringLiteral(" Initializing..")));
@@ -213,7 +168,7 @@ TEST_F(SendWindowTest, AnUnreachableServerStallsWithTheConnectionLog)
 TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
 {
     // Driven with messages alone, without a task; the throttle is off.
-    TfmSend w(nullptr, server(1), TEmailerSetup());
+    TfmSend w(nullptr, localServer(1), TEmailerSetup());
     View v(w);
     TEmailSendingMSGDATA d;
     d.TotalEmailAddresses = 3;
@@ -270,7 +225,7 @@ TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
     SmtpTestServer smtp(slowServer());
     TfmSend::setCountdownTickMs(10);
     // Two e-mails per twenty seconds, all sent "at once" by the fixed clock.
-    TfmSend w(nullptr, throttled(smtp.port(), 2, 20), job(rows(8)));
+    TfmSend w(nullptr, throttled(smtp.port(), 2, 20), csvJob(contactRows(8)));
     View v(w);
     const QString tmpl = QStringLiteral("Email Throtting ACTIVE! %1 minutes until email sending will resume.");
     int sent = 0;
@@ -305,7 +260,7 @@ TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
             pausedByTask = false; // resumed
     });
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }, kJobMs));
 
     EXPECT_GE(throttledMsgs, 1);
     EXPECT_EQ(rowsStartedWhilePaused, 0);
@@ -326,7 +281,7 @@ TEST_F(SendWindowTest, ACountingWindowThatIsOverOpensANewOne)
     TfmSend::setCountdownTickMs(5);
     // Two per minute, the second e-mail 90 seconds after the first: no pause;
     // the third opens a new window that the fourth fills at once.
-    TfmSend w(nullptr, throttled(smtp.port(), 2, 60), job(rows(5)));
+    TfmSend w(nullptr, throttled(smtp.port(), 2, 60), csvJob(contactRows(5)));
     View v(w);
     QList<bool> pausedAfterSent;
     QString textAtPause;
@@ -340,7 +295,7 @@ TEST_F(SendWindowTest, ACountingWindowThatIsOverOpensANewOne)
             textAtPause = v.throttleMsg->text();
     });
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }, kJobMs));
     ASSERT_EQ(pausedAfterSent.size(), 5);
     EXPECT_EQ(pausedAfterSent.mid(0, 4), (QList<bool>{false, false, false, true}));
     EXPECT_EQ(textAtPause, QStringLiteral("Email Throtting ACTIVE! 00:01:00 minutes until email sending will resume."));
@@ -351,12 +306,12 @@ TEST_F(SendWindowTest, ClosingDuringAPauseStopsTheTask)
 {
     SmtpTestServer smtp(slowServer());
     // One e-mail per ten minutes, with the real one-second tick.
-    TfmSend w(nullptr, throttled(smtp.port(), 1, 600), job(rows(10)));
+    TfmSend w(nullptr, throttled(smtp.port(), 1, 600), csvJob(contactRows(10)));
     View v(w);
     bool ended = false;
     QObject::connect(v.monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("THROTTLE"); }));
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("THROTTLE"); }, kJobMs));
     EXPECT_TRUE(v.pnlMsg->isVisible());
     EXPECT_EQ(v.throttleMsg->text(),
               QStringLiteral("Email Throtting ACTIVE! 00:10:00 minutes until email sending will resume."));
@@ -375,7 +330,7 @@ TEST_F(SendWindowTest, ClosingDuringAPauseStopsTheTask)
 TEST_F(SendWindowTest, ClosingBeforeAnyRowStopsTheJob)
 {
     SmtpTestServer smtp;
-    TfmSend w(nullptr, server(smtp.port()), job(rows(3)));
+    TfmSend w(nullptr, localServer(smtp.port()), csvJob(contactRows(3)));
     View v(w);
     bool ended = false;
     QObject::connect(v.monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
@@ -383,6 +338,6 @@ TEST_F(SendWindowTest, ClosingBeforeAnyRowStopsTheJob)
     w.close();
     EXPECT_EQ(v.status->text(), QStringLiteral("CANCELLING"));
     EXPECT_EQ(v.logLines().constLast(), stamped(QStringLiteral(" Cancel signal received. Process terminating..")));
-    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, kJobMs));
     EXPECT_EQ(smtp.receivedMessages().size(), 0);
 }

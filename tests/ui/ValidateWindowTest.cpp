@@ -18,8 +18,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <ostream>
-
 
 namespace {
 

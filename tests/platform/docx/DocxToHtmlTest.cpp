@@ -2,6 +2,7 @@
 
 #include "PackageBuilder.h"
 #include "platform/base/Error.h"
+#include "support/Checks.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -45,27 +46,6 @@ QString visibleText(const QString &html)
     QTextDocument doc;
     doc.setHtml(html);
     return doc.toPlainText();
-}
-
-// Each fragment occurs after the previous one.
-void expectInOrder(const QString &text, const QStringList &fragments)
-{
-    qsizetype pos = 0;
-    for (const QString &f : fragments) {
-        const qsizetype at = text.indexOf(f, pos);
-        ASSERT_GE(at, 0) << "missing or out of order: " << f.toStdString() << "\nin:\n" << text.toStdString();
-        pos = at + f.size();
-    }
-}
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const TarvoloError &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 const QString kPlaceholderSrc = QStringLiteral("src=\"data:image/bitmap;base64,\"");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Checks.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {
     *os << list.join(QStringLiteral(" | ")).toStdString();
@@ -32,6 +29,24 @@ inline QJsonObject parseWithPython(const QByteArray &eml)
 inline QByteArray payloadOf(const QJsonObject &part)
 {
     return QByteArray::fromBase64(part.value(QStringLiteral("payload")).toString().toLatin1());
+}
+
+// The part of a parsed message with that Content-ID; empty when none has it.
+inline QJsonObject partWithCid(const QJsonObject &parsed, const QString &cid)
+{
+    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
+        if (p.toObject().value(QStringLiteral("cid")).toString() == cid)
+            return p.toObject();
+    return {};
+}
+
+// The decoded text of the first text/html part.
+inline QString htmlOf(const QJsonObject &parsed)
+{
+    for (const QJsonValue &p : parsed.value(QStringLiteral("parts")).toArray())
+        if (p.toObject().value(QStringLiteral("type")).toString() == QLatin1String("text/html"))
+            return QString::fromUtf8(payloadOf(p.toObject()));
+    return {};
 }
 
 inline QString headerOf(const QJsonObject &parsed, const QString &name)

@@ -1,6 +1,7 @@
 #include "platform/base/Error.h"
 #include "platform/rtf/RtfToHtml.h"
 
+#include "support/Checks.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +71,6 @@ QTextCharFormat formatOfWord(QTextDocument &doc, const QString &word)
     const QTextCursor c = doc.find(word, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
     EXPECT_FALSE(c.isNull()) << qPrintable(word);
     return c.charFormat();
-}
-
-void expectInOrder(const QString &text, const QStringList &words)
-{
-    qsizetype at = 0;
-    for (const QString &w : words) {
-        const qsizetype found = text.indexOf(w, at);
-        ASSERT_GE(found, 0) << "missing or out of order: " << qPrintable(w) << "\nin: " << qPrintable(text);
-        at = found + w.size();
-    }
 }
 
 QStringList imgSources(const QString &html)

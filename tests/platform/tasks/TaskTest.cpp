@@ -1,10 +1,11 @@
 #include "platform/tasks/Task.h"
 #include "platform/tasks/TaskPool.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -38,10 +39,7 @@ std::vector<Delivery> collect(TaskEventMonitor &monitor, const TaskControl &task
         got.push_back({0, {}, QThread::currentThread()});
         ended = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitUntil([&] { return ended; }, timeoutMs);
     QObject::disconnect(c1);
     QObject::disconnect(c2);
     EXPECT_TRUE(ended) << "the task's end was not delivered";
@@ -165,11 +163,7 @@ TEST(Task, AFullQueueHoldsTheSenderBackUntilTheOwnerReads)
     });
     task.setQueueSize(10).run();
     // Without a reader the task cannot get past the queue's size.
-    QElapsedTimer clock;
-    clock.start();
-    while (!task.isWaitingToSend() && clock.elapsed() < 10000)
-        QThread::msleep(1);
-    ASSERT_TRUE(task.isWaitingToSend());
+    ASSERT_TRUE(waitForThread([&] { return task.isWaitingToSend(); }, 10000));
     EXPECT_EQ(task.pendingMessages(), 10u);
     EXPECT_EQ(sent.load(), 10);
     EXPECT_FALSE(task.isFinished());
@@ -312,10 +306,7 @@ TEST(TaskPool, IdleThreadLetsItsDataGoAndMakesItAgain)
     TaskControl first = TaskControl::createRoutine([](TaskContext &) {});
     pool.schedule(first);
     ASSERT_TRUE(first.waitFor(10000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!destroyedOn.load() && clock.elapsed() < 10000)
-        QThread::msleep(10);
+    waitForThread([&] { return destroyedOn.load() != nullptr; }, 10000);
     ASSERT_NE(destroyedOn.load(), nullptr) << "the idle thread kept its data";
     TaskControl second = TaskControl::createRoutine([](TaskContext &ctx) {
         ctx.send(1, std::any_cast<std::shared_ptr<ThreadData>>(ctx.threadData())->serial);
@@ -358,11 +349,7 @@ TEST(Task, AHandlerThatSpinsTheEventLoopStillSeesTheOrderSent)
     });
     QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
     task.monitorWith(monitor).run();
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 10000));
     std::vector<int> expected(2000);
     for (int i = 0; i < 2000; ++i)
         expected[i] = i;
