@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QUrl>
 
 namespace {
@@ -17,6 +18,7 @@ struct Hooks {
     UiHooks::OpenFilesHook openFiles;
     UiHooks::FolderHook folder;
     UiHooks::SaveFileHook saveFile;
+    UiHooks::PrintHook print;
 };
 
 Hooks &hooks()
@@ -62,6 +64,7 @@ void UiHooks::setMessageHook(MessageHook hook) { hooks().message = std::move(hoo
 void UiHooks::setOpenFilesHook(OpenFilesHook hook) { hooks().openFiles = std::move(hook); }
 void UiHooks::setFolderHook(FolderHook hook) { hooks().folder = std::move(hook); }
 void UiHooks::setSaveFileHook(SaveFileHook hook) { hooks().saveFile = std::move(hook); }
+void UiHooks::setPrintHook(PrintHook hook) { hooks().print = std::move(hook); }
 
 void ShellOpen(const QString &target)
 {
@@ -133,4 +136,12 @@ QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+bool AskPrint(QWidget *parent, QPrinter &printer)
+{
+    if (hooks().print)
+        return hooks().print(parent, printer);
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -5,10 +5,12 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 // Small routines the windows share, and the one seam through which tests
-// answer what they cannot click: message boxes, file dialogs and the shell.
+// answer what they cannot click: message boxes, file and print dialogs and
+// the shell.
 
 inline const QString kAppTitle = QStringLiteral("Tarvolo - Home Edition");
 
@@ -36,6 +38,8 @@ QString AskFolder(QWidget *parent, const QString &startDir);
 // a name typed without one.
 QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
                     const QString &dialogName = QString());
+// Asks the user where and how to print on printer; true to print.
+bool AskPrint(QWidget *parent, QPrinter &printer);
 
 namespace UiHooks {
 
@@ -49,6 +53,7 @@ using OpenFilesHook = std::function<QStringList(QWidget *parent, const QString &
 using FolderHook = std::function<QString(QWidget *parent, const QString &startDir)>;
 using SaveFileHook = std::function<QString(QWidget *parent, const QString &title, const QString &filter,
                                            const QString &defaultSuffix)>;
+using PrintHook = std::function<bool(QWidget *parent, QPrinter &printer)>;
 
 // An empty hook restores the real behaviour. Tests set them and read what
 // would have been opened or shown, or answer for the user.
@@ -57,5 +62,6 @@ void setMessageHook(MessageHook hook);
 void setOpenFilesHook(OpenFilesHook hook);
 void setFolderHook(FolderHook hook);
 void setSaveFileHook(SaveFileHook hook);
+void setPrintHook(PrintHook hook);
 
 } // namespace UiHooks

@@ -1,12 +1,12 @@
 #include "ui/uPreview.h"
 
 #include "platform/base/FileText.h"
+#include "ui/UiUtil.h"
 #include "util/TempDirectory.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -40,15 +40,6 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 }
 
 } // namespace
-
-PreviewPrintDialogHook &previewPrintDialog()
-{
-    static PreviewPrintDialogHook hook = [](QPrinter &printer, QWidget *parent) {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    return hook;
-}
 
 TfmPreview::TfmPreview(QWidget *AOwner, const TEmailerSetup &AEmailerSetup, bool ALivePreviewMode, int &ARowCount)
     : QDialog(AOwner), FLivePreviewMode(ALivePreviewMode), FEmailerSetup(AEmailerSetup)
@@ -225,7 +216,7 @@ void TfmPreview::btNextClick()
 
 void TfmPreview::btPrintClick()
 {
-    if (previewPrintDialog()(*FPrinter, this))
+    if (AskPrint(this, *FPrinter))
         BegaPreviewFrame1->print();
 }
 

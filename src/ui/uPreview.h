@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -14,11 +13,6 @@ class QPrinter;
 class QPrintPreviewWidget;
 class QPushButton;
 class QTextDocument;
-
-// Asks the user where and how to print; true to print. Tests replace it
-// with a scripted answer.
-using PreviewPrintDialogHook = std::function<bool(QPrinter &printer, QWidget *parent)>;
-PreviewPrintDialogHook &previewPrintDialog();
 
 // The template preview and the live preview: the template, or the merged
 // message of each contact row by row, laid out as printed pages.

@@ -5,6 +5,8 @@
 #include "support/Checks.h"
 #include "support/TestSupport.h"
 
+#include "UiHookGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +18,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -225,14 +226,13 @@ TEST(PreviewWindow, ZoomAndPrintReachThePages)
     const QString pdf = testTempDir() + QStringLiteral("/out.pdf");
     int asked = 0;
     bool answer = false;
-    const PreviewPrintDialogHook saved = previewPrintDialog();
-    const auto restore = qScopeGuard([&] { previewPrintDialog() = saved; });
-    previewPrintDialog() = [&](QPrinter &printer, QWidget *) {
+    UiHookGuard hooks;
+    UiHooks::setPrintHook([&](QWidget *, QPrinter &printer) {
         ++asked;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return answer;
-    };
+    });
     click(w, "btPrint");
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(pdf));

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Records what the windows would show in a message box or open in the shell,
-// for the life of the object. File dialogs are cancelled unless a test
+// for the life of the object. File and print dialogs are cancelled unless a test
 // scripts them with UiHooks; every hook is reset at the end.
 struct UiHookGuard {
     QStringList messages; // every box, as "title: text"
@@ -24,6 +24,7 @@ struct UiHookGuard {
         UiHooks::setOpenFilesHook([](QWidget *, const QString &, const QString &, bool) { return QStringList(); });
         UiHooks::setFolderHook([](QWidget *, const QString &) { return QString(); });
         UiHooks::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+        UiHooks::setPrintHook([](QWidget *, QPrinter &) { return false; });
     }
     ~UiHookGuard()
     {
@@ -32,6 +33,7 @@ struct UiHookGuard {
         UiHooks::setOpenFilesHook({});
         UiHooks::setFolderHook({});
         UiHooks::setSaveFileHook({});
+        UiHooks::setPrintHook({});
     }
     UiHookGuard(const UiHookGuard &) = delete;
     UiHookGuard &operator=(const UiHookGuard &) = delete;
