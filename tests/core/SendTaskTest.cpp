@@ -25,6 +25,16 @@ struct Got {
     TEmailSendingMSGDATA data;
 };
 
+Got gotOf(const TaskMessage &m)
+{
+    Got g;
+    g.id = m.id;
+    g.hasRecord = m.value.holds<TEmailSendingMSGDATA>();
+    if (g.hasRecord)
+        g.data = m.value.record<TEmailSendingMSGDATA>();
+    return g;
+}
+
 // What the window would see of one job, in order, up to the task's end.
 // onMessage may post commands, as the window does.
 std::vector<Got> runJob(const TEmailSvr &svr, const TEmailerSetup &job,
@@ -35,11 +45,7 @@ std::vector<Got> runJob(const TEmailSvr &svr, const TEmailerSetup &job,
     std::vector<Got> got;
     bool ended = false;
     QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &task, const TaskMessage &m) {
-        Got g;
-        g.id = m.id;
-        g.hasRecord = m.value.holds<TEmailSendingMSGDATA>();
-        if (g.hasRecord)
-            g.data = m.value.record<TEmailSendingMSGDATA>();
+        const Got g = gotOf(m);
         got.push_back(g);
         if (onMessage)
             onMessage(g, task);
@@ -225,14 +231,8 @@ TEST_F(SendTaskTest, StopDuringASendFinishesThatMessageFirst)
     ASSERT_TRUE(task.waitFor(30000));
     std::vector<Got> got;
     TaskMessage m;
-    while (task.tryReceive(m)) {
-        Got g;
-        g.id = m.id;
-        g.hasRecord = m.value.holds<TEmailSendingMSGDATA>();
-        if (g.hasRecord)
-            g.data = m.value.record<TEmailSendingMSGDATA>();
-        got.push_back(g);
-    }
+    while (task.tryReceive(m))
+        got.push_back(gotOf(m));
     EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, COMPLETE}));
     expectCounters(got.back(), 4, 1, 0);
     EXPECT_EQ(smtp.receivedMessages().size(), 1);
