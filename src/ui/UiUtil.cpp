@@ -94,6 +94,22 @@ void SetControlsEnabled(QWidget *control, bool enabled)
     }
 }
 
+void SetBackground(QWidget *control, const QColor &colour, const QColor &textColour)
+{
+    control->setAutoFillBackground(true);
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::Window, colour);
+    if (textColour.isValid())
+        pal.setColor(QPalette::WindowText, textColour);
+    control->setPalette(pal);
+}
+
+void SetFixedDialogFrame(QWidget *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+}
+
 void ShowErrorMessage(QWidget *parent, const QString &text) { showMessage(parent, UiHooks::MessageKind::Error, text); }
 
 void ShowMessage(QWidget *parent, const QString &text) { showMessage(parent, UiHooks::MessageKind::Plain, text); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,8 @@ class QWidget;
 // the shell.
 
 inline const QString kAppTitle = QStringLiteral("Tarvolo - Home Edition");
+inline const QColor kPanelGrey(238, 238, 238); // the light grey behind the windows' controls
+inline const QColor kBandGreen(0, 64, 0);      // the dark green of the header bands
 
 // Opens a file or web address with the user's default program; nothing is
 // reported when nothing opens.
@@ -23,6 +26,12 @@ void ShellOpen(const QString &target);
 // again when enabled. Compound controls (spin boxes, combo boxes) count as
 // one control. A null control is ignored.
 void SetControlsEnabled(QWidget *control, bool enabled);
+
+// Fills the control's background with colour, and sets its text colour when
+// one is given.
+void SetBackground(QWidget *control, const QColor &colour, const QColor &textColour = QColor());
+// A dialog of fixed size whose title bar has only the close button.
+void SetFixedDialogFrame(QWidget *dialog);
 
 // A message box with one OK button, titled "Tarvolo - Home Edition", as the
 // general error display shows it.

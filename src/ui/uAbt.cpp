@@ -52,20 +52,13 @@ TfmAbt::TfmAbt(QWidget *parent, MemoryQuery freeMemory) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmAbt"));
     setWindowTitle(QStringLiteral("About"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 238, 238)); // 15658734
-    setPalette(pal);
+    SetFixedDialogFrame(this);
+    SetBackground(this, kPanelGrey);
 
     Shape2 = new QWidget(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setFixedHeight(50);
-    Shape2->setAutoFillBackground(true);
-    QPalette band = Shape2->palette();
-    band.setColor(QPalette::Window, QColor(0, 64, 0));
-    band.setColor(QPalette::WindowText, Qt::white);
-    Shape2->setPalette(band);
+    SetBackground(Shape2, kBandGreen, Qt::white);
     Shape2->installEventFilter(this);
 
     Image1 = new QLabel(Shape2);

@@ -30,11 +30,8 @@ TfmChkUpdate::TfmChkUpdate(QWidget *parent, const QString &updateCheckUrl, const
 {
     setObjectName(QStringLiteral("fmChkUpdate"));
     setWindowTitle(QStringLiteral("Software update check"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    SetFixedDialogFrame(this);
+    SetBackground(this, Qt::white);
 
     FMonitor = new TaskEventMonitor(this);
     connect(FMonitor, &TaskEventMonitor::taskMessage, this, &TfmChkUpdate::taskMessage);

@@ -116,10 +116,7 @@ TfmMain::TfmMain(QWidget *parent)
 
     auto *body = new QWidget(central);
     body->setObjectName(QStringLiteral("pnlBody"));
-    body->setAutoFillBackground(true);
-    QPalette grey = body->palette();
-    grey.setColor(QPalette::Window, QColor(238, 238, 238));
-    body->setPalette(grey);
+    SetBackground(body, kPanelGrey);
     auto *bodyRow = new QHBoxLayout(body);
     bodyRow->setContentsMargins(8, 6, 8, 6);
     bodyRow->setSpacing(8);
@@ -135,10 +132,7 @@ TfmMain::TfmMain(QWidget *parent)
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("sbMain"));
     bar->setSizeGripEnabled(false);
-    bar->setAutoFillBackground(true);
-    QPalette white = bar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    bar->setPalette(white);
+    SetBackground(bar, Qt::white);
     setStatusBar(bar);
     createMenu();
 
@@ -161,11 +155,7 @@ QWidget *TfmMain::createHeaderBand()
     auto *band = new QWidget(this);
     band->setObjectName(QStringLiteral("pnlHeader"));
     band->setFixedHeight(40);
-    band->setAutoFillBackground(true);
-    QPalette pal = band->palette();
-    pal.setColor(QPalette::Window, QColor(0, 64, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    band->setPalette(pal);
+    SetBackground(band, kBandGreen, Qt::white);
 
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(2, 1, 8, 1);

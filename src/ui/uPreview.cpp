@@ -78,10 +78,7 @@ void TfmPreview::buildControls()
     outer->setContentsMargins(0, 0, 0, 0);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    QPalette grey = Panel1->palette();
-    grey.setColor(QPalette::Window, QColor(238, 238, 238));
-    Panel1->setPalette(grey);
+    SetBackground(Panel1, kPanelGrey);
     outer->addWidget(Panel1);
 
     auto *panelLayout = new QVBoxLayout(Panel1);

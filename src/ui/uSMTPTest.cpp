@@ -1,6 +1,7 @@
 #include "ui/uSMTPTest.h"
 
 #include "ui/TaskParking.h"
+#include "ui/UiUtil.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,11 +15,8 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
 {
     setObjectName(QStringLiteral("fmSMTPTest"));
     setWindowTitle(QStringLiteral("Email sending server (SMTP) connection test"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 238, 238));
-    setPalette(pal);
+    SetFixedDialogFrame(this);
+    SetBackground(this, kPanelGrey);
 
     FMonitor = new TaskEventMonitor(this);
     connect(FMonitor, &TaskEventMonitor::taskMessage, this, &TfmSMTPTest::taskMessage);

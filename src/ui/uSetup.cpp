@@ -69,11 +69,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmSetup"));
     setWindowTitle(QStringLiteral("Setup"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 238, 238));
-    setPalette(pal);
+    SetFixedDialogFrame(this);
+    SetBackground(this, kPanelGrey);
 
     auto *group = new QGroupBox(QStringLiteral("Email server settings"), this);
     group->setObjectName(QStringLiteral("gbEmailSvr"));
