@@ -2,6 +2,7 @@
 #include "ui/uChkUpdate.h"
 #include "util/ProductInfo.h"
 
+#include "FindControl.h"
 #include "UiHookGuard.h"
 #include "support/LocalHttpServer.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-QLabel *label(QWidget &w, const char *name) { return w.findChild<QLabel *>(QString::fromLatin1(name)); }
+QLabel *label(QWidget &w, const char *name) { return child<QLabel>(w, name); }
 
 QColor textColour(QLabel *l) { return l->palette().color(QPalette::WindowText); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/Error.h"
 
+#include "FindControl.h"
 #include "UiHookGuard.h"
 #include "support/TestSupport.h"
 
@@ -96,7 +97,7 @@ TEST(TfmHelp, TheManualIsInstalledBesideTheProgram)
     EXPECT_TRUE(TfmHelp::ManualPath().endsWith("/help/help.html"));
 }
 
-QLabel *label(QWidget &w, const char *name) { return w.findChild<QLabel *>(QString::fromLatin1(name)); }
+QLabel *label(QWidget &w, const char *name) { return child<QLabel>(w, name); }
 
 TEST(TfmAbt, ShowsVersionSystemAndFreeMemory)
 {

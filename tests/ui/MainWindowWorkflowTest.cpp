@@ -6,6 +6,7 @@
 #include "platform/settings/AppSettingsStorage.h"
 #include "support/TestSupport.h"
 
+#include "FindControl.h"
 #include "UiHookGuard.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,7 @@ struct Harness {
         w.show();
     }
 
-    template<typename T> T *get(const char *name)
-    {
-        T *child = w.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    template<typename T> T *get(const char *name) { return child<T>(w, name); }
     void browse(const char *pathEdit, const QStringList &answer)
     {
         answers.append(answer);

@@ -5,6 +5,7 @@
 #include "support/Checks.h"
 #include "support/TestSupport.h"
 
+#include "FindControl.h"
 #include "UiHookGuard.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,6 @@ struct Job {
         setup.EmailSubject = QStringLiteral("Hello [%COL_2%]");
     }
 };
-
-template <typename T>
-T *child(QWidget &w, const char *name)
-{
-    T *found = w.findChild<T *>(QString::fromUtf8(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 QString labelText(QWidget &w, const char *name) { return child<QLabel>(w, name)->text(); }
 

@@ -1,6 +1,7 @@
 #include "ui/uSetup.h"
 #include "ui/uSMTPTest.h"
 
+#include "FindControl.h"
 #include "UiHookGuard.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@ TEmailSvr sampleServer()
     svr.SvrReplyToEmailAddr = QStringLiteral("reply@example.com");
     svr.SvrThrottling = TSvrThrottling{true, 50, 900};
     return svr;
-}
-
-template <class T>
-T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
 }
 
 QLineEdit *editOf(QSpinBox *spin) { return spin->findChild<QLineEdit *>(); }
