@@ -11,6 +11,7 @@
 # is read from a file so that it never shows in a process list.
 # Must run as root: Postfix starts as root and drops to the postfix user.
 set -euo pipefail
+export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"
 
 fail() { echo "postfix_instance: $*" >&2; exit 1; }
 
