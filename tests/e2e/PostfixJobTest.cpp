@@ -62,6 +62,7 @@ for path in sys.argv[1:]:
                       'filename': p.get_filename() or '', 'disposition': p.get_content_disposition() or '',
                       'data': base64.b64encode(p.get_payload(decode=True)).decode()})
     out.append({'to': str(m['To']), 'delivered_to': str(m['Delivered-To']), 'subject': str(m['Subject']),
+                'received': str(m['Received']),
                 'html': html.get_content() if html is not None else '', 'parts': parts,
                 'defects': len(m.defects)})
 print(json.dumps(out))
@@ -192,6 +193,9 @@ TEST(PostfixJob, DeliversEveryValidContactWithPictureAndAttachmentOverTlsAndLogi
         EXPECT_EQ(m.value(QStringLiteral("subject")).toString(),
                   QStringLiteral("Grüße für %1 – Ihr Angebot").arg(e.name));
         EXPECT_EQ(m.value(QStringLiteral("defects")).toInt(), 0);
+        // Postfix's own mark for a message taken over TLS after a login.
+        EXPECT_TRUE(m.value(QStringLiteral("received")).toString().contains(QStringLiteral(" with ESMTPSA id ")))
+            << m.value(QStringLiteral("received")).toString().toStdString();
         const QString html = m.value(QStringLiteral("html")).toString();
         EXPECT_TRUE(html.contains(QStringLiteral("Hallo %1, Ihr Code lautet %2.").arg(e.name, e.code)))
             << html.toStdString();
