@@ -3,9 +3,72 @@
 
 #include <QByteArray>
 
+#include <zip.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
+
+namespace {
+
+// The input as the worksheet of an otherwise sound package (with shared
+// strings and a date style), so the fuzzer reaches the sheet scanner without
+// first having to invent a ZIP file.
+QByteArray wrapAsSheet(const std::uint8_t *data, std::size_t size)
+{
+    static const char kTypes[] = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    static const char kRootRels[] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/></Relationships>";
+    static const char kWorkbook[] =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"L\" "
+        "sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    static const char kWorkbookRels[] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>";
+    static const char kStrings[] =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>anna@example.com</t></si>"
+        "<si><r><t>Ri</t></r><r><t>ch</t></r><rPh><t>x</t></rPh></si><si><t xml:space=\"preserve\"> a&amp;b </t></si></sst>";
+    static const char kStyles[] =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
+        "<numFmt numFmtId=\"164\" formatCode=\"[h]:mm:ss\"/></numFmts><cellXfs count=\"4\"><xf numFmtId=\"0\"/>"
+        "<xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/></cellXfs></styleSheet>";
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_source_keep(buffer);
+    auto add = [&](const char *name, const void *bytes, std::size_t n) {
+        zip_file_add(zip, name, zip_source_buffer(zip, bytes, n, 0), 0);
+    };
+    add("[Content_Types].xml", kTypes, sizeof kTypes - 1);
+    add("_rels/.rels", kRootRels, sizeof kRootRels - 1);
+    add("xl/workbook.xml", kWorkbook, sizeof kWorkbook - 1);
+    add("xl/_rels/workbook.xml.rels", kWorkbookRels, sizeof kWorkbookRels - 1);
+    add("xl/sharedStrings.xml", kStrings, sizeof kStrings - 1);
+    add("xl/styles.xml", kStyles, sizeof kStyles - 1);
+    add("xl/worksheets/sheet1.xml", data, size);
+    zip_close(zip);
+    QByteArray out;
+    zip_source_open(buffer);
+    zip_source_seek(buffer, 0, SEEK_END);
+    out.resize(qsizetype(zip_source_tell(buffer)));
+    zip_source_seek(buffer, 0, SEEK_SET);
+    zip_source_read(buffer, out.data(), zip_uint64_t(out.size()));
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return out;
+}
+
+} // namespace
 
 // Text that is not UTF-8 is written with U+FFFD in place of the bad bytes.
 static bool isValidUtf8(std::string_view s)
@@ -14,14 +77,17 @@ static bool isValidUtf8(std::string_view s)
     return q.toUtf8() == QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Reads the input as an XLSX package; when it reads, writing the table back
-// into that package must read again to the same cells.
+// Reads the input as an XLSX package (when it starts as a ZIP file does) or as
+// the worksheet of a sound package; when it reads, writing the table back into
+// that package must read again to the same cells.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const bool package = size >= 2 && data[0] == 'P' && data[1] == 'K';
+    const QByteArray bytes = package ? QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))
+                                     : wrapAsSheet(data, size);
     WorkbookTable table;
     try {
-        table = parseXlsx(QByteArray(bytes), QStringLiteral("fuzz.xlsx"));
+        table = parseXlsx(bytes, QStringLiteral("fuzz.xlsx"));
     } catch (const TarvoloError &) {
         return 0;
     }

@@ -6,7 +6,7 @@ set -euo pipefail
 BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev libzip-dev zlib1g-dev libpugixml-dev
     libgl-dev fonts-dejavu-core libssl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev openssl python3 python3-aiosmtpd python3-xlwt python3-openpyxl
-    python3-xlrd python3-docx xvfb xauth)
+    python3-xlrd python3-docx xvfb xauth postfix sasl2-bin libsasl2-modules)
 
 packages=("${BUILD_PACKAGES[@]}")
 if [[ "${1:-build}" == test ]]; then
@@ -28,5 +28,10 @@ if [[ $(id -u) -ne 0 ]]; then
     SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+# The tests start private Postfix instances of their own: the system's mail
+# system stays unconfigured, so no daemon of it takes a port.
+if [[ " ${missing[*]} " == *" postfix "* ]]; then
+    echo "postfix postfix/main_mailer_type select No configuration" | $SUDO debconf-set-selections
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y --no-install-recommends "${missing[@]}"

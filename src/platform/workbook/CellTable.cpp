@@ -18,7 +18,7 @@ void CellTable::appendCell(std::string_view utf8, CellKind kind)
     const std::uint64_t end = begin + utf8.size();
     if (end > UINT32_MAX)
         throw std::length_error("a row is longer than 4 GB");
-    m_text.append(utf8);
+    m_text.insert(m_text.end(), utf8.begin(), utf8.end());
     m_cells.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
     if (kind != CellKind::Text && m_kinds.empty()) {
         m_kinds.reserve(m_cells.capacity());
@@ -92,7 +92,7 @@ std::string_view CellTable::cellUtf8(std::size_t row, std::size_t col) const
         return {};
     const Row &r = m_rows[row];
     const Span s = m_cells[r.firstCell + col];
-    return std::string_view(m_text).substr(r.textStart + s.begin, s.end - s.begin);
+    return std::string_view(m_text.data() + r.textStart + s.begin, s.end - s.begin);
 }
 
 QString CellTable::cellText(std::size_t row, std::size_t col) const

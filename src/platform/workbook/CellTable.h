@@ -45,7 +45,9 @@ public:
     // Room for this many cells and rows in all, for readers that can tell.
     void reserve(std::size_t cells, std::size_t rows);
     // The text buffer, for readers that fill it and then add rows of spans.
-    LargeString &text() { return m_text; }
+    // Plain bytes rather than a string: growing it before a read costs no
+    // pass that zeroes what the read overwrites.
+    LargeVector<char> &text() { return m_text; }
     // Adds a whole row whose cells lie in text() from textStart on. No row may
     // be open (no appendCell since the last endRow).
     void appendRow(std::uint64_t textStart, const Span *cells, std::size_t count);
@@ -83,7 +85,7 @@ private:
 
     std::size_t openRowCells() const { return m_cells.size() - m_openFirstCell; }
 
-    LargeString m_text;
+    LargeVector<char> m_text;
     LargeVector<Span> m_cells;
     LargeVector<CellKind> m_kinds;        // empty while every cell is text
     LargeVector<Row> m_rows;

@@ -168,10 +168,11 @@ bool CsvParser::parseQuoted(std::size_t p, bool eof)
 void CsvParser::parse(bool eof)
 {
     if (!m_bomChecked) {
-        if (m_buf.size() < 3 && !eof && std::string_view(m_buf) == std::string_view("\xEF\xBB\xBF", m_buf.size()))
+        const std::string_view head(m_buf.data(), std::min<std::size_t>(m_buf.size(), 3));
+        if (m_buf.size() < 3 && !eof && head == std::string_view("\xEF\xBB\xBF", m_buf.size()))
             return;
         m_bomChecked = true;
-        if (m_buf.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        if (head == "\xEF\xBB\xBF")
             m_pos = 3;
     }
     const char *const base = m_buf.data();
@@ -241,7 +242,7 @@ void CsvParser::parse(bool eof)
 
 void CsvParser::feed(const char *data, std::size_t size)
 {
-    m_buf.append(data, size);
+    m_buf.insert(m_buf.end(), data, data + size);
     parse(false);
 }
 
@@ -277,7 +278,7 @@ CellTable readCsvFile(const QString &path)
 
     CellTable table;
     CsvParser parser(table);
-    LargeString &buf = parser.buffer();
+    LargeVector<char> &buf = parser.buffer();
     // The file is parsed in place, so the buffer holds it whole; reserving up
     // front avoids the copies of a growing buffer (untouched pages cost no
     // memory). Reading in pieces lets damaged input fail early.

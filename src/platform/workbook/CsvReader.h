@@ -29,7 +29,7 @@ public:
 
     // For readers that append to the buffer themselves: parses what has been
     // added since the last call.
-    LargeString &buffer() { return m_buf; }
+    LargeVector<char> &buffer() { return m_buf; }
     void parseAvailable() { parse(false); }
 
     // Rows seen so far, for error messages.
@@ -45,7 +45,7 @@ private:
     void endRow();
 
     CellTable &m_out;
-    LargeString &m_buf;
+    LargeVector<char> &m_buf;
     std::size_t m_pos = 0;        // where parsing goes on: a row or a cell start
     bool m_atRowStart = true;
     bool m_skipLf = false;        // the last row ended with CR: an LF right after belongs to it

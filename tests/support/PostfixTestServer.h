@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A private Postfix instance for the life of this object, made by
+// tests/support/postfix_instance.sh inside the test's temporary folder (or a
+// folder of its own in /tmp when the postfix user cannot reach that one):
+// submission on 127.0.0.1:587 with STARTTLS required before AUTH (the test
+// CA's server certificate) and Cyrus SASL (an sasldb2 file) required before
+// mail; every accepted mail for domain() lands in one Maildir.
+//
+// Port 587 is fixed because the client requires STARTTLS there, so only one
+// test at a time may hold an instance (the tests carry a ctest resource
+// lock). Call unavailableReason() first and skip the test when it says why.
+class PostfixTestServer
+{
+public:
+    static constexpr quint16 Port = 587;
+
+    // Empty when an instance can be started here; otherwise why not
+    // (not root, Postfix or saslpasswd2 missing, port 587 taken).
+    static QString unavailableReason();
+
+    // Starts the instance; throws std::runtime_error with the script's
+    // own words when it cannot.
+    PostfixTestServer(const QString &user, const QString &password);
+    ~PostfixTestServer();
+    PostfixTestServer(const PostfixTestServer &) = delete;
+    PostfixTestServer &operator=(const PostfixTestServer &) = delete;
+
+    static QString domain() { return QStringLiteral("example.com"); }
+    QString folder() const { return m_dir; }
+    QString maildir() const { return m_dir + QStringLiteral("/mail/Maildir"); }
+
+    // Paths of the mails delivered so far (Maildir "new"), by name.
+    QStringList deliveredFiles() const;
+    // Waits until at least count mails are delivered; returns them.
+    QStringList waitForDelivered(int count, int timeoutMs = 20000) const;
+    // Postfix's log as written so far.
+    QString log() const;
+    // Waits until the log has a line containing text; returns whether it came.
+    bool waitForLog(const QString &text, int timeoutMs = 20000) const;
+
+    void stop();
+
+private:
+    QString m_dir;
+    bool m_running = false;
+    bool m_ownsDir = false; // made outside the test's folder, so removed by stop()
+};
