@@ -93,6 +93,10 @@ void SmtpClient::login()
         throw SmtpError(QStringLiteral("Not connected to %1.").arg(m_settings.host));
     if (m_loggedIn)
         return;
+    // A server that refused these credentials for good refuses them again;
+    // sending them for every contact of a list only invites a lock-out.
+    if (m_loginRefusal)
+        throw *m_loginRefusal;
     if (m_settings.tls == SmtpSettings::Tls::StartTls && !isEncrypted()) {
         if (!hasExtension("STARTTLS")) {
             // Never go on in clear text when encryption was asked for.
@@ -105,12 +109,18 @@ void SmtpClient::login()
         runUntilReady();
     }
     if (!m_settings.user.isEmpty()) {
-        if (m_authMechanisms.contains("LOGIN")) {
-            sendAuthLogin();
-            runUntilReady();
-        } else if (m_authMechanisms.contains("PLAIN")) {
-            sendAuthPlain();
-            runUntilReady();
+        try {
+            if (m_authMechanisms.contains("LOGIN")) {
+                sendAuthLogin();
+                runUntilReady();
+            } else if (m_authMechanisms.contains("PLAIN")) {
+                sendAuthPlain();
+                runUntilReady();
+            }
+        } catch (const SmtpError &e) {
+            if (e.replyCode() >= 500 && e.replyCode() < 600)
+                m_loginRefusal = e;
+            throw;
         }
     }
     m_loggedIn = true;

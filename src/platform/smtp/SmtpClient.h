@@ -165,6 +165,7 @@ private:
     QSet<QByteArray> m_extensions;
     QSet<QByteArray> m_authMechanisms;
     bool m_loggedIn = false;
+    std::optional<SmtpError> m_loginRefusal; // a permanent refusal of the login, kept for this client's life
 
     // The transaction in progress.
     QByteArray m_from;

@@ -172,6 +172,38 @@ TEST_P(SmtpScript, Conversation)
     EXPECT_EQ(server.problems(), QStringList());
 }
 
+QStringList kOneRecipient() { return {QStringLiteral("to@example.org")}; }
+
+TEST(SmtpScriptLogin, RefusedCredentialsAreNotSentAgain)
+{
+    // "\0me\0wrong" in base64; a second message must fail with the same words
+    // without another AUTH, and a temporary refusal would be tried again.
+    ScriptedServer server({{"", kGreeting},
+                           {kEhlo, "250-test.example\r\n250 AUTH PLAIN\r\n"},
+                           {"AUTH PLAIN AG1lAHdyb25n", "535 5.7.8 Error: authentication failed\r\n"},
+                           {"<eof>"}});
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.heloName = QStringLiteral("client.test");
+    s.user = QStringLiteral("me");
+    s.password = QStringLiteral("wrong");
+    s.timeoutLimitMs = 1500;
+    SmtpClient client(s);
+    client.connectToHost();
+    for (int i = 0; i < 3; ++i) {
+        try {
+            client.send(QStringLiteral("from@example.com"), kOneRecipient(), "Subject: x\r\n\r\nbody\r\n");
+            ADD_FAILURE() << "sent with refused credentials";
+        } catch (const SmtpError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Authentication failed: 535 5.7.8 Error: authentication failed"));
+            EXPECT_EQ(e.replyCode(), 535);
+        }
+    }
+    client.disconnectFromHost();
+    EXPECT_EQ(server.problems(), QStringList());
+}
+
 const QStringList kOne{QStringLiteral("to@example.org")};
 const QStringList kTwo{QStringLiteral("to@example.org"), QStringLiteral("cc@example.org")};
 
