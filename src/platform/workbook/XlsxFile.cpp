@@ -1164,11 +1164,12 @@ WorkbookTable readPackage(const QByteArray &bytes)
     WorkbookTable table;
     {
         PartReader in(pkg, info.sheetPart, kMaxSheet);
-        // Room for what the sheet can hold at most, so the table never grows
-        // by copying; room never touched costs nothing.
+        // Room for what the sheet can hold at most (up to a few hundred MB of
+        // address space), so the table seldom grows by copying; room never
+        // touched costs no memory.
         const std::uint64_t declared = in.declaredSize();
         table.cells.reserveText(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 4, 256u << 20)));
-        table.cells.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 14, kMaxCells)),
+        table.cells.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 14, 16u << 20)),
                             static_cast<std::size_t>(std::min<std::uint64_t>(declared / 11, kMaxRow)));
         SheetReader sheet(table.cells, strings, styles, info.date1904);
         parsePart(in, [&](ByteSource &source) { sheet.read(source); });
