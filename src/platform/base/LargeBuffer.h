@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <new>
-#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -54,6 +54,18 @@ public:
     }
 };
 
-using LargeString = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 template <class T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// Appends plain values with one copy: the standard library copies one by one
+// into vectors whose allocator is not the default one.
+template <class T>
+void appendPlain(LargeVector<T> &v, const T *first, std::size_t count)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (count == 0)
+        return;
+    const std::size_t old = v.size();
+    v.resize(old + count);
+    std::memcpy(v.data() + old, first, count * sizeof(T));
+}

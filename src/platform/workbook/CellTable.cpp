@@ -18,7 +18,7 @@ void CellTable::appendCell(std::string_view utf8, CellKind kind)
     const std::uint64_t end = begin + utf8.size();
     if (end > UINT32_MAX)
         throw std::length_error("a row is longer than 4 GB");
-    m_text.insert(m_text.end(), utf8.begin(), utf8.end());
+    appendPlain(m_text, utf8.data(), utf8.size());
     m_cells.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
     if (kind != CellKind::Text && m_kinds.empty()) {
         m_kinds.reserve(m_cells.capacity());
@@ -39,7 +39,7 @@ void CellTable::appendRow(std::uint64_t textStart, const Span *cells, std::size_
     if (m_rows.size() >= MaxRows)
         throw std::length_error("the list has more than 50,000,000 rows");
     m_rows.push_back({textStart, m_cells.size()});
-    m_cells.insert(m_cells.end(), cells, cells + count);
+    appendPlain(m_cells, cells, count);
     if (!m_kinds.empty())
         m_kinds.resize(m_cells.size(), CellKind::Text);
     if (count > m_width)

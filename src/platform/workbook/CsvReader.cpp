@@ -242,7 +242,7 @@ void CsvParser::parse(bool eof)
 
 void CsvParser::feed(const char *data, std::size_t size)
 {
-    m_buf.insert(m_buf.end(), data, data + size);
+    appendPlain(m_buf, data, size);
     parse(false);
 }
 

@@ -43,11 +43,11 @@ QByteArray readWorkbookBytes(const QString &path)
     return bytes;
 }
 
-LargeString readWorkbookData(const QString &path)
+LargeVector<char> readWorkbookData(const QString &path)
 {
     QFile file;
     const qint64 size = openWorkbook(file, path);
-    LargeString data;
+    LargeVector<char> data;
     data.resize(static_cast<std::size_t>(size));
     std::size_t got = 0;
     // The size may change under us: read to the end, never past the buffer.

@@ -12,7 +12,7 @@
 // TarvoloError naming the file.
 QByteArray readWorkbookBytes(const QString &path);
 // The same, in memory fit for large files that are only parsed, not kept.
-LargeString readWorkbookData(const QString &path);
+LargeVector<char> readWorkbookData(const QString &path);
 
 // Builds a workbook's bytes and writes them atomically; a failure while
 // building (memory, a bound) becomes a TarvoloError naming the file and

@@ -913,7 +913,8 @@ WorkbookTable parseXls(std::string_view bytes, const QString &path)
 
 WorkbookTable readXlsFile(const QString &path)
 {
-    return parseXls(readWorkbookData(path), path);
+    const LargeVector<char> bytes = readWorkbookData(path);
+    return parseXls(std::string_view(bytes.data(), bytes.size()), path);
 }
 
 void writeXlsFile(const WorkbookTable &table, const QString &path)
