@@ -16,7 +16,6 @@
 #include <zlib.h>
 
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
