@@ -1,7 +1,6 @@
 #include "platform/base/Error.h"
 #include "platform/docx/DocxToHtml.h"
-
-#include <zip.h>
+#include "ZipParts.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,29 +19,10 @@ QByteArray wrapAsDocument(const std::uint8_t *data, std::size_t size)
         "<Relationships><Relationship Id=\"rId1\" Type=\"image\" Target=\"media/a.png\"/>"
         "<Relationship Id=\"rId2\" Type=\"hyperlink\" Target=\"http://x/\" TargetMode=\"External\"/></Relationships>";
     static const char kPng[] = "\x89PNG\r\n\x1A\n0000";
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_source_keep(buffer);
-    auto add = [&](const char *name, const void *bytes, std::size_t n) {
-        zip_file_add(zip, name, zip_source_buffer(zip, bytes, n, 0), 0);
-    };
-    add("word/document.xml", data, size);
-    add("word/numbering.xml", kNumbering, sizeof kNumbering - 1);
-    add("word/_rels/document.xml.rels", kRels, sizeof kRels - 1);
-    add("word/media/a.png", kPng, sizeof kPng - 1);
-    zip_close(zip);
-    QByteArray out;
-    zip_source_open(buffer);
-    zip_source_seek(buffer, 0, SEEK_END);
-    out.resize(qsizetype(zip_source_tell(buffer)));
-    zip_source_seek(buffer, 0, SEEK_SET);
-    zip_source_read(buffer, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return out;
+    return zipParts({{"word/document.xml", std::string_view(reinterpret_cast<const char *>(data), size)},
+                     {"word/numbering.xml", std::string_view(kNumbering, sizeof kNumbering - 1)},
+                     {"word/_rels/document.xml.rels", std::string_view(kRels, sizeof kRels - 1)},
+                     {"word/media/a.png", std::string_view(kPng, sizeof kPng - 1)}});
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "platform/base/Error.h"
 #include "platform/workbook/XlsxFile.h"
+#include "ZipParts.h"
 
 #include <QByteArray>
-
-#include <zip.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,32 +39,14 @@ QByteArray wrapAsSheet(const std::uint8_t *data, std::size_t size)
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
         "<numFmt numFmtId=\"164\" formatCode=\"[h]:mm:ss\"/></numFmts><cellXfs count=\"4\"><xf numFmtId=\"0\"/>"
         "<xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/></cellXfs></styleSheet>";
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_source_keep(buffer);
-    auto add = [&](const char *name, const void *bytes, std::size_t n) {
-        zip_file_add(zip, name, zip_source_buffer(zip, bytes, n, 0), 0);
-    };
-    add("[Content_Types].xml", kTypes, sizeof kTypes - 1);
-    add("_rels/.rels", kRootRels, sizeof kRootRels - 1);
-    add("xl/workbook.xml", kWorkbook, sizeof kWorkbook - 1);
-    add("xl/_rels/workbook.xml.rels", kWorkbookRels, sizeof kWorkbookRels - 1);
-    add("xl/sharedStrings.xml", kStrings, sizeof kStrings - 1);
-    add("xl/styles.xml", kStyles, sizeof kStyles - 1);
-    add("xl/worksheets/sheet1.xml", data, size);
-    zip_close(zip);
-    QByteArray out;
-    zip_source_open(buffer);
-    zip_source_seek(buffer, 0, SEEK_END);
-    out.resize(qsizetype(zip_source_tell(buffer)));
-    zip_source_seek(buffer, 0, SEEK_SET);
-    zip_source_read(buffer, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return out;
+    const auto text = [](const char *literal, std::size_t n) { return std::string_view(literal, n - 1); };
+    return zipParts({{"[Content_Types].xml", text(kTypes, sizeof kTypes)},
+                     {"_rels/.rels", text(kRootRels, sizeof kRootRels)},
+                     {"xl/workbook.xml", text(kWorkbook, sizeof kWorkbook)},
+                     {"xl/_rels/workbook.xml.rels", text(kWorkbookRels, sizeof kWorkbookRels)},
+                     {"xl/sharedStrings.xml", text(kStrings, sizeof kStrings)},
+                     {"xl/styles.xml", text(kStyles, sizeof kStyles)},
+                     {"xl/worksheets/sheet1.xml", std::string_view(reinterpret_cast<const char *>(data), size)}});
 }
 
 } // namespace
