@@ -1,13 +1,33 @@
 #pragma once
 
+#include "platform/base/Error.h"
 #include "platform/workbook/WorkbookTable.h"
+#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 using Rows = std::vector<QStringList>;
+
+inline QString fixture(const QString &name) { return testDataPath(QStringLiteral("workbook/") + name); }
+
+// Reading the file must fail with a message that names it and gives the reason.
+inline void expectReadError(const QString &path, const QString &reason)
+{
+    try {
+        readListFile(path);
+        ADD_FAILURE() << "no error for " << path.toStdString();
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(QFileInfo(path).fileName())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(reason)) << e.message().toStdString();
+    }
+}
+
 
 // The table as rows of exactly the cells each row has.
 inline Rows rowsOf(const CellTable &t)

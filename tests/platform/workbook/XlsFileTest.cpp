@@ -17,19 +17,6 @@
 
 namespace {
 
-QString fixture(const QString &name) { return testDataPath(QStringLiteral("workbook/") + name); }
-
-void expectReadError(const QString &path, const QString &reason)
-{
-    try {
-        readListFile(path);
-        ADD_FAILURE() << "no error for " << path.toStdString();
-    } catch (const TarvoloError &e) {
-        EXPECT_TRUE(e.message().contains(QFileInfo(path).fileName())) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(reason)) << e.message().toStdString();
-    }
-}
-
 // xlrd's view of every sheet: {name: [[[ctype, value], ...], ...]}, dates
 // as tuples from xldate_as_tuple.
 QJsonObject xlrdSheets(const QString &path)

@@ -15,8 +15,6 @@
 
 namespace {
 
-QString fixture(const QString &name) { return testDataPath(QStringLiteral("workbook/") + name); }
-
 // Builds a package with Python's zipfile from {name: text} pairs.
 QString makePackage(const QString &name, const QString &pythonDictOfParts)
 {
@@ -44,17 +42,6 @@ const char *const kMinimalParts =
 QString minimalPackage(const QString &sheetBody, const QString &target = QStringLiteral("worksheets/sheet1.xml"))
 {
     return makePackage(QStringLiteral("m.xlsx"), QString::fromLatin1(kMinimalParts).arg(target, sheetBody));
-}
-
-void expectReadError(const QString &path, const QString &reason)
-{
-    try {
-        readListFile(path);
-        ADD_FAILURE() << "no error for " << path.toStdString();
-    } catch (const TarvoloError &e) {
-        EXPECT_TRUE(e.message().contains(QFileInfo(path).fileName())) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(reason)) << e.message().toStdString();
-    }
 }
 
 // openpyxl's view of the last sheet: one JSON row per sheet row, each cell
