@@ -43,6 +43,8 @@ QString PreviewPageFile()
 TPreviewSource::TPreviewSource(const TEmailerSetup &emailerSetup, bool livePreviewMode)
     : m_setup(emailerSetup), m_live(livePreviewMode)
 {
+    // A send task still stopping may be converting its own template.
+    const auto workingFiles = LockWorkingFiles();
     const QString tempDir = GetTempDirectory();
     m_htmlTemplateFile = tempDir + QStringLiteral("template.html");
 

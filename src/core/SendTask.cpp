@@ -7,6 +7,7 @@
 #include "lists/EmailAddr.h"
 #include "lists/ListFilter.h"
 #include "lists/ListTable.h"
+#include "platform/base/Error.h"
 #include "platform/mime/HtmlMessageBuilder.h"
 #include "platform/mime/MimeMessage.h"
 #include "platform/tasks/TaskPool.h"
@@ -85,6 +86,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     TListTable table;
     int rowCount = 0;
     try {
+        const auto workingFiles = LockWorkingFiles();
         if (!job.ListDataFilterCondition.isEmpty()) {
             const TListFilter filter = ParseListFilter(job.ListDataFilterCondition);
             const QString filtered = GetFilteredListPath(job.ListDataFile);
@@ -164,12 +166,27 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             continue;
         }
 
-        try {
-            FillEmailMessage(message, builder, job, templateImageList, address, table, r);
-        } catch (const std::exception &e) {
-            data.ErrorLogSL = QStringList{errorText(e)};
-            send(MSG_SEND_STALLED);
-            return;
+        QByteArray messageBytes;
+        QString messageError;
+        {
+            // A task asked to stop may no longer own the working files: the
+            // next job of this process may have written its own.
+            const auto workingFiles = LockWorkingFiles();
+            if (ctx.stopRequested())
+                break;
+            try {
+                FillEmailMessage(message, builder, job, templateImageList, address, table, r);
+            } catch (const std::exception &e) {
+                data.ErrorLogSL = QStringList{errorText(e)};
+                send(MSG_SEND_STALLED);
+                return;
+            }
+            // An unreadable picture or attachment fails this contact only.
+            try {
+                messageBytes = message.toBytes();
+            } catch (const std::exception &e) {
+                messageError = errorText(e);
+            }
         }
 
         // Servers close connections after a number of messages or after
@@ -187,7 +204,9 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
 
         send(MSG_SEND_SENDING);
         try {
-            smtp.send(job.SvrUserName, message.recipientAddresses(), message.toBytes());
+            if (!messageError.isEmpty())
+                throw TarvoloError(messageError);
+            smtp.send(job.SvrUserName, message.recipientAddresses(), messageBytes);
             ++data.TotalSent;
             send(MSG_SEND_SENT);
         } catch (const std::exception &e) {

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -208,8 +211,11 @@ TEST(ListFilter, CommandLineWritesTheCopyAndPrintsItsPath)
     const ProcessResult r = runCli({QStringLiteral("filter"), list, QStringLiteral("--condition"),
                                     QStringLiteral(" {COL_1} {between} {10} and {20}\r\n")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString path = GetTempDirectory() + QStringLiteral("l_filtered.csv");
+    // In the program's own working folder, beside this process's one.
+    const QString path = QJsonDocument::fromJson(r.out).object()[QStringLiteral("path")].toString();
     EXPECT_EQ(r.out, "{\"path\": \"" + path.toUtf8() + "\"}\n");
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("l_filtered.csv"));
+    EXPECT_EQ(path.section(u'/', 0, -3), GetTempDirectory().section(u'/', 0, -3));
     EXPECT_EQ(readFile(path), QByteArray("\xEF\xBB\xBF" "15,b@example.com\r\n"));
 
     const ProcessResult bad = runCli({QStringLiteral("filter"), list, QStringLiteral("--condition"),

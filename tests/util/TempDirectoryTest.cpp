@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,55 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 
-QString expectedPath()
+QString userFolder()
 {
     return QDir::tempPath() + QStringLiteral("/tarvolo-") + QString::number(::geteuid()) + u'/';
 }
 
-TEST(TempDirectory, CreatesAPrivateFolderInsideTmpdir)
+QString expectedPath()
+{
+    return userFolder() + QString::number(::getpid()) + u'/';
+}
+
+// Another process of ours, played by Python: it makes its folder in the user
+// folder, takes the folder's lock, leaves a working file, dates the folder
+// back by the given hours and then either ends at once or waits for its
+// standard input to close.
+const char OtherProcess[] = R"(
+import fcntl, os, sys, time
+d = os.path.join(sys.argv[1], str(os.getpid()))
+os.makedirs(d, mode=0o700)
+lock = open(os.path.join(d, '.lock'), 'w')
+fcntl.flock(lock, fcntl.LOCK_EX)
+open(os.path.join(d, 'template.html'), 'w').write('<p>theirs</p>')
+then = time.time() - float(sys.argv[3]) * 3600
+os.utime(d, (then, then))
+print(d, flush=True)
+if sys.argv[2] == 'wait':
+    sys.stdin.read()
+)";
+
+QString otherProcessFolder(const char *hoursAgo)
+{
+    const ProcessResult r = runPython(QString::fromLatin1(OtherProcess),
+                                      {userFolder(), QStringLiteral("exit"), QString::fromLatin1(hoursAgo)});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    return QString::fromUtf8(r.out.trimmed());
+}
+
+TEST(TempDirectory, CreatesAPrivateFolderOfThisProcessInsideTmpdir)
 {
     const QString dir = GetTempDirectory();
     EXPECT_TRUE(dir.endsWith(u'/'));
     EXPECT_EQ(dir, expectedPath());
+    struct stat user {};
+    ASSERT_EQ(::lstat(QFile::encodeName(userFolder()).constData(), &user), 0);
+    EXPECT_EQ(user.st_mode & 0777, 0700u);
     // TMPDIR is the test's own folder, so the result lies inside it
     EXPECT_TRUE(QFileInfo(dir).canonicalFilePath().startsWith(QFileInfo(testTempDir()).canonicalFilePath()));
     struct stat st {};
@@ -44,11 +80,44 @@ TEST(TempDirectory, HonoursAChangedTmpdir)
     EXPECT_TRUE(GetTempDirectory().startsWith(other + QStringLiteral("/tarvolo-")));
 }
 
+TEST(TempDirectory, OldFoldersOfEndedProcessesAreRemovedAndOthersKept)
+{
+    ASSERT_TRUE(QDir().mkpath(userFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(userFolder()).constData(), 0700), 0);
+    const QString endedDir = otherProcessFolder("25");
+    ASSERT_TRUE(QFileInfo::exists(endedDir + QStringLiteral("/template.html")));
+    // A script may still read what a command printed a moment ago.
+    const QString justEndedDir = otherProcessFolder("23");
+
+    QProcess living;
+    living.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(OtherProcess),
+                                                      userFolder(), QStringLiteral("wait"), QStringLiteral("48")});
+    ASSERT_TRUE(living.waitForReadyRead(30000)) << living.readAllStandardError().constData();
+    const QString livingDir = QString::fromUtf8(living.readAllStandardOutput().trimmed());
+
+    // A folder without a lock file may be one being made right now.
+    const QString unlocked = userFolder() + QStringLiteral("999999999");
+    ASSERT_TRUE(QDir().mkpath(unlocked));
+    const QByteArray unlockedName = QFile::encodeName(unlocked);
+    const struct timeval old[2] = {{::time(nullptr) - 48 * 3600, 0}, {::time(nullptr) - 48 * 3600, 0}};
+    ASSERT_EQ(::utimes(unlockedName.constData(), old), 0);
+
+    GetTempDirectory();
+    EXPECT_FALSE(QFileInfo::exists(endedDir));
+    EXPECT_TRUE(QFileInfo::exists(justEndedDir + QStringLiteral("/template.html")));
+    EXPECT_TRUE(QFileInfo::exists(livingDir + QStringLiteral("/template.html")));
+    EXPECT_TRUE(QFileInfo::exists(unlocked));
+    EXPECT_TRUE(QFileInfo::exists(expectedPath()));
+
+    living.closeWriteChannel();
+    EXPECT_TRUE(living.waitForFinished(30000));
+}
+
 TEST(TempDirectory, RefusesASymlinkEvenToAPrivateFolder)
 {
     const QString target = makeTempSubdir(QStringLiteral("target"));
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0700), 0);
-    QString path = expectedPath();
+    QString path = userFolder();
     path.chop(1);
     ASSERT_TRUE(QFile::link(target, path));
     EXPECT_THROW(GetTempDirectory(), TarvoloError);
@@ -56,7 +125,7 @@ TEST(TempDirectory, RefusesASymlinkEvenToAPrivateFolder)
 
 TEST(TempDirectory, RefusesAFolderOpenToOtherUsers)
 {
-    QString path = expectedPath();
+    QString path = userFolder();
     path.chop(1);
     ASSERT_TRUE(QDir().mkpath(path));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
@@ -72,7 +141,7 @@ TEST(TempDirectory, RefusesAFolderOfAnotherOwner)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "changing a folder's owner needs root";
-    QString path = expectedPath();
+    QString path = userFolder();
     path.chop(1);
     ASSERT_TRUE(QDir().mkpath(path));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0700), 0);
@@ -82,7 +151,7 @@ TEST(TempDirectory, RefusesAFolderOfAnotherOwner)
 
 TEST(TempDirectory, RefusesAPlainFile)
 {
-    QString path = expectedPath();
+    QString path = userFolder();
     path.chop(1);
     writeFile(path, "not a folder");
     EXPECT_THROW(GetTempDirectory(), TarvoloError);
