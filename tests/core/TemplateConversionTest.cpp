@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextDocument>
 
@@ -141,8 +142,13 @@ TEST(TemplateConversion, BinaryWordDocumentWithoutLibreOfficeGivesTheAdvice)
 
 TEST(TemplateConversion, BinaryWordDocumentGoesThroughLibreOffice)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // soffice comes with every LibreOffice module; Word documents need Writer.
+    if (!QFileInfo::exists(QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath()
+                           + QStringLiteral("/libswlo.so")))
+        GTEST_SKIP() << "LibreOffice Writer is not installed";
     QStringList images;
     const QString html = ConvertTemplateToHtml(copyFixture(QStringLiteral("sample-word97.doc"), QStringLiteral("-old.doc")), images);
     QTextDocument doc;
