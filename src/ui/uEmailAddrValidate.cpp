@@ -134,6 +134,8 @@ void TfmEmailAddrValidate::btStartClick()
     JvTimer1->start();
     FCounters = TEmailAddrValidationMSGDATA();
     FListRows_InvalidEmailAddr.clear();
+    // Taken before the run reads the file: an edit during the run counts.
+    FListStamp = ListFileStamp::of(FListDataFile);
     FTask = StartEmailAddrValidation(*oem1, FListDataFile, FEmailAddrCol);
     FTask.invoke(QStringLiteral("DoValidate"));
 }
@@ -218,10 +220,24 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
 {
     if (FBGProcessRunning || FListRows_InvalidEmailAddr.empty())
         return;
+    // The rows found name other contacts once the list has been edited.
+    const auto listChanged = [this] {
+        try {
+            CheckListFileUnchanged(FListDataFile, FListStamp);
+            return false;
+        } catch (const TarvoloError &e) {
+            FListRows_InvalidEmailAddr.clear();
+            lblRmvInvalidContacts->hide();
+            ShowErrorMessage(this, e.message());
+            return true;
+        }
+    };
+    if (listChanged())
+        return;
     const QString path = AskSaveFile(this, QStringLiteral("Select new file to save removed contacts"),
                                      QStringLiteral("Comma-separated values files (*.csv)|*.csv"),
                                      QStringLiteral("csv"), QStringLiteral("SaveDialog1"));
-    if (path.isEmpty())
+    if (path.isEmpty() || listChanged())
         return;
     try {
         RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/EmailAddrValidation.h"
+#include "lists/ListFileStamp.h"
 #include "platform/tasks/Task.h"
 
 #include <QDialog>
@@ -46,6 +47,7 @@ private:
     QString FListDataFile;
     std::int32_t FEmailAddrCol = 0;
     TListRows FListRows_InvalidEmailAddr;
+    ListFileStamp FListStamp; // the list file as the last run found it
     bool FBGProcessRunning = false;
     TEmailAddrValidationMSGDATA FCounters;
     TaskControl FTask;

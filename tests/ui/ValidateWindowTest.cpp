@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -81,6 +82,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         UiHooks::setSaveFileHook([this](QWidget *, const QString &title, const QString &filter, const QString &suffix) {
             dialogs << (QStringList{title, filter, suffix});
+            if (whileSaveDialogOpen)
+                whileSaveDialogOpen();
             return savePath;
         });
     }
@@ -100,6 +103,7 @@ protected:
     QStringList &errors = hooks.errors;
     QString savePath;
     QList<QStringList> dialogs;
+    std::function<void()> whileSaveDialogOpen;
 };
 
 } // namespace
@@ -180,6 +184,63 @@ TEST_F(ValidateWindowTest, AFailedRemovalIsShownAndKeepsTheRowsAndTheLink)
         EXPECT_EQ(readFile(list), before);
     }
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/removed.txt")));
+}
+
+// Row numbers of a run name other contacts once the list has been edited:
+// a title row added on top would move a valid contact out of the list.
+TEST_F(ValidateWindowTest, AListEditedSinceTheRunIsLeftAsItIs)
+{
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/members.csv");
+    const QString removed = dir + QStringLiteral("/removed.csv");
+    savePath = removed;
+    writeFile(list, contacts(5, {3}));
+    TfmEmailAddrValidate w(nullptr, list, 1);
+    View v(w);
+    w.show();
+
+    const QByteArray edited = "Name,Email\r\n" + contacts(5, {3});
+    const QByteArray editedAgain = contacts(6, {3});
+    struct Case {
+        const char *when;
+        std::function<void()> edit;       // before the click on the link
+        std::function<void()> whileAsked; // while the save dialog is open
+        int dialogsShown;
+        QByteArray listAfter;
+    };
+    const Case cases[] = {
+        {"before the removal", [&] { writeFile(list, edited); }, {}, 0, edited},
+        {"while the new file is chosen", {}, [&] { writeFile(list, editedAgain); }, 1, editedAgain},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        runToEnd(w, v);
+        ASSERT_FALSE(w.invalidRows().empty());
+        ASSERT_TRUE(v.link->isVisible());
+        if (c.edit)
+            c.edit();
+        whileSaveDialogOpen = c.whileAsked;
+        dialogs.clear();
+        errors.clear();
+        QTest::mouseClick(v.link, Qt::LeftButton);
+        EXPECT_EQ(dialogs.size(), c.dialogsShown);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0], QStringLiteral("The list data file \"%1\" has changed since it was checked. Check it "
+                                            "again before removing contacts.")
+                                 .arg(list));
+        EXPECT_EQ(readFile(list), c.listAfter);
+        EXPECT_FALSE(QFile::exists(removed));
+        EXPECT_TRUE(v.link->isHidden());
+        EXPECT_TRUE(w.invalidRows().empty());
+    }
+
+    // Checked again, the edited list's own rows are removed.
+    whileSaveDialogOpen = {};
+    runToEnd(w, v);
+    EXPECT_EQ(w.invalidRows(), (TListRows{2}));
+    QTest::mouseClick(v.link, Qt::LeftButton);
+    EXPECT_EQ(firstCells(removed), (QStringList{QStringLiteral("Name 3")}));
+    EXPECT_EQ(firstCells(list).size(), 5);
 }
 
 TEST_F(ValidateWindowTest, EmptyAndUnreadableListsEndCleanlyWithZeroTotals)
