@@ -3,6 +3,7 @@
 #include "lists/EmailAddr.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileText.h"
+#include "util/DigitValue.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,18 +26,6 @@ QString asciiUpper(QStringView s)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 32);
     return out;
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 bool isSafeFileName(const QString &name)
@@ -110,7 +99,7 @@ qint64 ReadLeadingInteger(QStringView s)
     constexpr qint64 limit = qint64(1) << 40;
     qint64 value = 0;
     for (; i < s.size(); ++i) {
-        const int d = base == 16 ? hexValue(s[i]) : (s[i] >= u'0' && s[i] <= u'9' ? s[i].unicode() - u'0' : -1);
+        const int d = DigitValue(s[i], base);
         if (d < 0)
             break;
         value = std::min(limit, value * base + d);

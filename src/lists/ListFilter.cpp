@@ -3,6 +3,7 @@
 #include "lists/EmailAddr.h"
 #include "lists/ListTable.h"
 #include "platform/base/Error.h"
+#include "util/DigitValue.h"
 #include "util/TempDirectory.h"
 
 #include <QList>
@@ -43,18 +44,6 @@ QList<QStringView> braceGroups(QStringView text)
     return groups;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<std::int32_t> ReadFilterInteger(QStringView text)
@@ -83,7 +72,7 @@ std::optional<std::int32_t> ReadFilterInteger(QStringView text)
     const qint64 limit = negative ? qint64(1) << 31 : (qint64(1) << 31) - 1;
     qint64 value = 0;
     for (; i < n; ++i) {
-        const int d = base == 16 ? hexValue(text[i]) : (text[i] >= u'0' && text[i] <= u'9' ? text[i].unicode() - u'0' : -1);
+        const int d = DigitValue(text[i], base);
         if (d < 0)
             return std::nullopt;
         value = value * base + d;
