@@ -6,28 +6,44 @@
 #include <cstdlib>
 #include <stdexcept>
 
-// Parses the input whole and in two pieces; both must agree, and writing the
-// table back must read again to the same cells.
+namespace {
+
+void expectSameCells(const CellTable &a, const CellTable &b)
+{
+    if (a.rowCount() != b.rowCount())
+        std::abort();
+    for (std::size_t r = 0; r < a.rowCount(); ++r) {
+        if (a.cellCount(r) != b.cellCount(r))
+            std::abort();
+        for (std::size_t c = 0; c < a.cellCount(r); ++c)
+            if (a.cellUtf8(r, c) != b.cellUtf8(r, c))
+                std::abort();
+    }
+}
+
+} // namespace
+
+// Parses the input whole, fed in two pieces and on two threads split where the
+// first byte says; all must agree, and writing the table back must read again
+// to the same cells.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const char *bytes = reinterpret_cast<const char *>(data);
     try {
         const CellTable whole = parseCsv(bytes, size);
+        const std::size_t cut = size ? data[0] % size : 0;
         CellTable split;
         CsvParser parser(split);
-        const std::size_t cut = size ? data[0] % size : 0;
         parser.feed(bytes, cut);
         parser.feed(bytes + cut, size - cut);
         parser.finish();
-        if (whole.rowCount() != split.rowCount())
-            std::abort();
-        for (std::size_t r = 0; r < whole.rowCount(); ++r) {
-            if (whole.cellCount(r) != split.cellCount(r))
-                std::abort();
-            for (std::size_t c = 0; c < whole.cellCount(r); ++c)
-                if (whole.cellUtf8(r, c) != split.cellUtf8(r, c))
-                    std::abort();
-        }
+        expectSameCells(whole, split);
+
+        CellTable twoThreads;
+        CsvParser inTwo(twoThreads);
+        appendPlain(inTwo.buffer(), bytes, size);
+        inTwo.finishInTwo(cut);
+        expectSameCells(whole, twoThreads);
         QByteArray csv;
         for (std::size_t r = 0; r < whole.rowCount(); ++r)
             appendCsvRow(csv, whole, r);

@@ -48,6 +48,32 @@ void CellTable::appendRow(std::uint64_t textStart, const Span *cells, std::size_
     m_openFirstCell = m_cells.size();
 }
 
+void CellTable::appendRows(const CellTable &other)
+{
+    if (m_rows.size() + other.m_rows.size() > MaxRows)
+        throw std::length_error("the list has more than 50,000,000 rows");
+    const std::uint64_t cellBase = m_cells.size();
+    const std::size_t firstNew = m_rows.size();
+    // Exactly what is needed: these are the largest blocks of a list read.
+    m_rows.reserve(m_rows.size() + other.m_rows.size());
+    m_cells.reserve(m_cells.size() + other.m_cells.size());
+    appendPlain(m_rows, other.m_rows.data(), other.m_rows.size());
+    for (std::size_t r = firstNew; r < m_rows.size(); ++r)
+        m_rows[r].firstCell += cellBase;
+    appendPlain(m_cells, other.m_cells.data(), other.m_cells.size());
+    if (!m_kinds.empty() || !other.m_kinds.empty()) {
+        m_kinds.resize(cellBase, CellKind::Text);
+        if (other.m_kinds.empty())
+            m_kinds.resize(m_cells.size(), CellKind::Text);
+        else
+            appendPlain(m_kinds, other.m_kinds.data(), other.m_kinds.size());
+    }
+    if (other.m_width > m_width)
+        m_width = other.m_width;
+    m_openTextStart = m_text.size();
+    m_openFirstCell = m_cells.size();
+}
+
 void CellTable::dropTrailingEmptyCells()
 {
     while (openRowCells() > 0 && m_cells.back().begin == m_cells.back().end) {

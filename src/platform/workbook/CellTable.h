@@ -51,6 +51,9 @@ public:
     // Adds a whole row whose cells lie in text() from textStart on. No row may
     // be open (no appendCell since the last endRow).
     void appendRow(std::uint64_t textStart, const Span *cells, std::size_t count);
+    // Adds the rows of another table whose rows point into this table's text
+    // (its own text is not used). No row may be open.
+    void appendRows(const CellTable &other);
 
     // Appends a cell to the row being built. Throws std::length_error when a
     // bound above is passed; readers turn that into an error naming the file.

@@ -7,8 +7,14 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,6 +59,30 @@ inline std::size_t findDelimiter(const char *base, std::size_t p, std::size_t en
     return p;
 }
 
+// The text of a quoted cell without its quotes and doubled quotes, followed
+// by what stood after the closing quote up to the delimiter, less blanks at
+// its end; written over the cell from `open` on when Write, else only
+// measured. Returns where the cell's text ends.
+template <bool Write>
+std::size_t rewriteQuoted(char *base, std::size_t open, std::size_t close, std::size_t afterQuote,
+                          std::size_t delimiter)
+{
+    std::size_t w = open;
+    for (std::size_t r = open + 1; r < close; ++r) {
+        if constexpr (Write)
+            base[w] = base[r];
+        ++w;
+        if (base[r] == '"' && r + 1 < close && base[r + 1] == '"')
+            ++r;
+    }
+    std::size_t tailEnd = delimiter;
+    while (tailEnd > afterQuote && isBlank(base[tailEnd - 1]))
+        --tailEnd;
+    if constexpr (Write)
+        std::memmove(base + w, base + afterQuote, tailEnd - afterQuote);
+    return w + (tailEnd - afterQuote);
+}
+
 } // namespace
 
 [[noreturn, gnu::noinline, gnu::cold]] void rowTooBig(std::size_t cells)
@@ -89,8 +119,8 @@ void CsvParser::endRow()
 
 inline void CsvParser::afterCell(std::size_t d)
 {
-    if (d >= m_buf.size()) {
-        m_pos = m_buf.size();
+    if (d >= m_end) {
+        m_pos = m_end;
         endRow();
         return;
     }
@@ -105,7 +135,7 @@ inline void CsvParser::afterCell(std::size_t d)
 bool CsvParser::parseQuoted(std::size_t p, bool eof)
 {
     char *const base = m_buf.data();
-    const std::size_t size = m_buf.size();
+    const std::size_t size = m_end;
     // Find the closing quote: the first one that is not doubled.
     std::size_t j = p + 1;
     std::size_t close = size; // size: unterminated, runs to the end
@@ -148,25 +178,27 @@ bool CsvParser::parseQuoted(std::size_t p, bool eof)
         afterCell(k);
         return true;
     }
-    // Rewrite in place: the result is never longer than the input.
-    std::size_t w = p;
-    for (std::size_t r = p + 1; r < close; ++r) {
-        base[w++] = base[r];
-        if (base[r] == '"' && r + 1 < close && base[r + 1] == '"')
-            ++r;
+    // Rewritten in place: the result is never longer than the input.
+    std::size_t w;
+    if (m_deferRewrites) {
+        w = rewriteQuoted<false>(base, p, close, afterQuote, k);
+        m_rewrites.push_back({p, close, afterQuote, k});
+    } else {
+        w = rewriteQuoted<true>(base, p, close, afterQuote, k);
     }
-    const std::size_t quotedEnd = w;
-    for (std::size_t r = afterQuote; r < k; ++r)
-        base[w++] = base[r];
-    while (w > quotedEnd && isBlank(base[w - 1]))
-        --w;
     addCell(p, w);
     afterCell(k);
     return true;
 }
 
-void CsvParser::parse(bool eof)
+CsvParser::CsvParser(CellTable &out, LargeVector<char> &buffer, std::size_t start)
+    : m_out(out), m_buf(buffer), m_pos(start), m_bomChecked(true), m_deferRewrites(true)
 {
+}
+
+void CsvParser::parseTo(bool eof, std::size_t end)
+{
+    m_end = end;
     if (!m_bomChecked) {
         const std::string_view head(m_buf.data(), std::min<std::size_t>(m_buf.size(), 3));
         if (m_buf.size() < 3 && !eof && head == std::string_view("\xEF\xBB\xBF", m_buf.size()))
@@ -176,7 +208,7 @@ void CsvParser::parse(bool eof)
             m_pos = 3;
     }
     const char *const base = m_buf.data();
-    const std::size_t size = m_buf.size();
+    const std::size_t size = end;
     std::size_t pos = m_pos;
     for (;;) {
         if (m_atRowStart) {
@@ -254,6 +286,54 @@ void CsvParser::finish()
     parse(true);
 }
 
+void CsvParser::finishInTwo(std::size_t from)
+{
+    const std::size_t size = m_buf.size();
+    const void *lf = from < size ? std::memchr(m_buf.data() + from, '\n', size - from) : nullptr;
+    const std::size_t start = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - m_buf.data()) + 1 : size;
+    if (m_finished || start >= size || start <= m_pos) {
+        finish();
+        return;
+    }
+
+    CellTable tailTable;
+    CsvParser tail(tailTable, m_buf, start);
+    std::exception_ptr tailError;
+    std::thread worker([&tail, &tailError, size] {
+        try {
+            tail.parseTo(true, size);
+        } catch (...) {
+            tailError = std::current_exception();
+        }
+    });
+    try {
+        parseTo(false, start);
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+
+    if (!m_atRowStart || m_pos != start || m_skipLf) {
+        // The break was inside a quoted cell.
+        finish();
+        return;
+    }
+    m_finished = true;
+    m_rowsSeen += tail.m_rowsSeen;
+    if (tailError)
+        std::rethrow_exception(tailError);
+    for (const Rewrite &r : tail.m_rewrites)
+        rewriteQuoted<true>(m_buf.data(), r.open, r.close, r.afterQuote, r.delimiter);
+    if (tailTable.rowCount() > 0) {
+        for (; m_pendingEmptyRows > 0; --m_pendingEmptyRows)
+            m_out.appendRow(m_rowStart, nullptr, 0);
+        m_out.appendRows(tailTable);
+    }
+    m_pendingEmptyRows = 0; // the tail's empty rows at the end were dropped by it
+    m_pos = size;
+}
+
 CellTable parseCsv(const char *data, std::size_t size)
 {
     CellTable table;
@@ -262,6 +342,74 @@ CellTable parseCsv(const char *data, std::size_t size)
     parser.finish();
     return table;
 }
+
+namespace {
+
+// Files this large are read and parsed on two threads.
+constexpr qint64 kTwoThreadsFrom = qint64(4) << 20;
+constexpr qint64 kMaxFile = qint64(4) << 30;
+
+[[noreturn]] void throwRowError(const QString &shown, const CsvParser &parser, const std::length_error &e)
+{
+    throw TarvoloError(QStringLiteral("The list file \"%1\" cannot be read: row %2: %3.")
+                           .arg(shown)
+                           .arg(parser.rowsSeen() + 1)
+                           .arg(QString::fromUtf8(e.what())));
+}
+
+// Reads count bytes at offset, fewer only where the file ends; -1 and errno
+// on failure.
+qint64 readAt(int fd, char *to, std::size_t count, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, to + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<qint64>(done);
+}
+
+// The whole file read in two halves at once, then parsed on two threads.
+// Nothing when the file turned out longer or shorter than it said (it is
+// being written): the caller reads it the plain way.
+std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &shown)
+{
+    CellTable table;
+    CsvParser parser(table);
+    LargeVector<char> &buf = parser.buffer();
+    buf.resize(size);
+    const std::size_t mid = size / 2;
+    qint64 second = 0;
+    int secondError = 0;
+    std::thread reader([&] {
+        second = readAt(fd, buf.data() + mid, size - mid, mid);
+        secondError = errno;
+    });
+    const qint64 first = readAt(fd, buf.data(), mid, 0);
+    const int firstError = errno;
+    reader.join();
+    if (first < 0 || second < 0)
+        throw TarvoloError(QStringLiteral("Cannot read file \"%1\". %2")
+                               .arg(shown, QString::fromLocal8Bit(std::strerror(first < 0 ? firstError : secondError))));
+    char probe = 0;
+    if (static_cast<std::size_t>(first) != mid || static_cast<std::size_t>(second) != size - mid
+        || readAt(fd, &probe, 1, size) != 0)
+        return std::nullopt;
+    try {
+        parser.finishInTwo(mid);
+    } catch (const std::length_error &e) {
+        throwRowError(shown, parser, e);
+    }
+    return table;
+}
+
+} // namespace
 
 CellTable readCsvFile(const QString &path)
 {
@@ -276,15 +424,20 @@ CellTable readCsvFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw TarvoloError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, file.errorString()));
 
+    const qint64 size = file.size();
+    if (size >= kTwoThreadsFrom && size <= kMaxFile && std::thread::hardware_concurrency() >= 2) {
+        if (std::optional<CellTable> table = readCsvInTwo(file.handle(), static_cast<std::size_t>(size), shown))
+            return std::move(*table);
+    }
+
     CellTable table;
     CsvParser parser(table);
     LargeVector<char> &buf = parser.buffer();
     // The file is parsed in place, so the buffer holds it whole; reserving up
     // front avoids the copies of a growing buffer (untouched pages cost no
     // memory). Reading in pieces lets damaged input fail early.
-    const qint64 size = file.size();
     if (size > 0)
-        buf.reserve(static_cast<std::size_t>(std::min<qint64>(size, qint64(4) << 30)) + 1);
+        buf.reserve(static_cast<std::size_t>(std::min<qint64>(size, kMaxFile)) + 1);
     constexpr std::size_t piece = 8u << 20;
     try {
         for (;;) {
@@ -303,10 +456,7 @@ CellTable readCsvFile(const QString &path)
         }
         parser.finish();
     } catch (const std::length_error &e) {
-        throw TarvoloError(QStringLiteral("The list file \"%1\" cannot be read: row %2: %3.")
-                               .arg(shown)
-                               .arg(parser.rowsSeen() + 1)
-                               .arg(QString::fromUtf8(e.what())));
+        throwRowError(shown, parser, e);
     }
     return table;
 }

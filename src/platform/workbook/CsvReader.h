@@ -32,11 +32,28 @@ public:
     LargeVector<char> &buffer() { return m_buf; }
     void parseAvailable() { parse(false); }
 
+    // Parses everything in the buffer and finishes, like finish(), on two
+    // threads: the part from the first row break at or after `from` is parsed
+    // by a second thread as if a row began there. That holds unless the break
+    // lies inside a quoted cell; then the second thread's work is dropped and
+    // the rest is parsed here. The result is the same either way.
+    void finishInTwo(std::size_t from);
+
     // Rows seen so far, for error messages.
     std::size_t rowsSeen() const { return m_rowsSeen; }
 
 private:
-    void parse(bool eof);
+    // A parser for the part of `buffer` from `start` on, which writes nothing
+    // into the buffer: the quoted cells it would rewrite are listed instead.
+    CsvParser(CellTable &out, LargeVector<char> &buffer, std::size_t start);
+
+    struct Rewrite {
+        std::size_t open, close, afterQuote, delimiter;
+    };
+
+    void parse(bool eof) { parseTo(eof, m_buf.size()); }
+    // Parses the bytes before `end`; more may follow unless eof.
+    void parseTo(bool eof, std::size_t end);
     // Returns false when the cell runs past the data and more may come.
     bool parseQuoted(std::size_t p, bool eof);
     // Handles the delimiter at position d (or the end of the data).
@@ -47,6 +64,7 @@ private:
     CellTable &m_out;
     LargeVector<char> &m_buf;
     std::size_t m_pos = 0;        // where parsing goes on: a row or a cell start
+    std::size_t m_end = 0;        // the end of the bytes being parsed
     bool m_atRowStart = true;
     bool m_skipLf = false;        // the last row ended with CR: an LF right after belongs to it
     bool m_bomChecked = false;
@@ -57,6 +75,8 @@ private:
     // trailing ones are dropped anyway; a file of line breaks costs nothing.
     std::size_t m_pendingEmptyRows = 0;
     std::size_t m_rowsSeen = 0;
+    bool m_deferRewrites = false;
+    std::vector<Rewrite> m_rewrites;
 };
 
 // Reads a CSV file (UTF-8). Throws TarvoloError naming the file when it cannot

@@ -40,6 +40,17 @@ Rows parseBytewise(const std::string &csv)
     return rowsOf(t);
 }
 
+// The buffer parsed on two threads, the second starting after the first row
+// break at or after `from`.
+Rows parseInTwo(const std::string &csv, std::size_t from)
+{
+    CellTable t;
+    CsvParser p(t);
+    appendPlain(p.buffer(), csv.data(), csv.size());
+    p.finishInTwo(from);
+    return rowsOf(t);
+}
+
 struct Case {
     const char *name;
     std::string input;
@@ -80,6 +91,36 @@ TEST(CsvReader, CasesWholeAndBytewise)
     }
 }
 
+// Wherever the second thread starts, in a quoted cell or not, after CR or
+// between empty rows, the table is the one parsed in one go.
+TEST(CsvReader, ParsingOnTwoThreadsAgreesWithOneForEveryStart)
+{
+    std::vector<std::string> inputs;
+    for (const Case &c : kCases)
+        inputs.push_back(c.input);
+    inputs.push_back("a,\"x\ny\nz\",b\r\nc,\"say \"\"hi\"\"\"  tail  ,d\n\n\ne\r\n\"q\"\"\n\"\"\",f\n");
+    inputs.push_back("\xEF\xBB\xBF\n\n\"\n\",1\n\"a\"\"b\" c \n\n\n");
+    inputs.push_back("\"never closed\n,a\nb,\"\"\n");
+    inputs.push_back("x\r\n\r\n\r\n,,\n\"\"\n");
+    for (const std::string &in : inputs) {
+        const Rows whole = parse(in);
+        for (std::size_t from = 0; from <= in.size() + 1; ++from)
+            EXPECT_EQ(parseInTwo(in, from), whole) << "from " << from << " in " << ::testing::PrintToString(in);
+    }
+}
+
+TEST(CsvReader, ARowErrorOnTheSecondThreadNamesTheRowOfTheFile)
+{
+    const std::string in = "a\nb\nc\n" + std::string(70000, ',') + "x\nd\n";
+    for (const std::size_t from : {std::size_t(0), std::size_t(3)}) {
+        CellTable t;
+        CsvParser p(t);
+        appendPlain(p.buffer(), in.data(), in.size());
+        EXPECT_THROW(p.finishInTwo(from), std::length_error);
+        EXPECT_EQ(p.rowsSeen(), 3u) << from;
+    }
+}
+
 TEST(CsvReader, InvalidUtf8BecomesReplacementCharacter)
 {
     const std::string input = "ok,\xC3\x28x,\xFF\n";
@@ -112,6 +153,29 @@ TEST(CsvReader, FileAcrossReadPieces)
     for (std::size_t r : {0u, 17476u, 59999u}) {
         EXPECT_EQ(t.cellText(r, 0), QStringLiteral("row%1@example.com").arg(r));
         EXPECT_EQ(t.cellText(r, 1), QStringLiteral("Name, %1").arg(r));
+    }
+}
+
+TEST(CsvReader, ALargeFileReadOnTwoThreadsKeepsEveryRow)
+{
+    // Over the size read on two threads, with a quoted cell of many lines
+    // across the middle so that the second thread's start is wrong once.
+    for (const bool quotedMiddle : {false, true}) {
+        std::string input;
+        int rows = 0;
+        while (input.size() < (6u << 20)) {
+            if (quotedMiddle && rows == 60000)
+                input += "middle@example.com,\"" + std::string(200000, '\n') + "\"\r\n";
+            else
+                input += "row" + std::to_string(rows) + "@example.com,\"Name, \"\"" + std::to_string(rows) + "\"\"\"\r\n";
+            ++rows;
+        }
+        const QString path = testTempDir() + QStringLiteral("/large.csv");
+        writeFile(path, QByteArray::fromStdString(input));
+        const CellTable t = readCsvFile(path);
+        EXPECT_EQ(rowsOf(t), parse(input)) << quotedMiddle;
+        ASSERT_EQ(t.rowCount(), static_cast<std::size_t>(rows));
+        EXPECT_EQ(t.cellText(rows - 1, 1), QStringLiteral("Name, \"%1\"").arg(rows - 1));
     }
 }
 
