@@ -109,24 +109,21 @@ QString GetTempDirectory()
     QString base = QDir::tempPath();
     if (base.isEmpty())
         base = QStringLiteral("/tmp");
-    const QString userDir = base + QStringLiteral("/tarvolo-") + QString::number(::geteuid()) + u'/';
+    const QString userPath = base + QStringLiteral("/tarvolo-") + QString::number(::geteuid());
     const QString ownName = QString::number(::getpid());
-    const QString dir = userDir + ownName + u'/';
+    const QString ownPath = userPath + u'/' + ownName;
+    const QString dir = ownPath + u'/';
 
     Folders &f = folders();
     std::lock_guard lock(f.mutex);
-    QString userPath = userDir;
-    userPath.chop(1);
     makePrivateFolder(userPath);
-    QString ownPath = dir;
-    ownPath.chop(1);
     makePrivateFolder(ownPath);
     if (!f.locked.contains(dir)) {
         const int fd = tryLockFolder(dir, true);
         if (fd < 0)
             throw TarvoloError(QStringLiteral("Cannot lock the temporary folder \"%1\": %2").arg(ownPath, systemError()));
         f.locked.emplace(dir, fd);
-        removeAbandonedFolders(userDir, ownName);
+        removeAbandonedFolders(userPath + u'/', ownName);
     }
     return dir;
 }
