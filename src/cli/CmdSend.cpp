@@ -145,7 +145,9 @@ int cmdSend(const QStringList &args)
     a.required(QStringLiteral("port"));
     svr.SvrPort = a.intValue(QStringLiteral("port"), 25);
     svr.SvrUseSSL = a.has(QStringLiteral("ssl"));
-    svr.SvrUserName = a.value(QStringLiteral("user"));
+    // The user name is the sender's address of every e-mail: without it each
+    // contact would fail on its own.
+    svr.SvrUserName = a.required(QStringLiteral("user"));
     if (a.has(QStringLiteral("password-env"))) {
         // Only from the environment: a password on the command line would
         // show in the process list.

@@ -43,7 +43,10 @@ std::optional<QString> readMacroFile(const QString &folder, const QString &name)
     if (!path.endsWith(u'/') && !path.endsWith(QDir::separator()))
         path += u'/';
     path += name;
-    if (!QFileInfo(path).isFile())
+    // A pipe or device of that name is an error (it would block or never
+    // end), not a missing file.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
         return std::nullopt;
     // The system code page, with a byte-order mark kept as a character.
     return readSystemText(path);

@@ -5,6 +5,7 @@
 #include "util/TempDirectory.h"
 #include "platform/base/FileText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -46,8 +47,14 @@ void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &t
             builder.addInlineImage(tempDir + entry, contentId);
     }
     builder.clearAttachments();
-    for (const QString &path : emailAttachments)
+    for (const QString &path : emailAttachments) {
+        // A pipe or a device would hang every message or never end.
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+            throw TarvoloError(QStringLiteral("Cannot attach \"%1\": it is not a regular file.")
+                                   .arg(QDir::toNativeSeparators(path)));
         builder.addAttachment(path);
+    }
 }
 
 void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &builder, const TEmailerSetup &job,

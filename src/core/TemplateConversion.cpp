@@ -2,6 +2,7 @@
 
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 #include "platform/docx/DocxToHtml.h"
 #include "platform/html/HtmlTagScanner.h"
 #include "platform/rtf/RtfToHtml.h"
@@ -22,19 +23,31 @@ namespace {
 const QString kPlaceholder = QLatin1String(kPicturePlaceholder);
 constexpr int kLibreOfficeTimeoutMs = 180000;
 
+void openTemplate(QFile &file, const QString &path)
+{
+    const QString reason = openRegularFile(file, path);
+    if (!reason.isEmpty())
+        throw TarvoloError(QStringLiteral("Cannot read the template \"%1\": %2").arg(path, reason));
+}
+
+// Anything but a folder that the name reaches.
+bool isFileEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
 QByteArray readHead(const QString &path, qint64 size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the template \"%1\": %2").arg(path, file.errorString()));
+    QFile file;
+    openTemplate(file, path);
     return file.read(size);
 }
 
 QString readTextFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the template \"%1\": %2").arg(path, file.errorString()));
+    QFile file;
+    openTemplate(file, path);
     if (file.size() > kMaxHtmlFileSize)
         throw TarvoloError(QStringLiteral("The template \"%1\" is too large").arg(path));
     // A byte-order mark is text like any other: it stays in the page.
@@ -175,14 +188,19 @@ void CollectTemplateImages(const QString &htmlFile, QStringList &imageList)
         if (value.isEmpty())
             continue;
         QString path;
-        if (QFileInfo(folder + value).isFile())
+        if (isFileEntry(folder + value))
             path = folder + value;
-        else if (QFileInfo(value).isFile())
+        else if (isFileEntry(value))
             path = value;
         else
             continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && IsPictureData(file.read(16)))
+        QFile file;
+        const QString reason = openRegularFile(file, path);
+        // A pipe or a device would hang the send or never end: said, not
+        // skipped. A file that cannot be opened is left out as before.
+        if (!reason.isEmpty() && !QFileInfo(path).isFile())
+            throw TarvoloError(QStringLiteral("Cannot read the picture \"%1\" of the template: %2").arg(path, reason));
+        if (reason.isEmpty() && IsPictureData(file.read(16)))
             imageList.append(path);
     }
 }

@@ -86,7 +86,7 @@ TEST(SendTaskCli, AStalledJobExitsWithTwoAndAMissingPasswordIsAnError)
     const QString port = QString::number(probe.serverPort());
     probe.close();
     QStringList args = jobArgs(makeTempSubdir(), 2);
-    args << QStringLiteral("--port") << port;
+    args << QStringLiteral("--port") << port << QStringLiteral("--user") << QStringLiteral("me@example.com");
     const ProcessResult r = runCli(args);
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
     const QList<QJsonObject> lines = jsonLines(r.out);
@@ -100,4 +100,18 @@ TEST(SendTaskCli, AStalledJobExitsWithTwoAndAMissingPasswordIsAnError)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("TARVOLO_SURELY_UNSET_VARIABLE")) << missing.err.toStdString();
     EXPECT_TRUE(missing.out.isEmpty());
+}
+
+TEST(SendTaskCli, AJobWithoutASenderAddressIsRefusedAtTheStart)
+{
+    // Without --user every contact would fail on its own with an empty sender.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QStringList args = jobArgs(makeTempSubdir(), 3);
+    args << QStringLiteral("--port") << QString::number(listener.serverPort());
+    const ProcessResult r = runCli(args, 60000);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("--user")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_FALSE(listener.waitForNewConnection(100)) << "nothing may be sent or connected";
 }

@@ -6,29 +6,65 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+[[noreturn]] void writeFailed(const QString &path, const QString &reason)
+{
+    throw TarvoloError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void syncFolderOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+} // namespace
+
 void writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &produce)
 {
-    const QString shown = QDir::toNativeSeparators(path);
     if (QFileInfo(path).isDir())
-        throw TarvoloError(QStringLiteral("Cannot write \"%1\": it is a folder.").arg(shown));
+        writeFailed(path, QStringLiteral("it is a folder."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw TarvoloError(QStringLiteral("Cannot write \"%1\": %2").arg(shown, file.errorString()));
+        writeFailed(path, file.errorString());
     try {
         produce(file);
     } catch (...) {
         file.cancelWriting();
         throw;
     }
+    // commit() flushes the write buffer itself but does not report that flush
+    // failing (a full disk), and would then rename a short or empty file over
+    // the old one: flush here, where a failure can still be seen.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        writeFailed(path, reason);
+    }
     if (!file.commit())
-        throw TarvoloError(QStringLiteral("Cannot write \"%1\": %2").arg(shown, file.errorString()));
+        writeFailed(path, file.errorString());
+    syncFolderOf(path);
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     writeFileAtomically(path, [&](QIODevice &out) {
         if (out.write(bytes) != bytes.size())
-            throw TarvoloError(QStringLiteral("Cannot write \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(path), out.errorString()));
+            writeFailed(path, out.errorString());
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/docx/DocxToHtml.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 #include "platform/docx/DocxPackage.h"
 
 #include <QFile>
@@ -1490,9 +1491,9 @@ QString convertDocxData(const QByteArray &data, const PrepareImageCallback &prep
 
 QString convertDocxFile(const QString &path, const PrepareImageCallback &prepareImage)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the Word document \"%1\": %2").arg(path, file.errorString()));
+    QFile file;
+    if (const QString reason = openRegularFile(file, path); !reason.isEmpty())
+        throw TarvoloError(QStringLiteral("Cannot read the Word document \"%1\": %2").arg(path, reason));
     if (file.size() > kMaxDocxFileSize)
         throw TarvoloError(QStringLiteral("The Word document \"%1\" is too large to be converted").arg(path));
     const QByteArray data = file.readAll();

@@ -1,6 +1,7 @@
 #include "platform/html/HtmlTagScanner.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 
 #include <QFile>
 
@@ -35,7 +36,7 @@ class Scanner
 public:
     explicit Scanner(QStringView text) : m_text(text) {}
 
-    QList<HtmlTag> run()
+    QList<HtmlTag> run(bool *complete)
     {
         QList<HtmlTag> tags;
         const qsizetype n = m_text.size();
@@ -75,6 +76,8 @@ public:
             }
             // any other character: the '<' was text
         }
+        if (complete)
+            *complete = tags.size() < kMaxHtmlTags || m_text.indexOf(u'<', m_pos) < 0;
         return tags;
     }
 
@@ -247,20 +250,27 @@ bool HtmlTag::hasAttribute(const QString &attributeName) const
     return false;
 }
 
-QList<HtmlTag> scanHtmlTags(QStringView html)
+QList<HtmlTag> scanHtmlTags(QStringView html, bool *complete)
 {
-    return Scanner(html).run();
+    return Scanner(html).run(complete);
 }
 
 QList<HtmlTag> scanHtmlFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the HTML file \"%1\": %2").arg(path, file.errorString()));
+    QFile file;
+    if (const QString reason = openRegularFile(file, path); !reason.isEmpty())
+        throw TarvoloError(QStringLiteral("Cannot read the HTML file \"%1\": %2").arg(path, reason));
     if (file.size() > kMaxHtmlFileSize)
         throw TarvoloError(QStringLiteral("The HTML file \"%1\" is too large to be read").arg(path));
     const QByteArray bytes = file.read(kMaxHtmlFileSize + 1);
     if (bytes.size() > kMaxHtmlFileSize)
         throw TarvoloError(QStringLiteral("The HTML file \"%1\" is too large to be read").arg(path));
-    return scanHtmlTags(QString::fromUtf8(bytes));
+    bool complete = true;
+    QList<HtmlTag> tags = scanHtmlTags(QString::fromUtf8(bytes), &complete);
+    if (!complete)
+        throw TarvoloError(QStringLiteral("The HTML file \"%1\" has more than %2 tags: the pictures after them "
+                                          "would not be sent.")
+                               .arg(path)
+                               .arg(kMaxHtmlTags));
+    return tags;
 }

@@ -25,12 +25,14 @@ struct HtmlTag {
 // and the contents of script, style, textarea and title are skipped; broken
 // markup never throws. Tags are reported in document order.
 // Bounded: at most kMaxHtmlTags tags and kMaxHtmlAttributes attributes per tag are
-// reported; the rest of an oversized document is ignored.
-QList<HtmlTag> scanHtmlTags(QStringView html);
+// reported; the rest of an oversized document is ignored, and *complete (when
+// given) tells whether that happened.
+QList<HtmlTag> scanHtmlTags(QStringView html, bool *complete = nullptr);
 
 // Reads the file (UTF-8, the system code page) and scans it. Throws
-// TarvoloError naming the file when it cannot be read or is larger than
-// kMaxHtmlFileSize.
+// TarvoloError naming the file when it cannot be read, is not a regular file,
+// is larger than kMaxHtmlFileSize or holds more than kMaxHtmlTags tags (the
+// pictures after them would be missed without a word).
 QList<HtmlTag> scanHtmlFile(const QString &path);
 
 inline constexpr int kMaxHtmlTags = 1'000'000;

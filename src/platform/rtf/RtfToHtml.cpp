@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfToHtml.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 #include "platform/rtf/RtfCodePages.h"
 #include "platform/rtf/RtfPictures.h"
 
@@ -2033,9 +2034,9 @@ QString convertRtfToHtml(const QByteArray &rtf, const PrepareImageCallback &onPi
 
 QString convertRtfFile(const QString &path, const PrepareImageCallback &onPicture)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the RTF file \"%1\": %2").arg(path, file.errorString()));
+    QFile file;
+    if (const QString reason = openRegularFile(file, path); !reason.isEmpty())
+        throw TarvoloError(QStringLiteral("Cannot read the RTF file \"%1\": %2").arg(path, reason));
     if (file.size() > kMaxFileBytes)
         throw TarvoloError(QStringLiteral("The RTF file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20));
     const QByteArray bytes = file.readAll();

@@ -1,12 +1,20 @@
 #include "platform/settings/AppSettingsStorage.h"
 
+#include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -48,6 +56,16 @@ bool parseInteger(const QVariant &v, std::int32_t &out)
     return true;
 }
 
+// What a value reads back as from the file, whatever type it was set with.
+QVariant storedForm(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QByteArray)
+        return v;
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList();
+    return v.toString();
+}
+
 } // namespace
 
 TAppSettingsStorage::TAppSettingsStorage(const QString &organization, const QString &application,
@@ -62,6 +80,10 @@ TAppSettingsStorage::TAppSettingsStorage(const QString &organization, const QStr
                                                      + QStringLiteral(".conf"),
                                                  QSettings::IniFormat);
     m_settings->setFallbacksEnabled(false);
+    // Everything is held here and only Flush() writes the store: QSettings
+    // would otherwise save on its own, through a path that loses a full disk.
+    for (const QString &key : m_settings->allKeys())
+        m_values.insert(key, m_settings->value(key));
 }
 
 TAppSettingsStorage::~TAppSettingsStorage() = default;
@@ -69,11 +91,16 @@ TAppSettingsStorage::~TAppSettingsStorage() = default;
 QString TAppSettingsStorage::FileName() const { return m_settings->fileName(); }
 QString TAppSettingsStorage::KeyFileName() const { return m_keyFile; }
 
-bool TAppSettingsStorage::ValueExists(const QString &name) const { return m_settings->contains(name); }
+QVariant TAppSettingsStorage::value(const QString &name) const
+{
+    return m_values.value(name);
+}
+
+bool TAppSettingsStorage::ValueExists(const QString &name) const { return m_values.contains(name); }
 
 QString TAppSettingsStorage::ReadString(const QString &name, const QString &def) const
 {
-    const QVariant v = m_settings->value(name);
+    const QVariant v = value(name);
     if (!v.isValid())
         return def;
     // An unquoted text with commas comes back from the file as a list.
@@ -84,19 +111,19 @@ QString TAppSettingsStorage::ReadString(const QString &name, const QString &def)
     return def;
 }
 
-void TAppSettingsStorage::WriteString(const QString &name, const QString &text) { m_settings->setValue(name, text); }
+void TAppSettingsStorage::WriteString(const QString &name, const QString &text) { m_values.insert(name, text); }
 
 std::int32_t TAppSettingsStorage::ReadInteger(const QString &name, std::int32_t def) const
 {
     std::int32_t n = def;
-    return parseInteger(m_settings->value(name), n) ? n : def;
+    return parseInteger(value(name), n) ? n : def;
 }
 
-void TAppSettingsStorage::WriteInteger(const QString &name, std::int32_t number) { m_settings->setValue(name, number); }
+void TAppSettingsStorage::WriteInteger(const QString &name, std::int32_t number) { m_values.insert(name, number); }
 
 bool TAppSettingsStorage::ReadBoolean(const QString &name, bool def) const
 {
-    const QVariant v = m_settings->value(name);
+    const QVariant v = value(name);
     if (!v.isValid())
         return def;
     if (v.typeId() == QMetaType::Bool)
@@ -116,7 +143,7 @@ bool TAppSettingsStorage::ReadBoolean(const QString &name, bool def) const
 
 void TAppSettingsStorage::WriteBoolean(const QString &name, bool flag)
 {
-    m_settings->setValue(name, flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    m_values.insert(name, flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
 }
 
 void TAppSettingsStorage::ReadStringList(const QString &name, QStringList &list, bool clearFirst,
@@ -125,14 +152,14 @@ void TAppSettingsStorage::ReadStringList(const QString &name, QStringList &list,
     if (clearFirst)
         list.clear();
     const QString countName = name + QStringLiteral("/Count");
-    if (m_settings->contains(countName)) {
+    if (m_values.contains(countName)) {
         // A damaged count must not make us read for ever.
         const std::int32_t count = std::min(ReadInteger(countName, 0), kMaxListEntries);
         for (std::int32_t i = 0; i < count; ++i)
             list.append(ReadString(name + u'/' + itemName + QString::number(i), QString()));
         return;
     }
-    if (m_settings->contains(name)) {
+    if (m_values.contains(name)) {
         const QString text = ReadString(name, QString());
         if (!text.isEmpty())
             list.append(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
@@ -147,13 +174,13 @@ void TAppSettingsStorage::WriteStringList(const QString &name, const QStringList
     for (std::int32_t i = 0; i < n; ++i)
         WriteString(name + u'/' + itemName + QString::number(i), list.at(i));
     for (std::int32_t i = n; i < previous; ++i)
-        m_settings->remove(name + u'/' + itemName + QString::number(i));
+        m_values.remove(name + u'/' + itemName + QString::number(i));
     WriteInteger(countName, n);
 }
 
 QString TAppSettingsStorage::ReadProtectedString(const QString &name, const QString &def) const
 {
-    const QVariant v = m_settings->value(name);
+    const QVariant v = value(name);
     if (v.typeId() == QMetaType::QByteArray) {
         try {
             return m_protection.Unprotect(v.toByteArray());
@@ -166,12 +193,67 @@ QString TAppSettingsStorage::ReadProtectedString(const QString &name, const QStr
 
 void TAppSettingsStorage::WriteProtectedString(const QString &name, const QString &text)
 {
-    m_settings->setValue(name, m_protection.Protect(text));
+    m_values.insert(name, m_protection.Protect(text));
 }
 
 void TAppSettingsStorage::Flush()
 {
+    const auto failed = [this] {
+        return TarvoloError(QStringLiteral("The settings could not be written to %1.").arg(m_settings->fileName()));
+    };
+#ifdef Q_OS_WIN
+    // The registry has no file to lose.
+    m_settings->clear();
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        throw TarvoloError(QStringLiteral("The settings could not be written to %1.").arg(m_settings->fileName()));
+        throw failed();
+#else
+    // QSettings does not notice when the last part of its file fails to reach
+    // a full disk, and leaves the file short or empty. So it writes a scratch
+    // copy, which is read back under a name it has never seen (it caches what
+    // it wrote by name) and compared; only a complete copy replaces the store,
+    // through a write that does check.
+    static std::atomic<int> serial{0};
+    const QString stem = m_settings->fileName() + QStringLiteral(".%1-%2")
+                                                      .arg(QCoreApplication::applicationPid())
+                                                      .arg(serial.fetch_add(1));
+    const QString written = stem + QStringLiteral(".new");
+    const QString checked = stem + QStringLiteral(".check");
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(written);
+        QFile::remove(checked);
+    });
+    {
+        QSettings scratch(written, QSettings::IniFormat);
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+            scratch.setValue(it.key(), it.value());
+        scratch.sync();
+        if (scratch.status() != QSettings::NoError)
+            throw failed();
+    }
+    if (!QFileInfo::exists(written)) {
+        // Nothing to write: QSettings makes no file for an empty store.
+        if (!m_values.isEmpty())
+            throw failed();
+        if (QFileInfo::exists(m_settings->fileName()))
+            writeFileAtomically(m_settings->fileName(), QByteArray());
+        return;
+    }
+    if (!QFile::rename(written, checked))
+        throw failed();
+    QSettings check(checked, QSettings::IniFormat);
+    const QStringList keys = check.allKeys();
+    if (keys.size() != m_values.size())
+        throw failed();
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        if (storedForm(check.value(it.key())) != storedForm(it.value()))
+            throw failed();
+    try {
+        writeFileAtomically(m_settings->fileName(), readWholeFile(checked));
+    } catch (const TarvoloError &e) {
+        throw TarvoloError(failed().message() + u' ' + e.message());
+    }
+#endif
 }

@@ -2,7 +2,9 @@
 
 #include "platform/settings/PasswordProtection.h"
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 #include <cstdint>
@@ -50,8 +52,10 @@ public:
     void Flush();
 
 private:
+    QVariant value(const QString &name) const;
 
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings; // read once; written only by Flush()
+    QMap<QString, QVariant> m_values;
     TPasswordProtection m_protection;
     QString m_keyFile;
 };

@@ -87,7 +87,22 @@ TEST(HtmlTagScanner, BoundsTagAndAttributeCounts)
     EXPECT_EQ(one[0].attributes.size(), kMaxHtmlAttributes);
 
     const QString manyTags = QStringLiteral("<b>").repeated(kMaxHtmlTags + 10);
-    EXPECT_EQ(scanHtmlTags(manyTags).size(), kMaxHtmlTags);
+    bool complete = true;
+    EXPECT_EQ(scanHtmlTags(manyTags, &complete).size(), kMaxHtmlTags);
+    EXPECT_FALSE(complete);
+    scanHtmlTags(QStringLiteral("<b>").repeated(kMaxHtmlTags) + QStringLiteral(" the end"), &complete);
+    EXPECT_TRUE(complete) << "nothing after the last tag but text";
+
+    // A template whose pictures lie beyond the limit is refused by name, not
+    // sent without them.
+    const QString path = testTempDir() + QStringLiteral("/huge.html");
+    writeFile(path, manyTags.toUtf8() + "<img src=\"late.png\">");
+    try {
+        scanHtmlFile(path);
+        FAIL() << "the pictures after the tag limit were dropped without a word";
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
 }
 
 TEST(HtmlTagScanner, ScansAFileAsUtf8AndNamesAMissingFile)
