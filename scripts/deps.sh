@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
-# Usage: scripts/deps.sh [build|test]
+# Usage: scripts/deps.sh [build|test|package]
 set -euo pipefail
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev libzip-dev zlib1g-dev libpugixml-dev
     libgl-dev fonts-dejavu-core libssl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev openssl python3 python3-aiosmtpd python3-xlwt python3-openpyxl
     python3-xlrd python3-docx xvfb xauth postfix sasl2-bin libsasl2-modules)
+# Making the Debian package and checking it as a user's system would.
+PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 
 packages=("${BUILD_PACKAGES[@]}")
-if [[ "${1:-build}" == test ]]; then
-    packages+=("${TEST_PACKAGES[@]}")
-fi
+case "${1:-build}" in
+test) packages+=("${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
+package) packages+=("${PACKAGE_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

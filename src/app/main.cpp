@@ -3,8 +3,16 @@
 #include "platform/base/Error.h"
 #include "ui/UiUtil.h"
 #include "ui/uMain.h"
+#include "util/ProductInfo.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -27,13 +35,67 @@ public:
     }
 };
 
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Sends one personal e-mail to every contact of a list (CSV, XLS or XLSX), made from a "
+                       "template (HTML, RTF, DOC or DOCX), through your own mail server."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A contact list to open (optional)."),
+                                 QStringLiteral("[FILE]"));
+}
+
+// --help and --version answer without a display, as on any terminal.
+bool wantsTextOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"--help", "-h", "--help-all", "-?", "--version", "-v"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+void setNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
+    QCoreApplication::setApplicationVersion(ProgramVersionText());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (wantsTextOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        setNames();
+        QCoreApplication::setApplicationName(QStringLiteral("tarvolo"));
+        QCommandLineParser parser;
+        describe(parser);
+        parser.process(app); // prints and exits
+        return 0;
+    }
     TarvoloApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
+    setNames();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.tarvolo.Tarvolo-256.png")));
+    // Ties the windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tarvolo.Tarvolo"));
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(app);
+    if (parser.positionalArguments().size() > 1) {
+        std::fputs("tarvolo: give at most one list file.\n", stderr);
+        return 1;
+    }
     TfmMain window;
     window.show();
+    if (!parser.positionalArguments().isEmpty()) {
+        const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+        try {
+            window.OpenListFile(path);
+        } catch (const TarvoloError &e) {
+            ShowErrorMessage(&window, e.message());
+        }
+    }
     return app.exec();
 }

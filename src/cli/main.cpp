@@ -2,6 +2,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "util/ProductInfo.h"
 
 #include <QCoreApplication>
 
@@ -14,31 +15,51 @@ struct Command {
     const char *name;
     int (*run)(const QStringList &);
     const char *usage;
+    const char *summary;
 };
 
 const Command kCommands[] = {
-    {"read-list", cmdReadList, "read-list FILE"},
-    {"columns", cmdColumns, "columns FILE"},
-    {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] TEXT"},
-    {"filter", cmdFilter, "filter FILE --condition TEXT"},
-    {"validate", cmdValidate, "validate FILE --column C"},
+    {"read-list", cmdReadList, "read-list FILE", "Prints every row of a list file (CSV, XLS or XLSX) as JSON."},
+    {"columns", cmdColumns, "columns FILE", "Prints the column names of a list and the column that holds addresses."},
+    {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] TEXT",
+     "Replaces the merge macros of TEXT with the values of one row."},
+    {"filter", cmdFilter, "filter FILE --condition TEXT",
+     "Writes the rows that pass the filter condition to a copy of the list and prints its path."},
+    {"validate", cmdValidate, "validate FILE --column C",
+     "Tests the addresses of one column and prints the counts and the rows that fail."},
     {"send", cmdSend,
      "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
-     "      --server HOST --port P [--ssl] [--user U] [--password-env VAR] [--sender-name N] [--reply-to R]\n"
-     "      [--throttle N/MINUTES]"},
-    {"convert", cmdConvert, "convert TEMPLATE"},
+     "      --server HOST --port P [--ssl] --user U [--password-env VAR] [--sender-name N] [--reply-to R]\n"
+     "      [--throttle N/MINUTES]",
+     "Sends one e-mail to every contact of the list, printing one JSON line per step."},
+    {"convert", cmdConvert, "convert TEMPLATE", "Converts a template as a send does and prints the HTML file and its pictures."},
     {"build-message", cmdBuildMessage,
      "build-message --list FILE --row N --column C --template T --subject S [--attach F]... [--folder DIR] "
-     "--from ADDR [--sender-name NAME] [--reply-to LIST] --out FILE.eml"},
+     "--from ADDR [--sender-name NAME] [--reply-to LIST] --out FILE.eml",
+     "Writes the message that a send would hand to the server for one row."},
 };
 
-void printUsage()
+void printUsage(std::FILE *to)
 {
     std::fputs("usage: tarvolo-cli COMMAND [OPTIONS]\n"
+               "       tarvolo-cli help COMMAND | --help | --version\n"
                "Rows and columns are counted from 1; a column is n or COL_n.\n",
-               stderr);
+               to);
     for (const Command &c : kCommands)
-        std::fprintf(stderr, "  tarvolo-cli %s\n", c.usage);
+        std::fprintf(to, "  tarvolo-cli %s\n", c.usage);
+}
+
+void printCommandHelp(const Command &c)
+{
+    std::printf("usage: tarvolo-cli %s\n\n%s\n", c.usage, c.summary);
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &c : kCommands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
 }
 
 void printError(const QString &message)
@@ -54,29 +75,51 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help")) {
-        printUsage();
-        return args.isEmpty() ? 1 : 0;
+    if (args.isEmpty()) {
+        printUsage(stderr);
+        return 1;
     }
     const QString name = args.takeFirst();
-    for (const Command &c : kCommands) {
-        if (name != QLatin1String(c.name))
-            continue;
-        try {
-            return c.run(args);
-        } catch (const UsageError &e) {
-            printError(e.message());
-            std::fprintf(stderr, "usage: tarvolo-cli %s\n", c.usage);
-            return 1;
-        } catch (const TarvoloError &e) {
-            printError(e.message());
-            return 1;
-        } catch (const std::exception &e) {
-            printError(QString::fromUtf8(e.what()));
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")
+        || (name == QLatin1String("help") && args.isEmpty())) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+        std::printf("tarvolo-cli %s\n", ProgramVersionText().toUtf8().constData());
+        return 0;
+    }
+    if (name == QLatin1String("help")) {
+        const Command *c = findCommand(args.first());
+        if (!c) {
+            printError(QStringLiteral("Unknown command \"%1\".").arg(args.first()));
+            printUsage(stderr);
             return 1;
         }
+        printCommandHelp(*c);
+        return 0;
     }
-    printError(QStringLiteral("Unknown command \"%1\".").arg(name));
-    printUsage();
-    return 1;
+    const Command *c = findCommand(name);
+    if (!c) {
+        printError(QStringLiteral("Unknown command \"%1\".").arg(name));
+        printUsage(stderr);
+        return 1;
+    }
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        printCommandHelp(*c);
+        return 0;
+    }
+    try {
+        return c->run(args);
+    } catch (const UsageError &e) {
+        printError(e.message());
+        std::fprintf(stderr, "usage: tarvolo-cli %s\n", c->usage);
+        return 1;
+    } catch (const TarvoloError &e) {
+        printError(e.message());
+        return 1;
+    } catch (const std::exception &e) {
+        printError(QString::fromUtf8(e.what()));
+        return 1;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -34,7 +35,14 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
 
 QString TfmHelp::ManualPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/help.html");
+    // Installed (bin/../share/tarvolo/help), then beside the program as in
+    // the build folder; the installed place is the one named when neither is there.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(dir + QStringLiteral("/../share/tarvolo/help/help.html"));
+    const QString beside = dir + QStringLiteral("/help/help.html");
+    if (!QFileInfo(installed).isFile() && QFileInfo(beside).isFile())
+        return beside;
+    return installed;
 }
 
 void TfmHelp::showEvent(QShowEvent *event)

@@ -372,7 +372,11 @@ void TfmMain::deSelectMailingListButtonClick()
     const QStringList chosen = AskOpenFiles(this, dialogStartDir(FListDataFile), kListFilter, false);
     if (chosen.isEmpty())
         return;
-    const QString path = chosen.first();
+    OpenListFile(chosen.first());
+}
+
+void TfmMain::OpenListFile(const QString &path)
+{
     FLastDialogFolder = QFileInfo(path).absolutePath();
     deSelectMailingList->setText(path);
     fillColumns(path);

@@ -53,6 +53,9 @@ public:
     ~TfmMain() override;
 
     THooks &Hooks() { return FHooks; }
+    // Takes the list as if it had been chosen in the file dialog: its columns
+    // fill the column list and the address column is guessed.
+    void OpenListFile(const QString &path);
     const TSettings &Settings() const { return FSettings; }
 
 protected:

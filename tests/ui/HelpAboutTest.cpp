@@ -90,10 +90,10 @@ TEST(TfmHelp, AMissingManualIsReportedAndTheWindowStaysEmpty)
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST(TfmHelp, TheManualIsInstalledBesideTheProgram)
+TEST(TfmHelp, TheBuildPutsTheManualBesideTheProgram)
 {
-    const QString installed = QFileInfo(guiPath()).absolutePath() + "/help/help.html";
-    EXPECT_EQ(readFile(installed), readFile(sourcePath("resources/help/help.html")));
+    const QString beside = QFileInfo(guiPath()).absolutePath() + "/help/help.html";
+    EXPECT_EQ(readFile(beside), readFile(sourcePath("resources/help/help.html")));
     EXPECT_TRUE(TfmHelp::ManualPath().endsWith("/help/help.html"));
 }
 

@@ -161,6 +161,17 @@ TEST(TfmMainWorkflow, ChoosingAListFillsTheColumnsAndPicksTheAddressColumn)
     EXPECT_EQ(h.columnItems(), QStringList{QStringLiteral("COL_1")});
 }
 
+TEST(TfmMainWorkflow, AListGivenOnTheCommandLineIsTakenAsIfChosen)
+{
+    Harness h;
+    const QString path = writeList(QStringLiteral("given.csv"), "Ann,ann@example.org\nBob,bob@example.org\n");
+    h.w.OpenListFile(path);
+    EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), path);
+    EXPECT_EQ(h.columnItems(), (QStringList{QStringLiteral("COL_1"), QStringLiteral("COL_2")}));
+    EXPECT_EQ(h.columns()->currentIndex(), 1);
+    EXPECT_TRUE(h.calls.isEmpty()) << "no file dialog";
+}
+
 TEST(TfmMainWorkflow, UnreadableListIsReportedAndLeavesNoColumns)
 {
     Harness h;
