@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/JobArgs.h"
 #include "cli/Json.h"
 #include "core/SendTask.h"
 
@@ -131,11 +132,9 @@ TSvrThrottling parseThrottle(const QString &text)
 int cmdSend(const QStringList &args)
 {
     const Args a(args,
-                 {QStringLiteral("list"), QStringLiteral("column"), QStringLiteral("template"),
-                  QStringLiteral("subject"), QStringLiteral("attach"), QStringLiteral("folder"),
-                  QStringLiteral("filter"), QStringLiteral("server"), QStringLiteral("port"), QStringLiteral("user"),
-                  QStringLiteral("password-env"), QStringLiteral("sender-name"), QStringLiteral("reply-to"),
-                  QStringLiteral("throttle")},
+                 jobOptionNames() << QStringLiteral("server") << QStringLiteral("port") << QStringLiteral("user")
+                                  << QStringLiteral("password-env") << QStringLiteral("sender-name")
+                                  << QStringLiteral("reply-to") << QStringLiteral("throttle"),
                  {QStringLiteral("ssl")});
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
@@ -161,23 +160,10 @@ int cmdSend(const QStringList &args)
     if (a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
 
-    TEmailerSetup job;
-    job.ListDataFile = QFileInfo(a.required(QStringLiteral("list"))).absoluteFilePath();
-    job.ListDataFile_EmailColIndex = parseColumnArg(a.required(QStringLiteral("column")));
-    job.EmailTemplateFile = QFileInfo(a.required(QStringLiteral("template"))).absoluteFilePath();
-    job.EmailSubject = a.required(QStringLiteral("subject"));
-    for (const QString &f : a.values(QStringLiteral("attach")))
-        job.EmailAttachments << QFileInfo(f).absoluteFilePath();
-    // The order the main window gives: by full path, letter case ignored.
-    std::stable_sort(job.EmailAttachments.begin(), job.EmailAttachments.end(), [](const QString &x, const QString &y) {
-        return QString::compare(x, y, Qt::CaseInsensitive) < 0;
-    });
-    if (a.has(QStringLiteral("folder")))
-        job.TextFileFolder = QFileInfo(a.value(QStringLiteral("folder"))).absoluteFilePath();
+    TEmailerSetup job = jobFromArgs(a);
     job.SvrUserName = svr.SvrUserName;
     job.SvrSenderName = svr.SvrSenderName;
     job.SvrReplyToEmailAddr = svr.SvrReplyToEmailAddr;
-    job.ListDataFilterCondition = a.value(QStringLiteral("filter"));
 
     TaskEventMonitor monitor;
     Throttle throttle(svr.SvrThrottling);

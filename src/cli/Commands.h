@@ -13,3 +13,4 @@ int cmdValidate(const QStringList &args);
 int cmdBuildMessage(const QStringList &args);
 int cmdConvert(const QStringList &args);
 int cmdSend(const QStringList &args);
+int cmdCheck(const QStringList &args);

@@ -32,6 +32,10 @@ const Command kCommands[] = {
      "      --server HOST --port P [--ssl] --user U [--password-env VAR] [--sender-name N] [--reply-to R]\n"
      "      [--throttle N/MINUTES]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step."},
+    {"check", cmdCheck,
+     "check --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
+     "      [--size-limit BYTES]",
+     "Checks a job before it is sent and prints what would come out wrong; never connects or sends."},
     {"convert", cmdConvert, "convert TEMPLATE", "Converts a template as a send does and prints the HTML file and its pictures."},
     {"build-message", cmdBuildMessage,
      "build-message --list FILE --row N --column C --template T --subject S [--attach F]... [--folder DIR] "

@@ -13,6 +13,7 @@
 #include "ui/uSend.h"
 #include "ui/uSetup.h"
 #include "ui/UiUtil.h"
+#include "ui/uJobCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,6 +89,11 @@ TfmMain::TfmMain(QWidget *parent)
         TfmChkUpdate check(p);
         check.exec();
     };
+    FHooks.openJobCheck = [](QWidget *p, const TEmailerSetup &job) {
+        TfmJobCheck check(p, job, TfmJobCheck::Mode::Review);
+        check.exec();
+    };
+    FHooks.confirmJobBeforeSend = &ConfirmJobBeforeSend;
     FHooks.openAbout = [](QWidget *p) {
         TfmAbt about(p);
         about.exec();
@@ -99,6 +105,9 @@ TfmMain::TfmMain(QWidget *parent)
     actLivePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                  QStringLiteral("Live Preview"), this);
     actLivePreview->setObjectName(QStringLiteral("actLivePreview"));
+    actCheckJob = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Check job"), this);
+    actCheckJob->setObjectName(QStringLiteral("actCheckJob"));
+    connect(actCheckJob, &QAction::triggered, this, [this] { guarded([this] { actCheckJobExecute(); }); });
     actSendEmail = new QAction(style()->standardIcon(QStyle::SP_CommandLink), QStringLiteral("Send email"), this);
     actSendEmail->setObjectName(QStringLiteral("actSendEmail"));
     actExit = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"), this);
@@ -291,6 +300,7 @@ QWidget *TfmMain::createButtonColumn()
         const char *name;
     } buttons[] = {{actTemplatePreview, "btTemplatePreview"},
                    {actLivePreview, "btLivePreview"},
+                   {actCheckJob, "btCheckJob"},
                    {actSendEmail, "btSendEmail"},
                    {actExit, "btExit"}};
     for (const auto &b : buttons) {
@@ -453,7 +463,16 @@ void TfmMain::actSendEmailExecute()
     if (!checkListChosen() || !checkTemplateChosen())
         return;
     const TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
+    if (FHooks.confirmJobBeforeSend && !FHooks.confirmJobBeforeSend(this, job))
+        return;
     FHooks.openSendWindow(this, FSettings.FEmailSvr, job);
+}
+
+void TfmMain::actCheckJobExecute()
+{
+    if (!checkListChosen() || !checkTemplateChosen())
+        return;
+    FHooks.openJobCheck(this, BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr));
 }
 
 void TfmMain::actExitExecute() { close(); }

@@ -44,6 +44,10 @@ public:
         std::function<bool(QWidget *parent, TEmailSvr &svr)> runSetup;
         // A new user manual window owned by the application (no parent).
         std::function<QWidget *()> createHelpWindow;
+        // The pre-flight check: in a window of its own ("Check job"), and
+        // before a send, where false stops the send.
+        std::function<void(QWidget *parent, const TEmailerSetup &job)> openJobCheck;
+        std::function<bool(QWidget *parent, const TEmailerSetup &job)> confirmJobBeforeSend;
         // Modal windows owned by the main window.
         std::function<void(QWidget *parent)> openUpdateCheck;
         std::function<void(QWidget *parent)> openAbout;
@@ -76,6 +80,7 @@ private:
     void lblAttRemoveSelectedClick();
     void lblAttRemoveAllClick();
     void actSendEmailExecute();
+    void actCheckJobExecute();
     void actExitExecute();
     void actTemplatePreviewExecute();
     void actLivePreviewExecute();
@@ -122,5 +127,6 @@ private:
     QAction *actTemplatePreview = nullptr;
     QAction *actLivePreview = nullptr;
     QAction *actSendEmail = nullptr;
+    QAction *actCheckJob = nullptr;
     QAction *actExit = nullptr;
 };

@@ -298,12 +298,13 @@ TEST(TfmMainCommands, OpensTheRealWindows)
     w.findChild<TPathEdit *>(QStringLiteral("deSelectEmailTemplate"))->setText(dir + QStringLiteral("/t.html"));
 
     ModalCloser closer;
-    for (const char *button : {"btTemplatePreview", "btLivePreview", "btnValidateEmailAddr", "btSendEmail"})
+    for (const char *button : {"btTemplatePreview", "btLivePreview", "btnValidateEmailAddr", "btCheckJob", "btSendEmail"})
         QTest::mouseClick(w.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
     for (const char *item : {"mnuSetup", "mnuCheckForUpdates", "mnuAbout"})
         w.findChild<QAction *>(QString::fromLatin1(item))->trigger();
-    EXPECT_EQ(closer.seen, (QStringList{"TfmPreview", "TfmPreview", "TfmEmailAddrValidate", "TfmSend", "TfmSetup",
-                                        "TfmChkUpdate", "TfmAbt"}));
+    // The check before the send finds nothing that blocks, so it shows no window.
+    EXPECT_EQ(closer.seen, (QStringList{"TfmPreview", "TfmPreview", "TfmEmailAddrValidate", "TfmJobCheck", "TfmSend",
+                                        "TfmSetup", "TfmChkUpdate", "TfmAbt"}));
     for (const char *item : {"mnuSetup", "mnuUserGuide", "mnuCheckForUpdates", "mnuAbout"})
         EXPECT_TRUE(w.findChild<QAction *>(QString::fromLatin1(item))->isVisible()) << item;
     w.findChild<QAction *>(QStringLiteral("mnuUserGuide"))->trigger();

@@ -37,6 +37,8 @@ struct Harness {
     QStringList &errors = hooks.errors;
     QList<TEmailerSetup> jobs;
     QList<TEmailSvr> servers;
+    QList<TEmailerSetup> checked; // jobs checked before their send
+    bool goOnAfterCheck = true;
 
     Harness()
     {
@@ -45,6 +47,10 @@ struct Harness {
             return answers.isEmpty() ? QStringList() : answers.takeFirst();
         });
         UiHooks::setFolderHook([](QWidget *, const QString &) { return QStringLiteral("/picked/folder"); });
+        w.Hooks().confirmJobBeforeSend = [this](QWidget *, const TEmailerSetup &job) {
+            checked.append(job);
+            return goOnAfterCheck;
+        };
         w.Hooks().openSendWindow = [this](QWidget *, const TEmailSvr &svr, const TEmailerSetup &job) {
             servers.append(svr);
             jobs.append(job);
@@ -297,6 +303,14 @@ TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
     EXPECT_EQ(h.servers[0].SvrPassword, QStringLiteral("pw"));
     EXPECT_EQ(h.servers[0].SvrThrottling.SvrThrottleSending_IntervalSecs, 300);
     EXPECT_TRUE(h.messages.isEmpty());
+    ASSERT_EQ(h.checked.size(), 1) << "the job is checked before it is sent";
+    EXPECT_EQ(h.checked[0].EmailSubject, job.EmailSubject);
+
+    // A check the user does not want to go on from sends nothing.
+    h.goOnAfterCheck = false;
+    h.send();
+    EXPECT_EQ(h.checked.size(), 2);
+    EXPECT_EQ(h.jobs.size(), 1);
 }
 
 TEST(TfmMainWorkflow, RemovingAttachments)

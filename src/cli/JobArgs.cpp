@@ -1,0 +1,30 @@
+#include "cli/JobArgs.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+QStringList jobOptionNames()
+{
+    return {QStringLiteral("list"),   QStringLiteral("column"), QStringLiteral("template"), QStringLiteral("subject"),
+            QStringLiteral("attach"), QStringLiteral("folder"), QStringLiteral("filter")};
+}
+
+TEmailerSetup jobFromArgs(const Args &a)
+{
+    TEmailerSetup job;
+    job.ListDataFile = QFileInfo(a.required(QStringLiteral("list"))).absoluteFilePath();
+    job.ListDataFile_EmailColIndex = parseColumnArg(a.required(QStringLiteral("column")));
+    job.EmailTemplateFile = QFileInfo(a.required(QStringLiteral("template"))).absoluteFilePath();
+    job.EmailSubject = a.required(QStringLiteral("subject"));
+    for (const QString &f : a.values(QStringLiteral("attach")))
+        job.EmailAttachments << QFileInfo(f).absoluteFilePath();
+    // The order the main window gives: by full path, letter case ignored.
+    std::stable_sort(job.EmailAttachments.begin(), job.EmailAttachments.end(), [](const QString &x, const QString &y) {
+        return QString::compare(x, y, Qt::CaseInsensitive) < 0;
+    });
+    if (a.has(QStringLiteral("folder")))
+        job.TextFileFolder = QFileInfo(a.value(QStringLiteral("folder"))).absoluteFilePath();
+    job.ListDataFilterCondition = a.value(QStringLiteral("filter"));
+    return job;
+}

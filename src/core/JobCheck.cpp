@@ -1,0 +1,351 @@
+#include "core/JobCheck.h"
+
+#include "core/MergeMacros.h"
+#include "core/MessageAssembly.h"
+#include "core/TemplateConversion.h"
+#include "lists/EmailAddr.h"
+#include "lists/ListFilter.h"
+#include "lists/ListTable.h"
+#include "platform/base/Error.h"
+#include "platform/base/FileText.h"
+#include "platform/html/HtmlTagScanner.h"
+#include "platform/mime/HtmlMessageBuilder.h"
+#include "platform/mime/MimeMessage.h"
+#include "util/TempDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+namespace {
+
+constexpr int kProgressEvery = 1024;
+
+struct KindInfo {
+    JobProblemKind kind;
+    const char *name;
+    const char *title;
+    bool blocking;
+};
+
+// In the order the report lists them: blocking kinds first.
+constexpr KindInfo kKinds[] = {
+    {JobProblemKind::UnknownColumn, "unknown_column", "Macro of a column the list does not have", true},
+    {JobProblemKind::MissingTextFile, "missing_text_file", "Text file missing", true},
+    {JobProblemKind::MissingAttachment, "missing_attachment", "Attachment missing or unreadable", true},
+    {JobProblemKind::MissingPicture, "missing_picture", "Picture missing or unreadable", true},
+    {JobProblemKind::TooLarge, "too_large", "Message too large", true},
+    {JobProblemKind::SuspiciousMacro, "suspicious_macro", "Text that looks like a mistyped macro", false},
+    {JobProblemKind::InvalidAddress, "invalid_address", "Invalid address", false},
+    {JobProblemKind::EmptyValue, "empty_value", "Empty value in a macro", false},
+    {JobProblemKind::DuplicateAddress, "duplicate_address", "Address that appears more than once", false},
+    {JobProblemKind::EmptySubject, "empty_subject", "Empty subject", false},
+    {JobProblemKind::RemotePicture, "remote_picture", "Picture on the web", false},
+};
+
+const KindInfo &infoOf(JobProblemKind kind)
+{
+    for (const KindInfo &k : kKinds)
+        if (k.kind == kind)
+            return k;
+    return kKinds[0];
+}
+
+int orderOf(JobProblemKind kind)
+{
+    return static_cast<int>(&infoOf(kind) - kKinds);
+}
+
+// What the macros of the subject and the body need.
+struct MacroUse {
+    // Column index -> the macro as written, for the columns both texts use.
+    std::map<int, QString> columns;
+    // Column index -> how often the body names it (for the size estimate).
+    std::map<int, int> bodyCount;
+};
+
+QString inWhere(bool subject)
+{
+    return subject ? QStringLiteral("the subject") : QStringLiteral("the template");
+}
+
+bool isSafeName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QLatin1String(".."));
+}
+
+void checkMacros(const QString &text, bool subject, int width, const TEmailerSetup &job, MacroUse &use,
+                 QSet<QString> &seen, QList<JobProblem> &problems)
+{
+    for (const MacroMatch &m : FindMacros(text)) {
+        const QString token = text.mid(m.start, m.length);
+        const QString key = token.toUpper();
+        if (key.startsWith(QLatin1String("[%COL_"))) {
+            const qint64 n = ReadLeadingInteger(QStringView(token).mid(6, token.size() - 8));
+            if (n >= 1 && n <= width) {
+                use.columns.emplace(static_cast<int>(n - 1), token);
+                if (!subject)
+                    ++use.bodyCount[static_cast<int>(n - 1)];
+            } else if (!seen.contains(token + u'|' + inWhere(subject))) {
+                problems.append({JobProblemKind::UnknownColumn, 0,
+                                 QStringLiteral("%1 in %2: the list has %3 columns")
+                                     .arg(token, inWhere(subject))
+                                     .arg(width)});
+            }
+        } else if (key.startsWith(QLatin1String("[%FILE_")) && !seen.contains(token + u'|' + inWhere(subject))) {
+            const QString name = token.mid(7, token.size() - 9);
+            QString reason;
+            if (subject) {
+                problems.append({JobProblemKind::SuspiciousMacro, 0,
+                                 QStringLiteral("%1 in the subject: text files are not put into subjects").arg(token)});
+            } else if (job.TextFileFolder.isEmpty()) {
+                reason = QStringLiteral("no folder of text files is chosen");
+            } else if (!isSafeName(name)) {
+                reason = QStringLiteral("only files inside the chosen folder are read");
+            } else {
+                QFile file;
+                const QString path = QDir(job.TextFileFolder).filePath(name);
+                if (!QFileInfo::exists(path))
+                    reason = QStringLiteral("there is no file \"%1\"").arg(QDir::toNativeSeparators(path));
+                else if (const QString why = openRegularFile(file, path); !why.isEmpty())
+                    reason = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
+            }
+            if (!reason.isEmpty())
+                problems.append(
+                    {JobProblemKind::MissingTextFile, 0, QStringLiteral("%1 in the template: %2").arg(token, reason)});
+        } else if (key != QLatin1String("[%DATE%]") && !key.startsWith(QLatin1String("[%COL_"))
+                   && !seen.contains(token + u'|' + inWhere(subject))) {
+            problems.append({JobProblemKind::SuspiciousMacro, 0,
+                             QStringLiteral("%1 in %2 is not a macro and is sent as written")
+                                 .arg(token, inWhere(subject))});
+        }
+        seen.insert(token + u'|' + inWhere(subject));
+    }
+}
+
+bool isRemote(const QString &src)
+{
+    return src.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || src.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+           || src.startsWith(QLatin1String("//"));
+}
+
+void checkPictures(const TEmailerSetup &job, const QString &html, QList<JobProblem> &problems)
+{
+    const QString ext = QFileInfo(job.EmailTemplateFile).suffix();
+    const bool htmlTemplate = ext == QLatin1String("htm") || ext == QLatin1String("html");
+    const QString folder = QFileInfo(job.EmailTemplateFile).absolutePath() + u'/';
+    QSet<QString> seen;
+    for (const HtmlTag &tag : scanHtmlTags(html)) {
+        if (tag.name != QLatin1String("img"))
+            continue;
+        QString src = tag.attribute(QStringLiteral("src")).trimmed();
+        if (src.isEmpty() || seen.contains(src))
+            continue;
+        seen.insert(src);
+        if (isRemote(src)) {
+            problems.append({JobProblemKind::RemotePicture, 0,
+                             QStringLiteral("%1: many mail programs do not show pictures from the web").arg(src)});
+            continue;
+        }
+        // Pictures of converted documents travel inside the template itself.
+        if (!htmlTemplate || src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)
+            || src.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive))
+            continue;
+        const qsizetype scheme = src.indexOf(QLatin1String("file://"));
+        if (scheme >= 0)
+            src.remove(scheme, 7);
+        const QString path = QFileInfo::exists(folder + src) ? folder + src : src;
+        QFile file;
+        const QString reason = QFileInfo::exists(path) ? openRegularFile(file, path) : QStringLiteral("it does not exist");
+        if (!reason.isEmpty())
+            problems.append({JobProblemKind::MissingPicture, 0,
+                             QStringLiteral("%1: %2").arg(tag.attribute(QStringLiteral("src")), reason)});
+    }
+}
+
+void checkAttachments(const TEmailerSetup &job, QList<JobProblem> &problems)
+{
+    for (const QString &path : job.EmailAttachments) {
+        QFile file;
+        const QString reason = QFileInfo::exists(path) ? openRegularFile(file, path) : QStringLiteral("it does not exist");
+        if (!reason.isEmpty())
+            problems.append({JobProblemKind::MissingAttachment, 0,
+                             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason)});
+    }
+}
+
+// The size of one contact's message as a send would build it.
+qint64 messageSize(const TEmailerSetup &job, const QStringList &images, const QString &address,
+                   const QStringList &rowValues)
+{
+    Mime::HtmlMessageBuilder builder;
+    Mime::MimeMessage message;
+    TEmailerSetup measured = job;
+    // The sender may not be set yet; its length hardly counts.
+    if (measured.SvrUserName.isEmpty())
+        measured.SvrUserName = QStringLiteral("sender@example.com");
+    SetupMessageBuilder(builder, images, measured.EmailAttachments);
+    FillEmailMessage(message, builder, measured, images, address, rowValues);
+    return message.toBytes().size();
+}
+
+} // namespace
+
+QString jobProblemKindName(JobProblemKind kind)
+{
+    return QLatin1String(infoOf(kind).name);
+}
+
+QString jobProblemKindTitle(JobProblemKind kind)
+{
+    return QLatin1String(infoOf(kind).title);
+}
+
+bool isBlockingProblem(JobProblemKind kind)
+{
+    return infoOf(kind).blocking;
+}
+
+bool JobCheckReport::blocking() const
+{
+    return std::any_of(problems.cbegin(), problems.cend(), [](const JobProblem &p) { return isBlockingProblem(p.kind); });
+}
+
+int JobCheckReport::count(JobProblemKind kind) const
+{
+    return static_cast<int>(
+        std::count_if(problems.cbegin(), problems.cend(), [kind](const JobProblem &p) { return p.kind == kind; }));
+}
+
+JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options)
+{
+    JobCheckReport report;
+    QList<JobProblem> &problems = report.problems;
+    const auto cancelled = [&options] { return options.cancel && options.cancel->load(); };
+
+    const TListTable table = LoadListTable(job.ListDataFile);
+    const int rowCount = GetRowCount(table);
+    std::optional<TListFilter> filter;
+    if (!job.ListDataFilterCondition.isEmpty())
+        filter = ParseListFilter(job.ListDataFilterCondition);
+    QList<int> rows; // the contacts a send would mail, as indices into the list
+    std::size_t width = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        if (filter && !ListFilterMatches(*filter, TrimCellText(GetCellText(table, r, filter->FCol - 1))))
+            continue;
+        rows.append(r);
+        width = std::max(width, table.cells.cellCount(static_cast<std::size_t>(r)));
+    }
+    report.contacts = static_cast<int>(rows.size());
+
+    QStringList images;
+    QString html;
+    {
+        const auto workingFiles = LockWorkingFiles();
+        html = ConvertTemplateToHtml(job.EmailTemplateFile, images);
+    }
+
+    // Macros are judged once per job; the columns they use, per contact.
+    MacroUse use;
+    QSet<QString> seen;
+    const int columns = rows.isEmpty() ? INT_MAX : static_cast<int>(width);
+    checkMacros(job.EmailSubject, true, columns, job, use, seen, problems);
+    checkMacros(html, false, columns, job, use, seen, problems);
+    checkPictures(job, html, problems);
+    checkAttachments(job, problems);
+
+    // An empty subject is one problem of the job; one made of macros alone may
+    // come out empty for some contacts.
+    if (job.EmailSubject.trimmed().isEmpty())
+        problems.append({JobProblemKind::EmptySubject, 0, QStringLiteral("the subject is empty")});
+    const bool subjectMayEmpty = !job.EmailSubject.trimmed().isEmpty() && !FindMacros(job.EmailSubject).isEmpty();
+
+    QHash<QString, int> firstRowOf;
+    qint64 largestGrowth = -1;
+    int largestRow = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i % kProgressEvery == 0) {
+            if (cancelled())
+                break;
+            if (options.progress)
+                options.progress(static_cast<int>(i), static_cast<int>(rows.size()));
+        }
+        const int r = rows[i];
+        const int shown = r + 1;
+        const QString address = TrimCellText(GetCellText(table, r, job.ListDataFile_EmailColIndex));
+        const bool valid = IsValidEmailAddr(address);
+        if (!valid) {
+            problems.append({JobProblemKind::InvalidAddress, shown,
+                             address.isEmpty() ? QStringLiteral("the address is empty") : address});
+        } else {
+            const QString folded = address.toCaseFolded();
+            if (const auto it = firstRowOf.constFind(folded); it != firstRowOf.cend())
+                problems.append({JobProblemKind::DuplicateAddress, shown,
+                                 QStringLiteral("%1 (also in row %2)").arg(address).arg(it.value())});
+            else
+                firstRowOf.insert(folded, shown);
+        }
+        qint64 growth = 0;
+        for (const auto &[col, token] : use.columns) {
+            const QString value = TrimCellText(GetCellText(table, r, col));
+            if (value.isEmpty())
+                problems.append({JobProblemKind::EmptyValue, shown,
+                                 QStringLiteral("%1 is empty (%2)").arg(ListColumnName(col), token)});
+            if (const auto count = use.bodyCount.find(col); count != use.bodyCount.end())
+                growth += static_cast<qint64>(count->second) * value.size();
+        }
+        if (subjectMayEmpty && MergeMacros(job.EmailSubject, GetRowValues(table, r), QString()).trimmed().isEmpty())
+            problems.append({JobProblemKind::EmptySubject, shown, QStringLiteral("the subject merges to nothing")});
+        // Only a contact with a valid address gets a message at all.
+        if (growth > largestGrowth && valid) {
+            largestGrowth = growth;
+            largestRow = r;
+        }
+    }
+    if (options.progress && !cancelled())
+        options.progress(static_cast<int>(rows.size()), static_cast<int>(rows.size()));
+
+    // Only the contact with the most merged text is built: its message is the
+    // largest but for the few bytes of the address.
+    const bool partsReadable = report.count(JobProblemKind::MissingAttachment) == 0
+                               && report.count(JobProblemKind::MissingTextFile) == 0;
+    if (largestRow >= 0 && partsReadable && !cancelled()) {
+        const auto workingFiles = LockWorkingFiles();
+        const qint64 size =
+            messageSize(job, images, TrimCellText(GetCellText(table, largestRow, job.ListDataFile_EmailColIndex)),
+                        GetRowValues(table, largestRow));
+        if (size > options.sizeLimit)
+            problems.append({JobProblemKind::TooLarge, largestRow + 1,
+                             QStringLiteral("the message has %1 bytes; the limit is %2")
+                                 .arg(size)
+                                 .arg(options.sizeLimit)});
+    }
+
+    std::stable_sort(problems.begin(), problems.end(), [](const JobProblem &a, const JobProblem &b) {
+        return orderOf(a.kind) != orderOf(b.kind) ? orderOf(a.kind) < orderOf(b.kind) : a.row < b.row;
+    });
+    return report;
+}
+
+QByteArray JobCheckReportCsv(const JobCheckReport &report)
+{
+    const auto quoted = [](const QString &text) {
+        if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+            return text;
+        QString q = text;
+        q.replace(u'"', QLatin1String("\"\""));
+        return u'"' + q + u'"';
+    };
+    QString out = QStringLiteral("kind,row,detail\r\n");
+    for (const JobProblem &p : report.problems)
+        out += jobProblemKindName(p.kind) + u',' + (p.row > 0 ? QString::number(p.row) : QString()) + u','
+               + quoted(p.detail) + QStringLiteral("\r\n");
+    return out.toUtf8();
+}
