@@ -7,8 +7,8 @@ set(_id com.tarvolo.Tarvolo)
 
 install(TARGETS tarvolo tarvolo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The manual window looks in ../share/tarvolo/help from the program.
-install(DIRECTORY "${_res}/help/" DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolo/help
-        FILES_MATCHING PATTERN "*.html" PATTERN "*.png")
+install(FILES "${_res}/help/help.html" DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolo/help)
+install(DIRECTORY "${_res}/help/images" DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolo/help)
 install(FILES "${_res}/linux/${_id}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${_res}/linux/${_id}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(_size 48 128 256)

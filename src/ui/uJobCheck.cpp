@@ -205,6 +205,7 @@ void TfmJobCheck::fillSummary(const JobCheckReport &report)
             new QTreeWidgetItem(group, {QString(), p.row > 0 ? QString::number(p.row) : QString(), p.detail});
     }
     tvProblems->expandAll();
+    tvProblems->resizeColumnToContents(0);
 }
 
 void TfmJobCheck::btSaveClick()

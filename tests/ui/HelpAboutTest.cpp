@@ -15,6 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -88,6 +93,33 @@ TEST(TfmHelp, AMissingManualIsReportedAndTheWindowStaysEmpty)
     EXPECT_EQ(hooks.messages, QStringList{"Tarvolo - Home Edition: Can't locate file '" + missing + "'."});
     EXPECT_TRUE(w.findChild<QTextBrowser *>()->toPlainText().isEmpty());
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST(TfmHelp, EveryPictureOfTheManualIsThereAtBothScalesAndShows)
+{
+    const QString manual = sourcePath("resources/help/help.html");
+    const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+    QStringList pictures;
+    for (const QRegularExpressionMatch &m : img.globalMatch(QString::fromUtf8(readFile(manual))))
+        pictures << m.captured(1);
+    ASSERT_GE(pictures.size(), 8) << "every window has its picture";
+    const QString folder = QFileInfo(manual).absolutePath() + u'/';
+    for (const QString &picture : pictures) {
+        EXPECT_FALSE(QImage(folder + picture).isNull()) << picture.toStdString();
+        QString twice = picture;
+        twice.insert(twice.lastIndexOf(u'.'), QStringLiteral("@2x"));
+        EXPECT_EQ(QImage(folder + twice).size(), QImage(folder + picture).size() * 2) << twice.toStdString();
+    }
+    // The built-in copy and the one beside the program both find them.
+    for (const QString &copy : {QStringLiteral(":/help/help.html"),
+                                QFileInfo(guiPath()).absolutePath() + QStringLiteral("/help/help.html")}) {
+        TfmHelp w(copy, QString());
+        w.show();
+        QTextDocument *doc = w.findChild<QTextBrowser *>()->document();
+        const QVariant shown = doc->resource(QTextDocument::ImageResource, QUrl(pictures.first()));
+        EXPECT_TRUE(shown.isValid() && !shown.value<QImage>().isNull() ? true : !shown.value<QPixmap>().isNull())
+            << copy.toStdString();
+    }
 }
 
 TEST(TfmHelp, TheBuildPutsTheManualBesideTheProgram)
