@@ -16,6 +16,7 @@
 #include "ui/uJobCheck.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QApplication>
 #include <QDialog>
 #include <QCloseEvent>
@@ -144,6 +145,7 @@ TfmMain::TfmMain(QWidget *parent)
     SetBackground(bar, Qt::white);
     setStatusBar(bar);
     createMenu();
+    orderTabs();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedSize(535, 487 + menuHeight);
@@ -207,6 +209,10 @@ QWidget *TfmMain::createConfigGroup()
     form->addWidget(deSelectMailingList);
     connect(deSelectMailingList, &TPathEdit::browseClicked, this,
             [this] { guarded([this] { deSelectMailingListButtonClick(); }); });
+    // A typed or pasted path counts once the field is left: keyboard users
+    // choose the column from it like everyone else.
+    connect(deSelectMailingList->edit(), &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { deSelectMailingListEdited(); }); });
 
     form->addWidget(captionLabel(QStringLiteral("Select the column that contains e-mail address"), group));
     auto *colRow = new QHBoxLayout;
@@ -258,6 +264,16 @@ QWidget *TfmMain::createConfigGroup()
     jflEmailAtt->setObjectName(QStringLiteral("jflEmailAtt"));
     jflEmailAtt->setFixedHeight(58);
     form->addWidget(jflEmailAtt);
+    // Screen readers announce each field by the caption above it.
+    deSelectMailingList->setAccessibleName(QStringLiteral("Mailing list data file"));
+    cmbSelectColumn->setAccessibleName(QStringLiteral("Column that contains the e-mail address"));
+    deSelectEmailTemplate->setAccessibleName(QStringLiteral("Email template"));
+    deTextMacrosFolder->setAccessibleName(QStringLiteral("Folder of text files for text-file macros"));
+    edtEmailMsgSubject->setAccessibleName(QStringLiteral("Email subject"));
+    jflEmailAtt->setAccessibleName(QStringLiteral("Email attachments"));
+    add->setAccessibleName(QStringLiteral("Add attachments"));
+    removeSelected->setAccessibleName(QStringLiteral("Remove the selected attachments"));
+    removeAll->setAccessibleName(QStringLiteral("Remove all attachments"));
     connect(add, &TLinkLabel::clicked, this, [this] { guarded([this] { lblAttAddClick(); }); });
     connect(removeSelected, &TLinkLabel::clicked, this, &TfmMain::lblAttRemoveSelectedClick);
     connect(removeAll, &TLinkLabel::clicked, this, &TfmMain::lblAttRemoveAllClick);
@@ -370,11 +386,35 @@ QString TfmMain::dialogStartDir(const QString &rememberedFile) const
 
 void TfmMain::fillColumns(const QString &path)
 {
+    FColumnsOfList = path;
     cmbSelectColumn->clear();
     QStringList names;
     GetListColumnNames(path, false, names);
     cmbSelectColumn->addItems(names);
     sepDatasetFilter->SetItems(names);
+    orderTabs();
+}
+
+void TfmMain::orderTabs()
+{
+    // Controls the filter builder makes later would otherwise come after the
+    // buttons: Tab follows the window as it is seen, top to bottom, then the
+    // buttons on the right.
+    QList<QWidget *> chain;
+    chain << deSelectMailingList->edit() << deSelectMailingList->browseButton() << cmbSelectColumn
+          << btnValidateEmailAddr << deSelectEmailTemplate->edit() << deSelectEmailTemplate->browseButton()
+          << deTextMacrosFolder->edit() << deTextMacrosFolder->browseButton() << edtEmailMsgSubject;
+    for (const char *name : {"lblAttAdd", "lblAttRemoveSelected", "lblAttRemoveAll"})
+        chain << findChild<QWidget *>(QString::fromLatin1(name));
+    chain << jflEmailAtt << ckgbFilterData;
+    for (QWidget *w : sepDatasetFilter->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w;
+    for (const char *name : {"btTemplatePreview", "btLivePreview", "btCheckJob", "btSendEmail", "btExit"})
+        chain << findChild<QWidget *>(QString::fromLatin1(name));
+    chain.removeAll(nullptr);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 void TfmMain::deSelectMailingListButtonClick()
@@ -385,8 +425,17 @@ void TfmMain::deSelectMailingListButtonClick()
     OpenListFile(chosen.first());
 }
 
+void TfmMain::deSelectMailingListEdited()
+{
+    const QString path = deSelectMailingList->text().trimmed();
+    if (path == FColumnsOfList || !QFileInfo(path).isFile())
+        return;
+    OpenListFile(path);
+}
+
 void TfmMain::OpenListFile(const QString &path)
 {
+    FColumnsOfList = path;
     FLastDialogFolder = QFileInfo(path).absolutePath();
     deSelectMailingList->setText(path);
     fillColumns(path);

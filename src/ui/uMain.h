@@ -81,6 +81,8 @@ private:
     void lblAttRemoveAllClick();
     void actSendEmailExecute();
     void actCheckJobExecute();
+    void deSelectMailingListEdited();
+    void orderTabs();
     void actExitExecute();
     void actTemplatePreviewExecute();
     void actLivePreviewExecute();
@@ -127,6 +129,7 @@ private:
     QAction *actTemplatePreview = nullptr;
     QAction *actLivePreview = nullptr;
     QAction *actSendEmail = nullptr;
+    QString FColumnsOfList; // the list whose columns the column box shows
     QAction *actCheckJob = nullptr;
     QAction *actExit = nullptr;
 };

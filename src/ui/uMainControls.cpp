@@ -5,7 +5,10 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -20,11 +23,19 @@ TPathEdit::TPathEdit(QWidget *parent) : QWidget(parent)
     m_browse->setObjectName(QStringLiteral("btnBrowse"));
     m_browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     m_browse->setToolTip(tr("Browse"));
-    m_browse->setFocusPolicy(Qt::NoFocus);
+    // Keyboard users reach it with Tab, right after the field.
+    m_browse->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(m_edit, 1);
     row->addWidget(m_browse);
     connect(m_browse, &QToolButton::clicked, this, &TPathEdit::browseClicked);
     setFocusProxy(m_edit);
+}
+
+void TPathEdit::setAccessibleName(const QString &name)
+{
+    QWidget::setAccessibleName(name);
+    m_edit->setAccessibleName(name);
+    m_browse->setAccessibleName(tr("Browse: %1").arg(name));
 }
 
 QString TPathEdit::text() const { return m_edit->text(); }
@@ -39,6 +50,34 @@ TLinkLabel::TLinkLabel(const QString &text, QWidget *parent, const QColor &colou
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(text);
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        emit clicked();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void TLinkLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
 void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -20,6 +20,8 @@ public:
     void setText(const QString &text);
     QLineEdit *edit() const { return m_edit; }
     QToolButton *browseButton() const { return m_browse; }
+    // What a screen reader says for the field and its browse button.
+    void setAccessibleName(const QString &name);
 
 signals:
     void browseClicked();
@@ -40,7 +42,10 @@ signals:
     void clicked();
 
 protected:
+    // Reached with Tab like a button, and pressed with Enter or Space.
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // Files with their type's icon, each path at most once. A timer marks the

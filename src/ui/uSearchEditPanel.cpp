@@ -25,17 +25,20 @@ TEditPanel::TEditPanel(TSearchEditPanel *owner, const TSearchOps &ops, const TOn
 
     cmbField = new QComboBox(this);
     cmbField->setObjectName(QStringLiteral("cmbField"));
+    cmbField->setAccessibleName(tr("Filter column"));
     cmbField->setEditable(false);
     cmbField->resize(180, cmbField->sizeHint().height());
 
     cmbOperator = new QComboBox(this);
     cmbOperator->setObjectName(QStringLiteral("cmbOperator"));
+    cmbOperator->setAccessibleName(tr("Filter condition"));
     cmbOperator->addItems(SearchOpNames(ops));
     cmbOperator->setCurrentIndex(cmbOperator->count() > 0 ? 0 : -1);
     cmbOperator->resize(95, cmbOperator->sizeHint().height());
 
     txtCriteriaA = new QLineEdit(this);
     txtCriteriaA->setObjectName(QStringLiteral("txtCriteriaA"));
+    txtCriteriaA->setAccessibleName(tr("Filter value"));
     txtCriteriaA->resize(160, txtCriteriaA->sizeHint().height());
 
     lblAnd = new QLabel(QStringLiteral("and"), this);
@@ -45,6 +48,7 @@ TEditPanel::TEditPanel(TSearchEditPanel *owner, const TSearchOps &ops, const TOn
 
     txtCriteriaB = new QLineEdit(this);
     txtCriteriaB->setObjectName(QStringLiteral("txtCriteriaB"));
+    txtCriteriaB->setAccessibleName(tr("Upper filter value"));
     txtCriteriaB->resize(160, txtCriteriaB->sizeHint().height());
 
     setTabOrder(cmbField, cmbOperator);
