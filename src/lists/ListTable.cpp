@@ -40,25 +40,30 @@ QString ListColumnName(int colIndex)
     return QStringLiteral("COL_") + QString::number(colIndex + 1);
 }
 
-void GetListColumnNames(const QString &path, bool namesFromFirstRow, QStringList &names)
+TListColumns ReadListColumns(const QString &path, bool namesFromFirstRow, bool firstRowIsHeader)
 {
-    names.clear();
+    TListColumns out;
     const TListTable table = LoadListTable(path);
     const std::size_t count = table.cells.cellCount(0);
     for (std::size_t c = 0; c < count; ++c)
-        names.append(namesFromFirstRow ? table.cells.cellText(0, c) : ListColumnName(static_cast<int>(c)));
+        out.names.append(namesFromFirstRow ? table.cells.cellText(0, c) : ListColumnName(static_cast<int>(c)));
+    const std::size_t contactRow = firstRowIsHeader ? 1 : 0;
+    for (std::size_t c = 0; c < count && out.emailColIndex < 0; ++c)
+        if (IsValidEmailAddr(table.cells.cellText(contactRow, c)))
+            out.emailColIndex = static_cast<int>(c);
+    return out;
+}
+
+void GetListColumnNames(const QString &path, bool namesFromFirstRow, QStringList &names)
+{
+    names = ReadListColumns(path, namesFromFirstRow).names;
 }
 
 bool FindEmailAddrColumn(const QString &path, bool firstRowIsHeader, int &colIndex)
 {
-    const TListTable table = LoadListTable(path);
-    const std::size_t count = table.cells.cellCount(0);
-    const std::size_t contactRow = firstRowIsHeader ? 1 : 0;
-    for (std::size_t c = 0; c < count; ++c) {
-        if (IsValidEmailAddr(table.cells.cellText(contactRow, c))) {
-            colIndex = static_cast<int>(c);
-            return true;
-        }
-    }
-    return false;
+    const int found = ReadListColumns(path, false, firstRowIsHeader).emailColIndex;
+    if (found < 0)
+        return false;
+    colIndex = found;
+    return true;
 }

@@ -29,5 +29,13 @@ void GetListColumnNames(const QString &path, bool namesFromFirstRow, QStringList
 // with firstRowIsHeader) passes IsValidEmailAddr, untrimmed.
 bool FindEmailAddrColumn(const QString &path, bool firstRowIsHeader, int &colIndex);
 
+// Both of the above from one reading of the file: the column names and the
+// guessed address column (-1 when none).
+struct TListColumns {
+    QStringList names;
+    int emailColIndex = -1;
+};
+TListColumns ReadListColumns(const QString &path, bool namesFromFirstRow = false, bool firstRowIsHeader = false);
+
 // "COL_" + (colIndex + 1).
 QString ListColumnName(int colIndex);

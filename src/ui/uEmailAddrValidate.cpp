@@ -3,6 +3,7 @@
 #include "lists/InvalidContactRemoval.h"
 #include "platform/base/Error.h"
 #include "ui/GradientProgressBar.h"
+#include "ui/BusyWork.h"
 #include "ui/UiUtil.h"
 #include "ui/uMainControls.h"
 
@@ -240,7 +241,8 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
     if (path.isEmpty() || listChanged())
         return;
     try {
-        RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path);
+        // Rewriting a big list takes a while: the window keeps painting.
+        RunBusy([&] { RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path); });
     } catch (const TarvoloError &e) {
         ShowErrorMessage(this, e.message());
         return;

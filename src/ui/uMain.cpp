@@ -12,6 +12,7 @@
 #include "ui/uSearchEditPanel.h"
 #include "ui/uSend.h"
 #include "ui/uSetup.h"
+#include "ui/BusyWork.h"
 #include "ui/UiUtil.h"
 #include "ui/uJobCheck.h"
 
@@ -384,15 +385,17 @@ QString TfmMain::dialogStartDir(const QString &rememberedFile) const
     return FLastDialogFolder;
 }
 
-void TfmMain::fillColumns(const QString &path)
+int TfmMain::fillColumns(const QString &path)
 {
     FColumnsOfList = path;
     cmbSelectColumn->clear();
-    QStringList names;
-    GetListColumnNames(path, false, names);
-    cmbSelectColumn->addItems(names);
-    sepDatasetFilter->SetItems(names);
+    // A list of a million rows takes a second or more to read: the window
+    // keeps painting meanwhile.
+    const TListColumns columns = RunBusy([&path] { return ReadListColumns(path); });
+    cmbSelectColumn->addItems(columns.names);
+    sepDatasetFilter->SetItems(columns.names);
     orderTabs();
+    return columns.emailColIndex;
 }
 
 void TfmMain::orderTabs()
@@ -438,13 +441,9 @@ void TfmMain::OpenListFile(const QString &path)
     FColumnsOfList = path;
     FLastDialogFolder = QFileInfo(path).absolutePath();
     deSelectMailingList->setText(path);
-    fillColumns(path);
-    if (cmbSelectColumn->count() > 0) {
-        int col = 0;
-        if (!FindEmailAddrColumn(path, false, col) || col < 0 || col >= cmbSelectColumn->count())
-            col = 0;
-        cmbSelectColumn->setCurrentIndex(col);
-    }
+    const int col = fillColumns(path);
+    if (cmbSelectColumn->count() > 0)
+        cmbSelectColumn->setCurrentIndex(col >= 0 && col < cmbSelectColumn->count() ? col : 0);
 }
 
 void TfmMain::deSelectEmailTemplateButtonClick()

@@ -99,7 +99,9 @@ private:
     void saveSettings();
 
     // Refills the column list (and the filter's columns) from a list file.
-    void fillColumns(const QString &path);
+    // Fills the column list (and the filter's) from the list; returns the
+    // guessed address column, or -1.
+    int fillColumns(const QString &path);
     bool checkListChosen();
     bool checkTemplateChosen();
     TJobInputs jobInputs() const;

@@ -1,6 +1,7 @@
 #include "ui/uPreview.h"
 
 #include "platform/base/FileText.h"
+#include "ui/BusyWork.h"
 #include "ui/UiUtil.h"
 #include "util/TempDirectory.h"
 
@@ -49,7 +50,8 @@ TfmPreview::TfmPreview(QWidget *AOwner, const TEmailerSetup &AEmailerSetup, bool
                                     : QStringLiteral("Preview: Email template "));
 
     // Everything that can fail comes first, so a failure leaves no window.
-    FSource = std::make_unique<TPreviewSource>(FEmailerSetup, FLivePreviewMode);
+    // Reading and filtering a big list takes a while: the owner keeps painting.
+    FSource = RunBusy([this] { return std::make_unique<TPreviewSource>(FEmailerSetup, FLivePreviewMode); });
     FHTMLTemplateFile = FSource->htmlTemplateFile();
     FImageSL = FSource->images();
     FMaxRows = FSource->rowCount();
