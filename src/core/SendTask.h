@@ -3,6 +3,8 @@
 #include "core/Records.h"
 #include "platform/tasks/Task.h"
 
+#include <QDeadlineTimer>
+
 #include <any>
 
 // Send task to window. Every message but INITIALIZING and THROTTLED carries a
@@ -37,6 +39,10 @@ public:
 private:
     enum class Command { None, Pause, Resume, Stop };
     static Command readCommand(const TaskMessage &message);
+    // Takes the commands waiting and obeys them: looks once, then waits while
+    // paused, until the deadline, and, with verdict set, until the window has
+    // said pause or resume. False once a stop has come.
+    bool obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool verdict = false);
 
     bool FSendingPausedFlag = false;
 };

@@ -131,6 +131,8 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     tmrEmailSendingResume = new QTimer(this);
     tmrEmailSendingResume->setObjectName(QStringLiteral("tmrEmailSendingResume"));
     tmrEmailSendingResume->setInterval(countdownTickMs());
+    // A coarse timer may tick early, and a pause cut short lets one e-mail too many through.
+    tmrEmailSendingResume->setTimerType(Qt::PreciseTimer);
     connect(tmrEmailSendingResume, &QTimer::timeout, this, &TfmSend::tmrEmailSendingResumeTimer);
 }
 
@@ -153,6 +155,8 @@ void TfmSend::showEvent(QShowEvent *event)
 void TfmSend::FormShow()
 {
     FTotalEmailSent = 0;
+    // With a limit the task starts no message before this window allows it.
+    FEmailerSetup.AwaitSendRateVerdict = FEmailSvr.SvrThrottling.SvrThrottleSending_Enabled;
     FMailerTaskControl = StartSendEmailTask(*OmniEventMonitor1, FEmailSvr, FEmailerSetup);
 }
 
@@ -284,11 +288,15 @@ void TfmSend::applySendRateLimit()
     if (FTotalEmailSent == 1)
         FTimeEmailSent_First = t;
     FTimeEmailSent_Last = t;
-    if (FTotalEmailSent < throttling.SvrThrottleSending_EmailLimit)
+    // The task waits for the word after each e-mail: go on, or pause.
+    if (FTotalEmailSent < throttling.SvrThrottleSending_EmailLimit) {
+        ResumeSendEmailTask();
         return;
+    }
     const qint64 elapsed = FTimeEmailSent_First.msecsTo(FTimeEmailSent_Last) / 1000;
     if (elapsed > throttling.SvrThrottleSending_IntervalSecs) {
         FTotalEmailSent = 0;
+        ResumeSendEmailTask();
         return;
     }
     PauseSendEmailTask();

@@ -1,0 +1,367 @@
+#include "core/JobJournal.h"
+
+#include "platform/base/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList kHeader{QStringLiteral("row"),    QStringLiteral("address"),    QStringLiteral("outcome"),
+                          QStringLiteral("detail"), QStringLiteral("message_id"), QStringLiteral("time")};
+
+constexpr JournalOutcome kOutcomes[] = {JournalOutcome::Sent,   JournalOutcome::Refused,     JournalOutcome::Invalid,
+                                        JournalOutcome::Failed, JournalOutcome::Unconfirmed, JournalOutcome::Skipped};
+
+// Journals far beyond any list this program reads are not journals.
+constexpr qint64 kMaxJournalBytes = qint64(1) << 31;
+
+QString pendingPath(const QString &path) { return path + QStringLiteral(".pending"); }
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+[[noreturn]] void failOn(const QString &file, const QString &what)
+{
+    throw TarvoloError(QStringLiteral("The journal %1 cannot be written: %2.").arg(QDir::toNativeSeparators(file), what));
+}
+
+int openFile(const QString &file, int flags)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0600);
+    if (fd < 0)
+        failOn(file, systemError());
+    return fd;
+}
+
+// The fields of each CSV record with the line it starts on.
+struct CsvRow {
+    int line = 0;
+    QStringList fields;
+};
+
+QList<CsvRow> parseCsv(const QString &text, const QString &file)
+{
+    QList<CsvRow> rows;
+    CsvRow row;
+    QString field;
+    int line = 1;
+    bool quoted = false;
+    bool fieldStarted = false;
+    row.line = 1;
+    const auto endField = [&] {
+        row.fields << field;
+        field.clear();
+        fieldStarted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == u'\n')
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            if (fieldStarted)
+                throw TarvoloError(QStringLiteral("%1, line %2: a quote inside a field that is not quoted.")
+                                       .arg(QDir::toNativeSeparators(file))
+                                       .arg(line));
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == u',') {
+            endField();
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            endField();
+            rows << row;
+            row = CsvRow();
+            row.line = ++line;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (quoted)
+        throw TarvoloError(QStringLiteral("%1, line %2: a quoted field is not closed.")
+                               .arg(QDir::toNativeSeparators(file))
+                               .arg(row.line));
+    if (fieldStarted || !row.fields.isEmpty()) {
+        endField();
+        rows << row;
+    }
+    return rows;
+}
+
+JournalRecord recordOf(const CsvRow &r, const QString &file)
+{
+    const auto bad = [&](const QString &why) {
+        return TarvoloError(
+            QStringLiteral("%1, line %2: %3").arg(QDir::toNativeSeparators(file)).arg(r.line).arg(why));
+    };
+    if (r.fields.size() != kHeader.size())
+        throw bad(QStringLiteral("%1 fields where a journal record has 6.").arg(r.fields.size()));
+    JournalRecord rec;
+    bool ok = false;
+    rec.row = r.fields[0].toInt(&ok);
+    if (!ok || rec.row < 1)
+        throw bad(QStringLiteral("\"%1\" is not a row number.").arg(r.fields[0]));
+    rec.address = r.fields[1];
+    bool known = false;
+    for (JournalOutcome o : kOutcomes) {
+        if (r.fields[2] == JournalOutcomeName(o)) {
+            rec.outcome = o;
+            known = true;
+        }
+    }
+    if (!known)
+        throw bad(QStringLiteral("\"%1\" is not an outcome.").arg(r.fields[2]));
+    rec.detail = r.fields[3];
+    rec.messageId = r.fields[4];
+    rec.time = QDateTime::fromString(r.fields[5], Qt::ISODate);
+    if (!rec.time.isValid())
+        throw bad(QStringLiteral("\"%1\" is not a time.").arg(r.fields[5]));
+    return rec;
+}
+
+QString readText(const QString &file, bool mustExist)
+{
+    QFile f(file);
+    if (!f.exists() && !mustExist)
+        return QString();
+    if (!f.open(QIODevice::ReadOnly))
+        throw TarvoloError(
+            QStringLiteral("The journal %1 cannot be read: %2.").arg(QDir::toNativeSeparators(file), f.errorString()));
+    if (f.size() > kMaxJournalBytes)
+        throw TarvoloError(QStringLiteral("%1 is too large to be a journal.").arg(QDir::toNativeSeparators(file)));
+    return QString::fromUtf8(f.readAll());
+}
+
+// The contact left in flight, when the mark names one without a record.
+std::optional<JournalRecord> leftInFlight(const QString &path, const QList<JournalRecord> &records)
+{
+    const QString pending = readText(pendingPath(path), false);
+    if (pending.trimmed().isEmpty())
+        return std::nullopt;
+    const QList<CsvRow> rows = parseCsv(pending, pendingPath(path));
+    if (rows.size() != 1 || rows[0].fields.size() != 4)
+        throw TarvoloError(QStringLiteral("%1 is damaged.").arg(QDir::toNativeSeparators(pendingPath(path))));
+    const QStringList &f = rows[0].fields;
+    for (const JournalRecord &r : records) {
+        if (r.messageId == f[2])
+            return std::nullopt; // decided before the mark was cleared
+    }
+    JournalRecord rec;
+    rec.row = f[0].toInt();
+    rec.address = f[1];
+    rec.outcome = JournalOutcome::Unconfirmed;
+    rec.detail = QStringLiteral("The program ended while the server was taking the message; it may have been sent.");
+    rec.messageId = f[2];
+    rec.time = QDateTime::fromString(f[3], Qt::ISODate);
+    return rec;
+}
+
+QList<JournalRecord> readRecords(const QString &path, const QString &text)
+{
+    const QList<CsvRow> rows = parseCsv(text, path);
+    QList<JournalRecord> records;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        // The header may repeat where runs were appended to the file by hand.
+        if (rows[i].fields == kHeader)
+            continue;
+        if (i == 0)
+            throw TarvoloError(QStringLiteral("%1, line 1: the journal's header row is missing.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        records << recordOf(rows[i], path);
+    }
+    return records;
+}
+
+QByteArray recordLine(const JournalRecord &r)
+{
+    return CsvRecordLine({QString::number(r.row), r.address, JournalOutcomeName(r.outcome), r.detail, r.messageId,
+                          r.time.toString(Qt::ISODate)});
+}
+
+} // namespace
+
+QString JournalOutcomeName(JournalOutcome outcome)
+{
+    switch (outcome) {
+    case JournalOutcome::Sent:
+        return QStringLiteral("sent");
+    case JournalOutcome::Refused:
+        return QStringLiteral("refused");
+    case JournalOutcome::Invalid:
+        return QStringLiteral("invalid");
+    case JournalOutcome::Failed:
+        return QStringLiteral("failed");
+    case JournalOutcome::Unconfirmed:
+        return QStringLiteral("unconfirmed");
+    case JournalOutcome::Skipped:
+        return QStringLiteral("skipped");
+    }
+    return QString();
+}
+
+QDateTime JournalNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toOffsetFromUtc(now.offsetFromUtc());
+}
+
+QByteArray CsvRecordLine(const QStringList &fields)
+{
+    QByteArray line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        const QByteArray f = fields[i].toUtf8();
+        if (f.contains(',') || f.contains('"') || f.contains('\r') || f.contains('\n')) {
+            QByteArray q = f;
+            q.replace("\"", "\"\"");
+            line += '"' + q + '"';
+        } else {
+            line += f;
+        }
+    }
+    return line + "\r\n";
+}
+
+JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFilePath())
+{
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath()))
+        failOn(m_path, QStringLiteral("its folder cannot be made"));
+    m_fd = openFile(m_path, O_RDWR | O_CREAT | O_APPEND);
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw TarvoloError(QStringLiteral("The journal %1 is in use: another program is sending this job.")
+                               .arg(QDir::toNativeSeparators(m_path)));
+    }
+    try {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            failOn(m_path, systemError());
+        if (!S_ISREG(st.st_mode))
+            failOn(m_path, QStringLiteral("not a regular file"));
+        QList<JournalRecord> earlier;
+        if (st.st_size == 0) {
+            writeAll(m_fd, CsvRecordLine(kHeader), m_path);
+            // The new file's name must survive a power cut too.
+            const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+            if (dir >= 0) {
+                ::fsync(dir);
+                ::close(dir);
+            }
+        } else {
+            earlier = readRecords(m_path, readText(m_path, true));
+        }
+        if (const auto lost = leftInFlight(m_path, earlier))
+            append(*lost);
+        m_pendingFd = openFile(pendingPath(m_path), O_RDWR | O_CREAT);
+        clearInFlight();
+    } catch (...) {
+        if (m_pendingFd >= 0)
+            ::close(m_pendingFd);
+        ::close(m_fd);
+        throw;
+    }
+}
+
+JobJournal::~JobJournal()
+{
+    if (m_pendingFd >= 0)
+        ::close(m_pendingFd);
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
+void JobJournal::writeAll(int fd, const QByteArray &bytes, const QString &file)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failOn(file, n < 0 ? systemError() : QStringLiteral("nothing was written"));
+        done += n;
+    }
+    if (::fdatasync(fd) != 0)
+        failOn(file, systemError());
+}
+
+void JobJournal::append(const QList<JournalRecord> &records)
+{
+    QByteArray bytes;
+    for (const JournalRecord &r : records)
+        bytes += recordLine(r);
+    if (!bytes.isEmpty())
+        writeAll(m_fd, bytes, m_path);
+}
+
+void JobJournal::markInFlight(int row, const QString &address, const QString &messageId)
+{
+    const QByteArray line =
+        CsvRecordLine({QString::number(row), address, messageId, JournalNow().toString(Qt::ISODate)});
+    if (::ftruncate(m_pendingFd, 0) != 0 || ::lseek(m_pendingFd, 0, SEEK_SET) != 0)
+        failOn(pendingPath(m_path), systemError());
+    writeAll(m_pendingFd, line, pendingPath(m_path));
+}
+
+void JobJournal::clearInFlight()
+{
+    if (::ftruncate(m_pendingFd, 0) != 0)
+        failOn(pendingPath(m_path), systemError());
+}
+
+QList<JournalRecord> ReadJournal(const QString &path)
+{
+    QList<JournalRecord> records = readRecords(path, readText(path, true));
+    if (const auto lost = leftInFlight(path, records))
+        records << *lost;
+    return records;
+}
+
+JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
+{
+    JournalSummary s;
+    QSet<QString> unconfirmed;
+    for (const JournalRecord &r : records) {
+        const QString key = r.address.toLower();
+        if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped) {
+            s.sent.insert(key);
+            unconfirmed.remove(key);
+        } else if (r.outcome == JournalOutcome::Unconfirmed && !s.sent.contains(key)) {
+            unconfirmed.insert(key);
+        }
+        if (r.time.isValid() && (!s.lastTime.isValid() || r.time > s.lastTime))
+            s.lastTime = r.time;
+    }
+    for (const JournalRecord &r : records) {
+        if (r.outcome == JournalOutcome::Unconfirmed && unconfirmed.remove(r.address.toLower()))
+            s.unconfirmed << r.address;
+    }
+    s.records = static_cast<int>(records.size());
+    return s;
+}
