@@ -434,6 +434,36 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     send(MSG_SEND_COMPLETE);
 }
 
+QString CompletionLogText(const TEmailSendingMSGDATA &data, bool hasReport)
+{
+    const int left = data.TotalEmailAddresses - data.TotalSent - data.TotalErrors - data.TotalSkipped;
+    if (data.TotalErrors == 0 && left <= 0)
+        return QStringLiteral(" Processing completed successfully.");
+    QString text = left > 0 ? QStringLiteral(" Processing stopped: %1 of %2 contacts were not processed")
+                                  .arg(left)
+                                  .arg(data.TotalEmailAddresses)
+                            : QStringLiteral(" Processing completed");
+    if (data.TotalErrors > 0) {
+        text += QStringLiteral(
+                    "%1 %2 of %3 contacts failed")
+                    .arg(left > 0 ? QStringLiteral(", and") : QStringLiteral(" with errors:"))
+                    .arg(data.TotalErrors)
+                    .arg(data.TotalEmailAddresses);
+        if (data.TotalUnconfirmed > 0)
+            text += QStringLiteral(" (%1 may have been sent)").arg(data.TotalUnconfirmed);
+        text += hasReport ? QStringLiteral("; the report lists them.") : QStringLiteral("; the log lists them.");
+    } else {
+        text += u'.';
+    }
+    return text;
+}
+
+QString FailedContactLogText(const TEmailSendingMSGDATA &data, const QString &reason)
+{
+    const QString who = data.EmailAddr.isEmpty() ? QStringLiteral("(no address)") : data.EmailAddr;
+    return QStringLiteral(" Row %1, %2: %3").arg(data.RowNo).arg(who, reason);
+}
+
 // ---- hosting ----
 
 namespace {

@@ -47,6 +47,13 @@ private:
     bool FSendingPausedFlag = false;
 };
 
+// The send window's last line for a job that reached COMPLETE: success only
+// when no contact failed and none was left; otherwise how many failed or
+// were left, and where they are listed.
+QString CompletionLogText(const TEmailSendingMSGDATA &data, bool hasReport);
+// The window's log line of a failed contact: its row, address and reason.
+QString FailedContactLogText(const TEmailSendingMSGDATA &data, const QString &reason);
+
 // Starts a job: a new "Mailer threadpool" (replacing the previous one) whose
 // thread opens the SMTP session for AEmailSvr, and an unnamed send task on it
 // attached to the monitor. The task is remembered for the pause and resume

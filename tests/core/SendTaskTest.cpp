@@ -544,3 +544,33 @@ TEST_F(SendTaskTest, StopEndsAWaitToConnectAgainAtOnce)
               (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, PREP, SENDING, ERROR, PREP, COMPLETE}));
     expectCounters(got.back(), 3, 1, 1);
 }
+
+TEST(SendTaskText, TheLastLineIsASuccessOnlyWhenEveryContactWasSent)
+{
+    const struct {
+        int total, sent, errors, skipped, unconfirmed;
+        bool report;
+        QString text;
+    } cases[] = {
+        {3, 3, 0, 0, 0, true, QStringLiteral(" Processing completed successfully.")},
+        {3, 1, 0, 2, 0, true, QStringLiteral(" Processing completed successfully.")},
+        {0, 0, 0, 0, 0, false, QStringLiteral(" Processing completed successfully.")},
+        {3, 0, 3, 0, 0, false, QStringLiteral(" Processing completed with errors: 3 of 3 contacts failed; the log lists them.")},
+        {4, 2, 2, 0, 1, true,
+         QStringLiteral(" Processing completed with errors: 2 of 4 contacts failed (1 may have been sent); the report lists "
+                        "them.")},
+        {5, 2, 0, 0, 0, true, QStringLiteral(" Processing stopped: 3 of 5 contacts were not processed.")},
+        {5, 2, 1, 0, 0, true,
+         QStringLiteral(" Processing stopped: 2 of 5 contacts were not processed, and 1 of 5 contacts failed; the report "
+                        "lists them.")},
+    };
+    for (const auto &c : cases) {
+        TEmailSendingMSGDATA d;
+        d.TotalEmailAddresses = c.total;
+        d.TotalSent = c.sent;
+        d.TotalErrors = c.errors;
+        d.TotalSkipped = c.skipped;
+        d.TotalUnconfirmed = c.unconfirmed;
+        EXPECT_EQ(CompletionLogText(d, c.report), c.text);
+    }
+}
