@@ -1,10 +1,16 @@
 #include "core/JobJournal.h"
 
+#include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <optional>
@@ -364,4 +370,101 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
     }
     s.records = static_cast<int>(records.size());
     return s;
+}
+
+// ---- where the program keeps its journals ----
+
+QString JournalFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Tarvolo Home Edition/journals");
+}
+
+QString JobFingerprint(const TEmailerSetup &job)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Each part with its length, so that no two jobs run together alike.
+    const auto add = [&hash](const QByteArray &part) {
+        hash.addData(QByteArray::number(part.size()) + ':');
+        hash.addData(part);
+    };
+    add(QFileInfo(job.ListDataFile).absoluteFilePath().toUtf8());
+    QFile tmpl(job.EmailTemplateFile);
+    // An unreadable template fails the send itself, with its own message.
+    add(QFileInfo(tmpl).isFile() && tmpl.open(QIODevice::ReadOnly) ? tmpl.readAll() : QByteArray());
+    add(job.EmailSubject.toUtf8());
+    for (const QString &a : job.EmailAttachments)
+        add(QFileInfo(a).absoluteFilePath().toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString NewJournalPath(const QString &folder, const TEmailerSetup &job, const QDateTime &start)
+{
+    const QString base = folder + u'/' + start.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + u' ' +
+                         QFileInfo(job.ListDataFile).fileName();
+    QString path = base + QStringLiteral(".csv");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral(" (%1).csv").arg(n);
+    return path;
+}
+
+void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("fingerprint"), info.fingerprint);
+    o.insert(QStringLiteral("list"), info.listFile);
+    o.insert(QStringLiteral("started"), info.started.toString(Qt::ISODate));
+    o.insert(QStringLiteral("total"), info.total);
+    o.insert(QStringLiteral("finished"), info.finished);
+    writeFileAtomically(journalPath + QStringLiteral(".job"), QJsonDocument(o).toJson());
+}
+
+std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QString &fingerprint)
+{
+    std::optional<TEarlierRun> latest;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.csv.job")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly) || f.size() > 65536)
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        if (o.value(QStringLiteral("fingerprint")).toString() != fingerprint)
+            continue;
+        TEarlierRun run;
+        run.journalPath = dir.filePath(name.chopped(4));
+        run.info.fingerprint = fingerprint;
+        run.info.listFile = o.value(QStringLiteral("list")).toString();
+        run.info.started = QDateTime::fromString(o.value(QStringLiteral("started")).toString(), Qt::ISODate);
+        run.info.total = o.value(QStringLiteral("total")).toInt();
+        run.info.finished = o.value(QStringLiteral("finished")).toBool();
+        if (!QFileInfo::exists(run.journalPath))
+            continue;
+        if (!latest || run.info.started > latest->info.started)
+            latest = run;
+    }
+    if (!latest || latest->info.finished)
+        return std::nullopt;
+    latest->summary = SummarizeJournal(ReadJournal(latest->journalPath));
+    return latest;
+}
+
+QString ResumeQuestionText(const TEarlierRun &run)
+{
+    const JournalSummary &s = run.summary;
+    QString text = QStringLiteral("This job was sent before, on %1, and did not reach every contact: %2 of %3 "
+                                  "contacts were sent the e-mail.")
+                       .arg(QLocale().toString(run.info.started, QLocale::ShortFormat))
+                       .arg(s.sent.size())
+                       .arg(run.info.total);
+    if (!s.unconfirmed.isEmpty()) {
+        QStringList shown = s.unconfirmed.mid(0, 10);
+        if (s.unconfirmed.size() > shown.size())
+            shown << QStringLiteral("...");
+        text += QStringLiteral("\n\n%1 contacts may or may not have got it (the connection was lost as it went "
+                               "out); they are not sent again unless you tick the box below:\n%2")
+                    .arg(s.unconfirmed.size())
+                    .arg(shown.join(u'\n'));
+    }
+    text += QStringLiteral("\n\nSend only to the contacts not yet sent?");
+    return text;
 }

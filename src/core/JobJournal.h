@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The job journal: one CSV record per contact, written as soon as the
 // contact's outcome is known, so that a job cut short can be resumed without
 // mailing anyone twice.
@@ -85,3 +87,41 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records);
 
 // RFC 4180 fields, joined with commas and ended with CRLF.
 QByteArray CsvRecordLine(const QStringList &fields);
+
+// ---- where the program keeps its journals ----
+
+// "$XDG_DATA_HOME/Tarvolo Home Edition/journals" (~/.local/share when unset).
+QString JournalFolder();
+// What makes two sends the same job: the list file's path, the template
+// file's content, the subject and the attachment paths (SHA-256, hex).
+QString JobFingerprint(const TEmailerSetup &job);
+// A new journal for a job started at start: named by that time and the list
+// file's name, in folder.
+QString NewJournalPath(const QString &folder, const TEmailerSetup &job, const QDateTime &start);
+
+// "FILE.job" beside a journal of the program's own: the job's fingerprint,
+// its contacts and whether every one of them was decided.
+struct TJournalJobInfo {
+    QString fingerprint;
+    QString listFile;
+    QDateTime started;
+    int total = 0;
+    bool finished = false; // every contact decided: none left, none unconfirmed
+};
+
+void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info);
+
+// An earlier run of a job that did not decide every contact.
+struct TEarlierRun {
+    QString journalPath;
+    TJournalJobInfo info;
+    JournalSummary summary;
+};
+
+// The latest run in folder with this fingerprint, when it left contacts
+// undecided (stopped, stalled or crashed). Throws TarvoloError when its
+// journal is not one.
+std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QString &fingerprint);
+
+// The question put to the user before such a job is sent again.
+QString ResumeQuestionText(const TEarlierRun &run);

@@ -55,6 +55,9 @@ struct TEmailerSetup {
     // otherwise those it records as unconfirmed.
     bool JournalResume = false;
     bool JournalResendUnconfirmed = false;
+    // Set by the main window: the journal is one of its own, and "FILE.job"
+    // beside it tells later sends whether this run decided every contact.
+    QString JournalFingerprint;
     // With the send-rate limit on, the task waits after each sent e-mail for
     // the window's word (pause or resume) before it starts the next one.
     bool AwaitSendRateVerdict = false;

@@ -213,6 +213,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     int rowCount = 0;
     std::unique_ptr<JobJournal> journal;
     std::vector<bool> done; // rows an earlier run settled
+    TJournalJobInfo jobInfo{job.JournalFingerprint, job.ListDataFile, JournalNow(), 0, false};
     try {
         const auto workingFiles = LockWorkingFiles();
         if (!job.ListDataFilterCondition.isEmpty()) {
@@ -234,6 +235,10 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             journal = std::make_unique<JobJournal>(job.JournalFile);
             if (job.JournalResume)
                 data.TotalSkipped = PassOverSettledContacts(*journal, table, job, done, data.TotalUnconfirmed);
+            if (!jobInfo.fingerprint.isEmpty()) {
+                jobInfo.total = rowCount;
+                WriteJournalJobInfo(journal->path(), jobInfo);
+            }
         }
     } catch (const std::exception &e) {
         // Said instead of ending silently, so the window can tell why.
@@ -429,6 +434,15 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     table = TListTable();
     message.clear();
     data.ErrorLogSL.clear();
+    if (journal && !jobInfo.fingerprint.isEmpty()) {
+        jobInfo.finished = data.TotalSent + data.TotalErrors + data.TotalSkipped >= rowCount && data.TotalUnconfirmed == 0;
+        try {
+            WriteJournalJobInfo(journal->path(), jobInfo);
+        } catch (const std::exception &e) {
+            // The next send of this job then offers to resume it: no harm.
+            data.ErrorLogSL << errorText(e);
+        }
+    }
     data.RowNo = 0;
     data.EmailAddr.clear();
     send(MSG_SEND_COMPLETE);

@@ -147,6 +147,29 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     grid->addWidget(pnlSvrThrottle, row++, 0, 1, 2);
     SetControlsEnabled(pnlSvrThrottle, false);
 
+    // Temporary refusals and lost connections.
+    seSvrRetryTries = new TClampSpinBox(group);
+    seSvrRetryTries->setObjectName(QStringLiteral("seSvrRetryTries"));
+    seSvrRetryTries->setRange(1, 10);
+    seSvrRetryDelay = new TClampSpinBox(group);
+    seSvrRetryDelay->setObjectName(QStringLiteral("seSvrRetryDelay"));
+    seSvrRetryDelay->setRange(1, 3600);
+    seSvrGreetingTimeout = new TClampSpinBox(group);
+    seSvrGreetingTimeout->setObjectName(QStringLiteral("seSvrGreetingTimeout"));
+    seSvrGreetingTimeout->setRange(5, 300);
+    auto *retryGrid = new QGridLayout;
+    retryGrid->addWidget(label(QStringLiteral("Try a contact up to"), group), 0, 0);
+    retryGrid->addWidget(seSvrRetryTries, 0, 1);
+    retryGrid->addWidget(label(QStringLiteral("times, first again after"), group), 0, 2);
+    retryGrid->addWidget(seSvrRetryDelay, 0, 3);
+    retryGrid->addWidget(label(QStringLiteral("s"), group), 0, 4);
+    retryGrid->addWidget(label(QStringLiteral("Give up on a server silent for"), group), 1, 0, 1, 3, Qt::AlignRight);
+    retryGrid->addWidget(seSvrGreetingTimeout, 1, 3);
+    retryGrid->addWidget(label(QStringLiteral("s"), group), 1, 4);
+    retryGrid->setColumnStretch(5, 1);
+    grid->addItem(new QSpacerItem(0, 6), row++, 0);
+    grid->addLayout(retryGrid, row++, 0, 1, 2);
+
     btTest = new QPushButton(QStringLiteral("Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
     btOK = new QPushButton(QStringLiteral("OK"), this);
@@ -189,6 +212,9 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     // Whole minutes: what is shown is what OK stores.
     const double minutes = double(t.SvrThrottleSending_IntervalSecs) / 60.0;
     seSvrThrottleTimeIntvl->setValue(int(std::clamp(std::round(minutes), 1.0, 60.0)));
+    seSvrRetryTries->setValue(AEmailSvr.SvrRetry_Tries);
+    seSvrRetryDelay->setValue(AEmailSvr.SvrRetry_FirstDelayMs / 1000);
+    seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);
 }
 
 TEmailSvr TfmSetup::GetEmailSvr() const
@@ -204,6 +230,9 @@ TEmailSvr TfmSetup::GetEmailSvr() const
     svr.SvrThrottling.SvrThrottleSending_Enabled = ckgbSvrThrottleSending->isChecked();
     svr.SvrThrottling.SvrThrottleSending_EmailLimit = seSvrThrottleEmailLimit->value();
     svr.SvrThrottling.SvrThrottleSending_IntervalSecs = seSvrThrottleTimeIntvl->value() * 60;
+    svr.SvrRetry_Tries = seSvrRetryTries->value();
+    svr.SvrRetry_FirstDelayMs = seSvrRetryDelay->value() * 1000;
+    svr.SvrGreetingTimeoutMs = seSvrGreetingTimeout->value() * 1000;
     return svr;
 }
 
@@ -212,6 +241,8 @@ void TfmSetup::btOKClick()
     // A typed spin value counts as the field would show it after leaving it.
     seSvrThrottleEmailLimit->interpretText();
     seSvrThrottleTimeIntvl->interpretText();
+    for (TClampSpinBox *field : {seSvrRetryTries, seSvrRetryDelay, seSvrGreetingTimeout})
+        field->interpretText();
     try {
         PortFromText(edtSvrPort->text());
     } catch (const TarvoloError &e) {
@@ -239,6 +270,7 @@ void TfmSetup::btTestClick()
     svr.SvrReplyToEmailAddr = edtSvrBCCEmailAddr->text();
     // The test does not throttle.
     svr.SvrThrottling = TSvrThrottling{false, 0, 0};
+    svr.SvrGreetingTimeoutMs = seSvrGreetingTimeout->value() * 1000;
 
     TfmSMTPTest test(this, svr);
     test.exec();

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QTcpServer>
 #include <QThread>
@@ -573,4 +574,50 @@ TEST(SendTaskText, TheLastLineIsASuccessOnlyWhenEveryContactWasSent)
         d.TotalUnconfirmed = c.unconfirmed;
         EXPECT_EQ(CompletionLogText(d, c.report), c.text);
     }
+}
+
+TEST_F(SendTaskTest, AResumedJobPassesOverWhatTheJournalSettled)
+{
+    SmtpTestServer smtp;
+    TEmailerSetup j = journalJob(contactRows(3));
+    j.JournalResume = true;
+    j.JournalFingerprint = QStringLiteral("f1");
+    writeFile(j.JournalFile, "row,address,outcome,detail,message_id,time\r\n"
+                             "1,P1@Example.com,sent,250 ok,1@x,2026-03-01T10:00:00+01:00\r\n"
+                             "2,p2@example.com,unconfirmed,lost,2@x,2026-03-01T10:00:01+01:00\r\n");
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, COMPLETE}));
+    ASSERT_TRUE(got[1].hasRecord);
+    EXPECT_EQ(got[1].data.TotalSkipped, 1);
+    EXPECT_EQ(got[1].data.TotalUnconfirmed, 1);
+    expectCounters(got.back(), 3, 1, 1);
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("p3@example.com")});
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].row + u',' + rows[2].outcome, QStringLiteral("1,skipped"));
+    EXPECT_EQ(rows[3].row + u',' + rows[3].outcome, QStringLiteral("2,unconfirmed"));
+    EXPECT_EQ(rows[4].row + u',' + rows[4].outcome, QStringLiteral("3,sent"));
+    // Still undecided: the next send of the job offers to resume it.
+    const QJsonObject info = QJsonDocument::fromJson(readFile(j.JournalFile + QStringLiteral(".job"))).object();
+    EXPECT_EQ(info.value(QStringLiteral("fingerprint")).toString(), QStringLiteral("f1"));
+    EXPECT_EQ(info.value(QStringLiteral("total")).toInt(), 3);
+    EXPECT_FALSE(info.value(QStringLiteral("finished")).toBool());
+
+    // Sent again to the unconfirmed contact when asked: now every contact is decided.
+    j.JournalResendUnconfirmed = true;
+    expectCounters(runJob(localServer(smtp.port()), j).back(), 3, 1, 0);
+    EXPECT_EQ(smtp.receivedMessages().size(), 2);
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile(j.JournalFile + QStringLiteral(".job")))
+                    .object()
+                    .value(QStringLiteral("finished"))
+                    .toBool());
+
+    // A list that lost its address column is not taken for a list of new contacts.
+    writeFile(j.ListDataFile, "P1\nP2\nP3\n");
+    const std::vector<Got> lost = runJob(localServer(smtp.port()), j);
+    ASSERT_EQ(ids(lost), (std::vector<quint16>{INIT, STALLED}));
+    EXPECT_TRUE(lost[1].data.ErrorLogSL.join(u' ').contains(QStringLiteral("column COL_2")));
+    EXPECT_EQ(smtp.receivedMessages().size(), 2);
 }
