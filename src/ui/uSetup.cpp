@@ -29,6 +29,14 @@ QLabel *label(const QString &text, QWidget *parent)
     return l;
 }
 
+TClampSpinBox *spinField(QWidget *parent, const QString &name, int minimum, int maximum)
+{
+    auto *field = new TClampSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(minimum, maximum);
+    return field;
+}
+
 } // namespace
 
 QValidator::State TClampSpinBox::validate(QString &input, int &pos) const
@@ -129,12 +137,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
     pnlSvrThrottle = new QWidget(group);
     pnlSvrThrottle->setObjectName(QStringLiteral("pnlSvrThrottle"));
-    seSvrThrottleEmailLimit = new TClampSpinBox(pnlSvrThrottle);
-    seSvrThrottleEmailLimit->setObjectName(QStringLiteral("seSvrThrottleEmailLimit"));
-    seSvrThrottleEmailLimit->setRange(1, 999999);
-    seSvrThrottleTimeIntvl = new TClampSpinBox(pnlSvrThrottle);
-    seSvrThrottleTimeIntvl->setObjectName(QStringLiteral("seSvrThrottleTimeIntvl"));
-    seSvrThrottleTimeIntvl->setRange(1, 60);
+    seSvrThrottleEmailLimit = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleEmailLimit"), 1, 999999);
+    seSvrThrottleTimeIntvl = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleTimeIntvl"), 1, 60);
     auto *throttleGrid = new QGridLayout(pnlSvrThrottle);
     throttleGrid->setContentsMargins(18, 0, 0, 0);
     throttleGrid->addWidget(label(QStringLiteral("Limit emails sent to a maximum of"), pnlSvrThrottle), 0, 0);
@@ -148,15 +152,9 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     SetControlsEnabled(pnlSvrThrottle, false);
 
     // Temporary refusals and lost connections.
-    seSvrRetryTries = new TClampSpinBox(group);
-    seSvrRetryTries->setObjectName(QStringLiteral("seSvrRetryTries"));
-    seSvrRetryTries->setRange(1, 10);
-    seSvrRetryDelay = new TClampSpinBox(group);
-    seSvrRetryDelay->setObjectName(QStringLiteral("seSvrRetryDelay"));
-    seSvrRetryDelay->setRange(1, 3600);
-    seSvrGreetingTimeout = new TClampSpinBox(group);
-    seSvrGreetingTimeout->setObjectName(QStringLiteral("seSvrGreetingTimeout"));
-    seSvrGreetingTimeout->setRange(5, 300);
+    seSvrRetryTries = spinField(group, QStringLiteral("seSvrRetryTries"), 1, 10);
+    seSvrRetryDelay = spinField(group, QStringLiteral("seSvrRetryDelay"), 1, 3600);
+    seSvrGreetingTimeout = spinField(group, QStringLiteral("seSvrGreetingTimeout"), 5, 300);
     auto *retryGrid = new QGridLayout;
     retryGrid->addWidget(label(QStringLiteral("Try a contact up to"), group), 0, 0);
     retryGrid->addWidget(seSvrRetryTries, 0, 1);
