@@ -12,7 +12,9 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <optional>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +34,17 @@ constexpr JournalOutcome kOutcomes[] = {JournalOutcome::Sent,   JournalOutcome::
 constexpr qint64 kMaxJournalBytes = qint64(1) << 31;
 
 QString pendingPath(const QString &path) { return path + QStringLiteral(".pending"); }
+QString windowPath(const QString &path) { return path + QStringLiteral(".window"); }
+
+// Changes when the system starts again: what it had not written to disk by
+// then is gone.
+QByteArray bootId()
+{
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+QString contactKey(int row, const QString &address) { return QString::number(row) + u',' + address.toLower(); }
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -158,31 +171,65 @@ QString readText(const QString &file, bool mustExist)
             QStringLiteral("The journal %1 cannot be read: %2.").arg(QDir::toNativeSeparators(file), f.errorString()));
     if (f.size() > kMaxJournalBytes)
         throw TarvoloError(QStringLiteral("%1 is too large to be a journal.").arg(QDir::toNativeSeparators(file)));
-    return QString::fromUtf8(f.readAll());
+    QByteArray bytes = f.readAll();
+    // A line cut short by a crash, without its line end, was never a record.
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    return QString::fromUtf8(bytes);
 }
 
-// The contact left in flight, when the mark names one without a record.
-std::optional<JournalRecord> leftInFlight(const QString &path, const QList<JournalRecord> &records)
+// The contacts a run left in flight: the one its mark names, unless it has
+// a record; and after the system went down, every contact of the window on
+// disk without a record since it was written.
+QList<JournalRecord> lostInFlight(const QString &path, const QList<JournalRecord> &records)
 {
+    QList<JournalRecord> lost;
     const QString pending = readText(pendingPath(path), false);
-    if (pending.trimmed().isEmpty())
-        return std::nullopt;
-    const QList<CsvRow> rows = parseCsv(pending, pendingPath(path));
-    if (rows.size() != 1 || rows[0].fields.size() != 4)
-        throw TarvoloError(QStringLiteral("%1 is damaged.").arg(QDir::toNativeSeparators(pendingPath(path))));
-    const QStringList &f = rows[0].fields;
-    for (const JournalRecord &r : records) {
-        if (r.messageId == f[2])
-            return std::nullopt; // decided before the mark was cleared
+    if (!pending.trimmed().isEmpty()) {
+        const QList<CsvRow> rows = parseCsv(pending, pendingPath(path));
+        if (rows.size() != 1 || rows[0].fields.size() != 4)
+            throw TarvoloError(QStringLiteral("%1 is damaged.").arg(QDir::toNativeSeparators(pendingPath(path))));
+        const QStringList &f = rows[0].fields;
+        const bool decided = std::any_of(records.begin(), records.end(),
+                                         [&f](const JournalRecord &r) { return r.messageId == f[2]; });
+        if (!decided) {
+            lost << JournalRecord{f[0].toInt(), f[1], JournalOutcome::Unconfirmed,
+                                  QStringLiteral("The program ended while the server was taking the message; it may "
+                                                 "have been sent."),
+                                  f[2], QDateTime::fromString(f[3], Qt::ISODate)};
+        }
     }
-    JournalRecord rec;
-    rec.row = f[0].toInt();
-    rec.address = f[1];
-    rec.outcome = JournalOutcome::Unconfirmed;
-    rec.detail = QStringLiteral("The program ended while the server was taking the message; it may have been sent.");
-    rec.messageId = f[2];
-    rec.time = QDateTime::fromString(f[3], Qt::ISODate);
-    return rec;
+
+    const QString window = readText(windowPath(path), false);
+    const qsizetype firstBreak = window.indexOf(u'\n');
+    const qsizetype secondBreak = firstBreak < 0 ? -1 : window.indexOf(u'\n', firstBreak + 1);
+    if (window.trimmed().isEmpty())
+        return lost;
+    bool ok = false;
+    const qsizetype since = secondBreak < 0 ? -1 : window.mid(firstBreak + 1, secondBreak - firstBreak).trimmed().toLongLong(&ok);
+    if (!ok || since < 0)
+        throw TarvoloError(QStringLiteral("%1 is damaged.").arg(QDir::toNativeSeparators(windowPath(path))));
+    const QByteArray boot = window.left(firstBreak).trimmed().toLatin1();
+    if (!boot.isEmpty() && boot == bootId())
+        return lost; // the system kept everything the run wrote
+    QSet<QString> decided;
+    for (qsizetype i = since; i < records.size(); ++i)
+        decided.insert(contactKey(records[i].row, records[i].address));
+    for (const JournalRecord &r : lost)
+        decided.insert(contactKey(r.row, r.address));
+    const QDateTime now = JournalNow();
+    for (const CsvRow &c : parseCsv(window.mid(secondBreak + 1), windowPath(path))) {
+        if (c.fields.size() != 2)
+            throw TarvoloError(QStringLiteral("%1 is damaged.").arg(QDir::toNativeSeparators(windowPath(path))));
+        const int row = c.fields[0].toInt();
+        if (decided.contains(contactKey(row, c.fields[1])))
+            continue;
+        decided.insert(contactKey(row, c.fields[1]));
+        lost << JournalRecord{row, c.fields[1], JournalOutcome::Unconfirmed,
+                              QStringLiteral("The computer stopped while this contact's message may have been going "
+                                             "out; it may have been sent."),
+                              QString(), now};
+    }
+    return lost;
 }
 
 QList<JournalRecord> readRecords(const QString &path, const QString &text)
@@ -257,7 +304,7 @@ JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFil
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         failOn(m_path, QStringLiteral("its folder cannot be made"));
-    m_fd = openFile(m_path, O_RDWR | O_CREAT | O_APPEND);
+    m_fd = openFile(m_path, O_RDWR | O_CREAT);
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -273,6 +320,7 @@ JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFil
         QList<JournalRecord> earlier;
         if (st.st_size == 0) {
             writeAll(m_fd, CsvRecordLine(kHeader), m_path);
+            syncFile(m_fd, m_path);
             // The new file's name must survive a power cut too.
             const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
             if (dir >= 0) {
@@ -280,26 +328,44 @@ JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFil
                 ::close(dir);
             }
         } else {
-            earlier = readRecords(m_path, readText(m_path, true));
+            const QString text = readText(m_path, true);
+            earlier = readRecords(m_path, text);
+            // Appending goes after the last whole line: a torn one is dropped.
+            const qsizetype whole = text.toUtf8().size();
+            if (whole < st.st_size && ::ftruncate(m_fd, whole) != 0)
+                failOn(m_path, systemError());
         }
-        if (const auto lost = leftInFlight(m_path, earlier))
-            append(*lost);
+        if (::lseek(m_fd, 0, SEEK_END) < 0)
+            failOn(m_path, systemError());
+        m_records = earlier.size();
+        append(lostInFlight(m_path, earlier));
+        syncFile(m_fd, m_path);
+        // Only now that those records are on disk may the marks go.
         m_pendingFd = openFile(pendingPath(m_path), O_RDWR | O_CREAT);
+        m_windowFd = openFile(windowPath(m_path), O_RDWR | O_CREAT);
         clearInFlight();
+        if (::ftruncate(m_windowFd, 0) != 0)
+            failOn(windowPath(m_path), systemError());
     } catch (...) {
-        if (m_pendingFd >= 0)
-            ::close(m_pendingFd);
-        ::close(m_fd);
+        for (int fd : {m_windowFd, m_pendingFd, m_fd}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
         throw;
     }
 }
 
 JobJournal::~JobJournal()
 {
-    if (m_pendingFd >= 0)
-        ::close(m_pendingFd);
-    if (m_fd >= 0)
-        ::close(m_fd); // releases the lock
+    try {
+        sync();
+    } catch (const TarvoloError &) {
+        // The records are in the system's hands; a window on disk covers them.
+    }
+    for (int fd : {m_windowFd, m_pendingFd, m_fd}) {
+        if (fd >= 0)
+            ::close(fd); // the journal's closes the lock
+    }
 }
 
 void JobJournal::writeAll(int fd, const QByteArray &bytes, const QString &file)
@@ -313,6 +379,10 @@ void JobJournal::writeAll(int fd, const QByteArray &bytes, const QString &file)
             failOn(file, n < 0 ? systemError() : QStringLiteral("nothing was written"));
         done += n;
     }
+}
+
+void JobJournal::syncFile(int fd, const QString &file)
+{
     if (::fdatasync(fd) != 0)
         failOn(file, systemError());
 }
@@ -324,15 +394,51 @@ void JobJournal::append(const QList<JournalRecord> &records)
         bytes += recordLine(r);
     if (!bytes.isEmpty())
         writeAll(m_fd, bytes, m_path);
+    m_records += records.size();
 }
 
-void JobJournal::markInFlight(int row, const QString &address, const QString &messageId)
+void JobJournal::sync() { syncFile(m_fd, m_path); }
+
+void JobJournal::markInFlight(int row, const QString &address, const QString &messageId,
+                              const UpcomingContacts &upcoming)
 {
     const QByteArray line =
         CsvRecordLine({QString::number(row), address, messageId, JournalNow().toString(Qt::ISODate)});
     if (::ftruncate(m_pendingFd, 0) != 0 || ::lseek(m_pendingFd, 0, SEEK_SET) != 0)
         failOn(pendingPath(m_path), systemError());
     writeAll(m_pendingFd, line, pendingPath(m_path));
+    if (!m_window.contains(contactKey(row, address)))
+        openWindow(row, address, upcoming);
+    ++m_sentInWindow;
+}
+
+void JobJournal::openWindow(int row, const QString &address, const UpcomingContacts &upcoming)
+{
+    QElapsedTimer cost;
+    cost.start();
+    // The window's records on disk before the next window replaces it.
+    sync();
+    // Sized so that its syncs cost about 3% of the time its messages take.
+    if (m_sentInWindow > 0 && m_syncNs > 0) {
+        const double perMessage = double(m_sinceWindow.nsecsElapsed()) / m_sentInWindow;
+        m_windowSize = static_cast<int>(std::clamp(std::ceil(double(m_syncNs) / (0.03 * perMessage)), 1.0, 1000.0));
+    }
+    QList<QPair<int, QString>> contacts{{row, address}};
+    if (upcoming && m_windowSize > 1)
+        contacts += upcoming(m_windowSize - 1);
+    QByteArray bytes = bootId() + "\r\n" + QByteArray::number(m_records) + "\r\n";
+    m_window.clear();
+    for (const auto &c : contacts) {
+        bytes += CsvRecordLine({QString::number(c.first), c.second});
+        m_window.insert(contactKey(c.first, c.second));
+    }
+    if (::ftruncate(m_windowFd, 0) != 0 || ::lseek(m_windowFd, 0, SEEK_SET) != 0)
+        failOn(windowPath(m_path), systemError());
+    writeAll(m_windowFd, bytes, windowPath(m_path));
+    syncFile(m_windowFd, windowPath(m_path));
+    m_syncNs = cost.nsecsElapsed();
+    m_sentInWindow = 0;
+    m_sinceWindow.restart();
 }
 
 void JobJournal::clearInFlight()
@@ -344,8 +450,7 @@ void JobJournal::clearInFlight()
 QList<JournalRecord> ReadJournal(const QString &path)
 {
     QList<JournalRecord> records = readRecords(path, readText(path, true));
-    if (const auto lost = leftInFlight(path, records))
-        records << *lost;
+    records += lostInFlight(path, records);
     return records;
 }
 

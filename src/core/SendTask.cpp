@@ -68,6 +68,7 @@ bool TSendEmailTask::obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool v
 {
     TaskMessage command;
     bool looked = false;
+    bool synced = false;
     for (;;) {
         // The owner's stop signal counts as a stop command too: a task whose
         // window has gone must not go on sending.
@@ -85,6 +86,14 @@ bool TSendEmailTask::obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool v
             if (!got)
                 continue;
         } else {
+            if (FJournal && !synced) {
+                synced = true;
+                try {
+                    FJournal->sync();
+                } catch (const TarvoloError &) {
+                    // The window on disk covers what is not; the next write says why.
+                }
+            }
             // Waiting on the queue instead of sleeping lets a command end the
             // wait at once.
             const qint64 left = FSendingPausedFlag || verdict ? PausePollMs : until.remainingTime();
@@ -251,6 +260,11 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     send(MSG_SEND_TOTAL);
 
     const int maxTries = std::max(1, job.SvrRetry_Tries);
+    FJournal = journal.get();
+    struct JournalGuard {
+        JobJournal *&journal;
+        ~JournalGuard() { journal = nullptr; }
+    } journalGuard{FJournal};
     // The hook points into this job; the session outlives it.
     struct HookGuard {
         SmtpClient &smtp;
@@ -258,6 +272,18 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     } hookGuard{smtp};
     std::vector<Attempt> later; // contacts refused for now, to be tried again
     int nextRow = 0;
+    // The contacts that come after the one in flight, for the journal's window.
+    const UpcomingContacts upcoming = [&](int count) {
+        QList<QPair<int, QString>> next;
+        for (int i = nextRow; i < rowCount && next.size() < count; ++i) {
+            if (done[static_cast<std::size_t>(i)])
+                continue;
+            const QString a = TrimCellText(GetCellText(table, i, job.ListDataFile_EmailColIndex));
+            if (IsValidEmailAddr(a))
+                next.append({i + 1, a});
+        }
+        return next;
+    };
     for (;;) {
         if (!obeyCommands(ctx, QDeadlineTimer(0)))
             break;
@@ -389,8 +415,8 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
 
         send(MSG_SEND_SENDING);
         if (journal) {
-            smtp.setBeforeFinalDot([&journal, &address, &message, r] {
-                journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId));
+            smtp.setBeforeFinalDot([&journal, &address, &message, &upcoming, r] {
+                journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
             });
         }
         try {

@@ -45,6 +45,8 @@ private:
     bool obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool verdict = false);
 
     bool FSendingPausedFlag = false;
+    // The running job's journal, put on disk before the task waits.
+    class JobJournal *FJournal = nullptr;
 };
 
 // The send window's last line for a job that reached COMPLETE: success only

@@ -158,3 +158,55 @@ TEST(JobJournal, ASecondWriterAndAnUnwritablePlaceAreRefused)
     const QString blocked = errorOf([&] { JobJournal j(dir + QStringLiteral("/file/job.csv")); });
     EXPECT_TRUE(blocked.contains(QStringLiteral("cannot be written"))) << blocked.toStdString();
 }
+
+TEST(JobJournal, AfterTheSystemWentDownTheWindowsContactsWithoutARecordAreUnconfirmed)
+{
+    const QByteArray csv = "row,address,outcome,detail,message_id,time\r\n"
+                           "1,a@x.org,sent,ok,1@x,2026-03-01T10:00:00Z\r\n"
+                           "3,c@x.org,sent,ok,3@x,2026-03-01T10:00:02Z\r\n";
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    ASSERT_TRUE(boot.open(QIODevice::ReadOnly));
+    const QByteArray thisBoot = boot.readAll().trimmed();
+    // The window was written when the journal held one record: rows 2 to 4
+    // could go out before the next one.
+    const QByteArray contacts = "2,b@x.org\r\n3,C@x.org\r\n4,d@x.org\r\n";
+    const struct {
+        QByteArray boot;
+        QStringList unconfirmed;
+    } cases[] = {
+        {thisBoot, {}}, // the system kept what the program wrote
+        {"another-boot", {QStringLiteral("2,b@x.org"), QStringLiteral("4,d@x.org")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.boot.toStdString());
+        const QString path = makeTempSubdir() + QStringLiteral("/job.csv");
+        writeFile(path, csv);
+        writeFile(path + QStringLiteral(".window"), c.boot + "\r\n1\r\n" + contacts);
+        QStringList unconfirmed;
+        for (const JournalRecord &r : ReadJournal(path)) {
+            if (r.outcome == JournalOutcome::Unconfirmed)
+                unconfirmed << QString::number(r.row) + u',' + r.address;
+        }
+        EXPECT_EQ(unconfirmed, c.unconfirmed);
+        // The next run records them once and starts a window of its own.
+        { JobJournal next(path); }
+        EXPECT_EQ(readFile(path).count(",unconfirmed,"), c.unconfirmed.size());
+        EXPECT_TRUE(readFile(path + QStringLiteral(".window")).isEmpty());
+    }
+}
+
+TEST(JobJournal, ALineCutShortByACrashIsDropped)
+{
+    const QString path = makeTempSubdir() + QStringLiteral("/job.csv");
+    writeFile(path, "row,address,outcome,detail,message_id,time\r\n"
+                    "1,a@x.org,sent,ok,1@x,2026-03-01T10:00:00Z\r\n"
+                    "2,b@x.org,se");
+    ASSERT_EQ(ReadJournal(path).size(), 1);
+    {
+        JobJournal journal(path);
+        journal.append(rec(2, QStringLiteral("b@x.org"), JournalOutcome::Refused));
+    }
+    const QList<JournalRecord> read = ReadJournal(path);
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[1].outcome, JournalOutcome::Refused);
+}
