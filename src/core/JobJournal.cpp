@@ -206,8 +206,10 @@ QList<JournalRecord> lostInFlight(const QString &path, const QList<JournalRecord
         return lost;
     bool ok = false;
     const qsizetype since = secondBreak < 0 ? -1 : window.mid(firstBreak + 1, secondBreak - firstBreak).trimmed().toLongLong(&ok);
+    // A window cut short was being replaced: the records of the one before
+    // were on disk already, and nothing of the new one had gone out.
     if (!ok || since < 0)
-        throw TarvoloError(QStringLiteral("%1 is damaged.").arg(QDir::toNativeSeparators(windowPath(path))));
+        return lost;
     const QByteArray boot = window.left(firstBreak).trimmed().toLatin1();
     if (!boot.isEmpty() && boot == bootId())
         return lost; // the system kept everything the run wrote
@@ -219,7 +221,7 @@ QList<JournalRecord> lostInFlight(const QString &path, const QList<JournalRecord
     const QDateTime now = JournalNow();
     for (const CsvRow &c : parseCsv(window.mid(secondBreak + 1), windowPath(path))) {
         if (c.fields.size() != 2)
-            throw TarvoloError(QStringLiteral("%1 is damaged.").arg(QDir::toNativeSeparators(windowPath(path))));
+            continue;
         const int row = c.fields[0].toInt();
         if (decided.contains(contactKey(row, c.fields[1])))
             continue;
@@ -343,8 +345,7 @@ JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFil
         // Only now that those records are on disk may the marks go.
         m_pendingFd = openFile(pendingPath(m_path), O_RDWR | O_CREAT);
         m_windowFd = openFile(windowPath(m_path), O_RDWR | O_CREAT);
-        clearInFlight();
-        if (::ftruncate(m_windowFd, 0) != 0)
+        if (::ftruncate(m_pendingFd, 0) != 0 || ::ftruncate(m_windowFd, 0) != 0)
             failOn(windowPath(m_path), systemError());
     } catch (...) {
         for (int fd : {m_windowFd, m_pendingFd, m_fd}) {
@@ -402,14 +403,21 @@ void JobJournal::sync() { syncFile(m_fd, m_path); }
 void JobJournal::markInFlight(int row, const QString &address, const QString &messageId,
                               const UpcomingContacts &upcoming)
 {
-    const QByteArray line =
-        CsvRecordLine({QString::number(row), address, messageId, JournalNow().toString(Qt::ISODate)});
-    if (::ftruncate(m_pendingFd, 0) != 0 || ::lseek(m_pendingFd, 0, SEEK_SET) != 0)
-        failOn(pendingPath(m_path), systemError());
-    writeAll(m_pendingFd, line, pendingPath(m_path));
+    writeMark(CsvRecordLine({QString::number(row), address, messageId, JournalNow().toString(Qt::ISODate)}));
     if (!m_window.contains(contactKey(row, address)))
         openWindow(row, address, upcoming);
     ++m_sentInWindow;
+}
+
+void JobJournal::writeMark(const QByteArray &line)
+{
+    // Overwritten in place at a size that rarely changes: no metadata work per
+    // contact. Readers trim the padding.
+    QByteArray bytes = line;
+    m_markBytes = std::max(m_markBytes, bytes.size());
+    bytes += QByteArray(m_markBytes - bytes.size(), ' ');
+    if (::pwrite(m_pendingFd, bytes.constData(), static_cast<size_t>(bytes.size()), 0) != bytes.size())
+        failOn(pendingPath(m_path), systemError());
 }
 
 void JobJournal::openWindow(int row, const QString &address, const UpcomingContacts &upcoming)
@@ -441,11 +449,7 @@ void JobJournal::openWindow(int row, const QString &address, const UpcomingConta
     m_sinceWindow.restart();
 }
 
-void JobJournal::clearInFlight()
-{
-    if (::ftruncate(m_pendingFd, 0) != 0)
-        failOn(pendingPath(m_path), systemError());
-}
+void JobJournal::clearInFlight() { writeMark(QByteArray()); }
 
 QList<JournalRecord> ReadJournal(const QString &path)
 {

@@ -86,6 +86,7 @@ public:
 private:
     void writeAll(int fd, const QByteArray &bytes, const QString &file);
     void syncFile(int fd, const QString &file);
+    void writeMark(const QByteArray &line);
     void openWindow(int row, const QString &address, const UpcomingContacts &upcoming);
 
     QString m_path;
@@ -93,6 +94,7 @@ private:
     int m_pendingFd = -1;
     int m_windowFd = -1;
     qsizetype m_records = 0; // in the file, earlier runs' included
+    qsizetype m_markBytes = 512; // the in-flight mark's file size
     QSet<QString> m_window; // "row,address" of the contacts the window on disk holds
     int m_windowSize = 1;
     int m_sentInWindow = 0;

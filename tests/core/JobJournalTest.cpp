@@ -94,7 +94,7 @@ TEST(JobJournal, AContactLeftInFlightReadsUnconfirmedOnce)
     { JobJournal again(path); }
     { JobJournal andAgain(path); }
     EXPECT_EQ(readFile(path).count(",unconfirmed,"), 1);
-    EXPECT_TRUE(readFile(path + QStringLiteral(".pending")).isEmpty());
+    EXPECT_TRUE(readFile(path + QStringLiteral(".pending")).trimmed().isEmpty());
     read = ReadJournal(path);
     ASSERT_EQ(read.size(), 3);
     EXPECT_EQ(read[2].outcome, JournalOutcome::Unconfirmed);

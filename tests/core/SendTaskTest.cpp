@@ -479,7 +479,7 @@ TEST_F(SendTaskTest, AMessageLostAfterItsFinalDotIsUnconfirmed)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].address + u',' + rows[1].outcome, QStringLiteral("p2@example.com,unconfirmed"));
     EXPECT_EQ(rows[2].outcome, QStringLiteral("sent"));
-    EXPECT_TRUE(readFile(j.JournalFile + QStringLiteral(".pending")).isEmpty());
+    EXPECT_TRUE(readFile(j.JournalFile + QStringLiteral(".pending")).trimmed().isEmpty());
 }
 
 TEST_F(SendTaskTest, AJournalThatCannotBeWrittenStopsTheJobBeforeTheFirstMail)
