@@ -551,7 +551,19 @@ std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QStrin
         if (!latest || run.info.started > latest->info.started)
             latest = run;
     }
-    if (!latest || latest->info.finished)
+    if (!latest)
+        return std::nullopt;
+    // Whatever the user would answer, a second program must not send it too.
+    const int fd = ::open(QFile::encodeName(latest->journalPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        ::close(fd);
+        if (busy)
+            throw TarvoloError(QStringLiteral("This job is being sent by another program right now (its journal is "
+                                              "%1). Wait until it has ended.")
+                                   .arg(QDir::toNativeSeparators(latest->journalPath)));
+    }
+    if (latest->info.finished)
         return std::nullopt;
     latest->summary = SummarizeJournal(ReadJournal(latest->journalPath));
     return latest;

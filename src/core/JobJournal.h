@@ -154,7 +154,7 @@ struct TEarlierRun {
 
 // The latest run in folder with this fingerprint, when it left contacts
 // undecided (stopped, stalled or crashed). Throws TarvoloError when its
-// journal is not one.
+// journal is not one, or when another program is sending the job right now.
 std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QString &fingerprint);
 
 // The question put to the user before such a job is sent again.

@@ -210,3 +210,67 @@ TEST(JobJournal, ALineCutShortByACrashIsDropped)
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[1].outcome, JournalOutcome::Refused);
 }
+
+TEST(JobJournal, AnUnfinishedRunIsFoundByItsFingerprintAndRefusedWhileAnotherProgramSendsIt)
+{
+    const QString folder = makeTempSubdir();
+    const QString older = folder + QStringLiteral("/2026-03-01 10-00-00 l.csv.csv");
+    const QString newer = folder + QStringLiteral("/2026-03-02 10-00-00 l.csv.csv");
+    const QString other = folder + QStringLiteral("/2026-03-03 10-00-00 l.csv.csv");
+    const QDateTime day(QDate(2026, 3, 1), QTime(10, 0));
+    for (const QString &p : {older, newer, other})
+        writeFile(p, "row,address,outcome,detail,message_id,time\r\n1,a@x.org,sent,ok,1@x,2026-03-01T10:00:00Z\r\n");
+    WriteJournalJobInfo(older, {QStringLiteral("fp"), QStringLiteral("/l.csv"), day, 4, false});
+    WriteJournalJobInfo(newer, {QStringLiteral("fp"), QStringLiteral("/l.csv"), day.addDays(1), 4, false});
+    WriteJournalJobInfo(other, {QStringLiteral("fq"), QStringLiteral("/l.csv"), day.addDays(2), 4, false});
+
+    const std::optional<TEarlierRun> run = FindUnfinishedRun(folder, QStringLiteral("fp"));
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->journalPath, newer);
+    EXPECT_EQ(run->summary.sent.size(), 1);
+    EXPECT_TRUE(ResumeQuestionText(*run).contains(QStringLiteral("1 of 4 contacts")));
+    EXPECT_FALSE(FindUnfinishedRun(folder, QStringLiteral("nothing")).has_value());
+
+    {
+        JobJournal sending(newer);
+        const QString busy = errorOf([&] { FindUnfinishedRun(folder, QStringLiteral("fp")); });
+        EXPECT_TRUE(busy.contains(QStringLiteral("another program"))) << busy.toStdString();
+    }
+    WriteJournalJobInfo(newer, {QStringLiteral("fp"), QStringLiteral("/l.csv"), day.addDays(1), 4, true});
+    EXPECT_FALSE(FindUnfinishedRun(folder, QStringLiteral("fp")).has_value());
+}
+
+TEST(JobJournal, TheFingerprintFollowsListPathTemplateContentSubjectAndAttachments)
+{
+    const QString dir = makeTempSubdir();
+    TEmailerSetup job;
+    job.ListDataFile = dir + QStringLiteral("/l.csv");
+    job.EmailTemplateFile = dir + QStringLiteral("/t.html");
+    job.EmailSubject = QStringLiteral("News");
+    job.EmailAttachments = {dir + QStringLiteral("/a.pdf")};
+    writeFile(job.EmailTemplateFile, "<p>one</p>");
+    const QString base = JobFingerprint(job);
+    EXPECT_EQ(base.size(), 64);
+
+    // What does not make another job: the filter, the sender, the column.
+    TEmailerSetup same = job;
+    same.ListDataFilterCondition = QStringLiteral(" {COL_1} {equals} {x}\r\n");
+    same.SvrSenderName = QStringLiteral("Someone");
+    same.ListDataFile_EmailColIndex = 3;
+    EXPECT_EQ(JobFingerprint(same), base);
+
+    std::vector<std::function<void(TEmailerSetup &)>> changes{
+        [&](TEmailerSetup &j) { j.ListDataFile = dir + QStringLiteral("/m.csv"); },
+        [&](TEmailerSetup &j) { j.EmailSubject = QStringLiteral("News!"); },
+        [&](TEmailerSetup &j) { j.EmailAttachments.clear(); },
+        [&](TEmailerSetup &j) { j.EmailAttachments << dir + QStringLiteral("/b.pdf"); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        TEmailerSetup changed = job;
+        changes[i](changed);
+        EXPECT_NE(JobFingerprint(changed), base) << "change " << i;
+    }
+    // The template by its content, not its name.
+    writeFile(job.EmailTemplateFile, "<p>two</p>");
+    EXPECT_NE(JobFingerprint(job), base);
+}
