@@ -317,7 +317,8 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         data.EmailAddr = address;
         send(MSG_SEND_PREPARING);
 
-        // Each outcome is on disk before anything else goes to the server.
+        // Each outcome is written before anything else goes to the server; the
+        // journal's window decides when it must be on disk.
         const auto record = [&](JournalOutcome outcome, const QString &detail, const QByteArray &messageId) {
             if (!journal)
                 return true;
