@@ -255,6 +255,9 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
     case MSG_SEND_TOTAL:
         lblTotalContacts->setText(QString::number(data.TotalEmailAddresses));
         addLogLine(QStringLiteral(" Sending emails.."));
+        if (data.TotalSkipped > 0)
+            addLogLine(QStringLiteral(" %1 contacts were sent the e-mail by an earlier run and are passed over.")
+                           .arg(data.TotalSkipped));
         break;
     case MSG_SEND_PREPARING:
         setStatus(QStringLiteral("PREPARING"));

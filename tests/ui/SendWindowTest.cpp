@@ -247,6 +247,12 @@ TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
         }
     }
     EXPECT_EQ(v.contacts->text(), QStringLiteral("3"));
+    // A resumed job says what it passes over.
+    TEmailSendingMSGDATA resumed = d;
+    resumed.TotalSkipped = 2;
+    w.OmniEventMonitor1TaskMessage(TaskControl(), msg(MSG_SEND_TOTAL, resumed));
+    EXPECT_EQ(v.logLines().constLast(),
+              stamped(QStringLiteral(" 2 contacts were sent the e-mail by an earlier run and are passed over.")));
     // The ERROR message's text, one log line per line; the stalled message
     // without a record added only its own line.
     const QStringList log = v.logLines();
