@@ -52,6 +52,10 @@ void printMessage(const TaskMessage &m)
         line += ", \"sent\": " + QByteArray::number(d.TotalSent);
         line += ", \"errors\": " + QByteArray::number(d.TotalErrors);
         line += ", \"error\": " + jsonString(d.ErrorLogSL.join(u'\n'));
+        if (m.id == MSG_SEND_COMPLETE) {
+            line += ", \"skipped\": " + QByteArray::number(d.TotalSkipped);
+            line += ", \"unconfirmed\": " + QByteArray::number(d.TotalUnconfirmed);
+        }
     }
     line += "}\n";
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
@@ -59,13 +63,15 @@ void printMessage(const TaskMessage &m)
 }
 
 // The send window's rate limit: after N e-mails reported sent within the
-// interval, pause the task for the rest of the interval.
+// interval, pause the task for the rest of the interval. The task waits for
+// the word after each e-mail, so it is given on every one.
 class Throttle
 {
 public:
     explicit Throttle(const TSvrThrottling &limit) : m_limit(limit)
     {
         m_timer.setInterval(1000);
+        m_timer.setTimerType(Qt::PreciseTimer); // a pause cut short lets one e-mail too many through
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
 
@@ -78,11 +84,14 @@ public:
         if (m_sentInWindow == 1)
             m_first = now;
         m_last = now;
-        if (m_sentInWindow < m_limit.SvrThrottleSending_EmailLimit)
+        if (m_sentInWindow < m_limit.SvrThrottleSending_EmailLimit) {
+            ResumeSendEmailTask();
             return;
+        }
         const qint64 elapsed = m_first.secsTo(m_last);
         if (elapsed > m_limit.SvrThrottleSending_IntervalSecs) {
             m_sentInWindow = 0;
+            ResumeSendEmailTask();
             return;
         }
         PauseSendEmailTask();
@@ -127,6 +136,18 @@ TSvrThrottling parseThrottle(const QString &text)
     return t;
 }
 
+// Seconds, perhaps a fraction, as milliseconds.
+std::int32_t secondsArg(const Args &a, const QString &name, double fallback)
+{
+    if (!a.has(name))
+        return static_cast<std::int32_t>(fallback * 1000);
+    bool ok = false;
+    const double s = a.value(name).toDouble(&ok);
+    if (!ok || s < 0 || s > 24 * 3600)
+        throw UsageError(QStringLiteral("--%1 takes a number of seconds: \"%2\".").arg(name, a.value(name)));
+    return static_cast<std::int32_t>(s * 1000 + 0.5);
+}
+
 } // namespace
 
 int cmdSend(const QStringList &args)
@@ -134,8 +155,10 @@ int cmdSend(const QStringList &args)
     const Args a(args,
                  jobOptionNames() << QStringLiteral("server") << QStringLiteral("port") << QStringLiteral("user")
                                   << QStringLiteral("password-env") << QStringLiteral("sender-name")
-                                  << QStringLiteral("reply-to") << QStringLiteral("throttle"),
-                 {QStringLiteral("ssl")});
+                                  << QStringLiteral("reply-to") << QStringLiteral("throttle") << QStringLiteral("journal")
+                                  << QStringLiteral("retries") << QStringLiteral("retry-delay")
+                                  << QStringLiteral("greeting-timeout"),
+                 {QStringLiteral("ssl"), QStringLiteral("resume"), QStringLiteral("resend-unconfirmed")});
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
@@ -159,11 +182,26 @@ int cmdSend(const QStringList &args)
     svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
     if (a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
+    svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);
+    if (svr.SvrRetry_Tries < 1)
+        throw UsageError(QStringLiteral("--retries counts the tries of a contact, at least 1."));
+    svr.SvrRetry_FirstDelayMs = secondsArg(a, QStringLiteral("retry-delay"), svr.SvrRetry_FirstDelayMs / 1000.0);
+    svr.SvrGreetingTimeoutMs =
+        std::max(1, secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0));
 
     TEmailerSetup job = jobFromArgs(a);
     job.SvrUserName = svr.SvrUserName;
     job.SvrSenderName = svr.SvrSenderName;
     job.SvrReplyToEmailAddr = svr.SvrReplyToEmailAddr;
+    job.SvrRetry_Tries = svr.SvrRetry_Tries;
+    job.SvrRetry_FirstDelayMs = svr.SvrRetry_FirstDelayMs;
+    if (a.has(QStringLiteral("journal")))
+        job.JournalFile = QFileInfo(a.value(QStringLiteral("journal"))).absoluteFilePath();
+    job.JournalResume = a.has(QStringLiteral("resume"));
+    job.JournalResendUnconfirmed = a.has(QStringLiteral("resend-unconfirmed"));
+    if ((job.JournalResume || job.JournalResendUnconfirmed) && job.JournalFile.isEmpty())
+        throw UsageError(QStringLiteral("--resume needs --journal FILE."));
+    job.AwaitSendRateVerdict = svr.SvrThrottling.SvrThrottleSending_Enabled;
 
     TaskEventMonitor monitor;
     Throttle throttle(svr.SvrThrottling);

@@ -9,6 +9,8 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
     s.port = static_cast<quint16>(static_cast<std::uint32_t>(AEmailSvr.SvrPort) & 0xFFFFu);
     s.user = AEmailSvr.SvrUserName;
     s.password = AEmailSvr.SvrPassword;
+    if (AEmailSvr.SvrGreetingTimeoutMs > 0)
+        s.greetingTimeoutMs = AEmailSvr.SvrGreetingTimeoutMs;
     if (AEmailSvr.SvrUseSSL) {
         if (AEmailSvr.SvrPort == 587) {
             s.tls = SmtpSettings::Tls::StartTls;

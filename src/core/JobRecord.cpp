@@ -19,6 +19,8 @@ TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const T
         job.EmailAttachments = SortAttachmentPaths(inputs.Attachments);
         job.SvrUserName = svr.SvrUserName;
         job.SvrSenderName = svr.SvrSenderName;
+        job.SvrRetry_Tries = svr.SvrRetry_Tries;
+        job.SvrRetry_FirstDelayMs = svr.SvrRetry_FirstDelayMs;
     }
     if (kind != TJobKind::TemplatePreview && inputs.FilterEnabled)
         job.ListDataFilterCondition = JoinConditionLines(inputs.FilterLines);

@@ -25,6 +25,13 @@ struct TEmailSvr {
     QString SvrSenderName;
     QString SvrReplyToEmailAddr;
     TSvrThrottling SvrThrottling;
+    // A contact that met a temporary refusal (4xx) is tried again later in
+    // the job, at most this many tries in all, the delay doubling each time;
+    // the same rule paces attempts to reopen a lost connection.
+    std::int32_t SvrRetry_Tries = 3;
+    std::int32_t SvrRetry_FirstDelayMs = 60 * 1000;
+    // A new connection not greeted within this time gives up.
+    std::int32_t SvrGreetingTimeoutMs = 60 * 1000;
 };
 
 // One mail-merge job.
@@ -39,6 +46,21 @@ struct TEmailerSetup {
     QString SvrSenderName;
     QString SvrReplyToEmailAddr;
     QString ListDataFilterCondition; // empty: every row
+    // Copies of the server's retry rule.
+    std::int32_t SvrRetry_Tries = 3;
+    std::int32_t SvrRetry_FirstDelayMs = 60 * 1000;
+    // The job journal (empty: none); an existing file is appended to.
+    QString JournalFile;
+    // Skip the contacts the journal records as sent, and unless told
+    // otherwise those it records as unconfirmed.
+    bool JournalResume = false;
+    bool JournalResendUnconfirmed = false;
+    // Set by the main window: the journal is one of its own, and "FILE.job"
+    // beside it tells later sends whether this run decided every contact.
+    QString JournalFingerprint;
+    // With the send-rate limit on, the task waits after each sent e-mail for
+    // the window's word (pause or resume) before it starts the next one.
+    bool AwaitSendRateVerdict = false;
 };
 
 // The send task's progress payload.
@@ -47,4 +69,12 @@ struct TEmailSendingMSGDATA {
     std::int32_t TotalEmailAddresses = 0;
     std::int32_t TotalSent = 0;
     std::int32_t TotalErrors = 0;
+    // Contacts an earlier run had sent to, passed over by this one.
+    std::int32_t TotalSkipped = 0;
+    // Errors where the connection was lost after the message's final dot:
+    // the message may have gone out.
+    std::int32_t TotalUnconfirmed = 0;
+    // The contact this message is about (row from 1; 0: none).
+    std::int32_t RowNo = 0;
+    QString EmailAddr;
 };

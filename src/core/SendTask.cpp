@@ -2,6 +2,7 @@
 
 #include "core/EmailSvrData.h"
 #include "core/ImageRefs.h"
+#include "core/JobJournal.h"
 #include "core/MessageAssembly.h"
 #include "core/TemplateConversion.h"
 #include "lists/EmailAddr.h"
@@ -14,8 +15,11 @@
 #include "util/TempDirectory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -60,6 +64,137 @@ bool TSendEmailTask::initialize(TaskContext &ctx)
     return ok;
 }
 
+bool TSendEmailTask::obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool verdict)
+{
+    TaskMessage command;
+    bool looked = false;
+    bool synced = false;
+    for (;;) {
+        // The owner's stop signal counts as a stop command too: a task whose
+        // window has gone must not go on sending.
+        if (ctx.stopRequested()) {
+            FSendingPausedFlag = false;
+            return false;
+        }
+        const bool waiting = FSendingPausedFlag || verdict || !until.hasExpired();
+        if (looked && !waiting)
+            return true;
+        bool got = false;
+        if (!looked) {
+            got = ctx.tryReceive(command);
+            looked = true;
+            if (!got)
+                continue;
+        } else {
+            if (FJournal && !synced) {
+                synced = true;
+                try {
+                    FJournal->sync();
+                } catch (const TarvoloError &) {
+                    // The window on disk covers what is not; the next write says why.
+                }
+            }
+            // Waiting on the queue instead of sleeping lets a command end the
+            // wait at once.
+            const qint64 left = FSendingPausedFlag || verdict ? PausePollMs : until.remainingTime();
+            got = ctx.waitForMessage(command, static_cast<int>(std::clamp<qint64>(left, 0, PausePollMs)));
+            if (!got)
+                continue;
+        }
+        switch (readCommand(command)) {
+        case Command::Pause:
+            if (!FSendingPausedFlag)
+                ctx.send(MSG_SEND_THROTTLED);
+            FSendingPausedFlag = true;
+            verdict = false;
+            break;
+        case Command::Resume:
+            FSendingPausedFlag = false;
+            verdict = false;
+            break;
+        case Command::Stop:
+            FSendingPausedFlag = false;
+            return false;
+        case Command::None:
+            break;
+        }
+    }
+}
+
+namespace {
+
+// Trying again later helps only with a temporary refusal.
+bool isTemporary(const SmtpError &e) { return e.replyCode() >= 400 && e.replyCode() < 500; }
+
+JournalOutcome finalOutcome(const std::exception &e)
+{
+    if (const auto *s = dynamic_cast<const SmtpError *>(&e)) {
+        if (s->afterFinalDot())
+            return JournalOutcome::Unconfirmed;
+        if (s->replyCode() >= 500)
+            return JournalOutcome::Refused;
+    }
+    return JournalOutcome::Failed;
+}
+
+qint64 retryDelayMs(const TEmailerSetup &job, int triesDone)
+{
+    return qint64(std::max(0, job.SvrRetry_FirstDelayMs)) << std::min(triesDone - 1, 20);
+}
+
+QString secondsText(qint64 ms) { return QString::number(ms / 1000.0, 'g', 4); }
+
+// The rows whose address the journal shows an earlier run settled: "skipped"
+// where it was sent, "unconfirmed" again where that run could not tell and
+// the user did not ask to send again. Recorded in one write; returns the
+// number skipped and adds the unconfirmed ones to unconfirmed.
+int PassOverSettledContacts(JobJournal &journal, const TListTable &table, const TEmailerSetup &job,
+                            std::vector<bool> &done, std::int32_t &unconfirmed)
+{
+    const JournalSummary earlier = SummarizeJournal(ReadJournal(journal.path()));
+    QSet<QString> notConfirmed;
+    for (const QString &a : earlier.unconfirmed)
+        notConfirmed.insert(a.toLower());
+    QList<JournalRecord> records;
+    const QDateTime now = JournalNow();
+    bool anyAddress = false;
+    int skipped = 0;
+    for (int r = 0; r < static_cast<int>(done.size()); ++r) {
+        const QString address = TrimCellText(GetCellText(table, r, job.ListDataFile_EmailColIndex));
+        anyAddress = anyAddress || !address.isEmpty();
+        const QString key = address.toLower();
+        if (earlier.sent.contains(key)) {
+            records << JournalRecord{r + 1, address, JournalOutcome::Skipped, QStringLiteral("Sent by an earlier run."),
+                                     QString(), now};
+            ++skipped;
+        } else if (!job.JournalResendUnconfirmed && notConfirmed.contains(key)) {
+            records << JournalRecord{r + 1, address, JournalOutcome::Unconfirmed,
+                                     QStringLiteral("Unconfirmed in an earlier run; not sent again."), QString(), now};
+            ++unconfirmed;
+        } else {
+            continue;
+        }
+        done[static_cast<std::size_t>(r)] = true;
+    }
+    // Without its address column every contact would look new.
+    if (!done.empty() && !anyAddress && earlier.records > 0)
+        throw TarvoloError(QStringLiteral("The list %1 has no addresses in column COL_%2 any more, so the job cannot "
+                                          "be resumed; nothing was sent.")
+                               .arg(QDir::toNativeSeparators(job.ListDataFile))
+                               .arg(job.ListDataFile_EmailColIndex + 1));
+    journal.append(records);
+    return skipped;
+}
+
+// A contact to send to: its row, and the tries made so far.
+struct Attempt {
+    int row = 0;
+    int tries = 0;
+    QDeadlineTimer due;
+};
+
+} // namespace
+
 void TSendEmailTask::SendEmail(TaskContext &ctx)
 {
     ctx.send(MSG_SEND_INITIALIZING);
@@ -85,6 +220,9 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     Mime::MimeMessage message;
     TListTable table;
     int rowCount = 0;
+    std::unique_ptr<JobJournal> journal;
+    std::vector<bool> done; // rows an earlier run settled
+    TJournalJobInfo jobInfo{job.JournalFingerprint, job.ListDataFile, JournalNow(), 0, false};
     try {
         const auto workingFiles = LockWorkingFiles();
         if (!job.ListDataFilterCondition.isEmpty()) {
@@ -99,69 +237,107 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         SetupMessageBuilder(builder, templateImageList, job.EmailAttachments);
         table = LoadListTable(job.ListDataFile);
         rowCount = static_cast<int>(std::min<std::size_t>(table.cells.rowCount(), INT_MAX));
+        done.assign(static_cast<std::size_t>(rowCount), false);
+        if (!job.JournalFile.isEmpty()) {
+            // Opened before the first mail: a journal that cannot be kept
+            // stops the job here.
+            journal = std::make_unique<JobJournal>(job.JournalFile);
+            if (job.JournalResume)
+                data.TotalSkipped = PassOverSettledContacts(*journal, table, job, done, data.TotalUnconfirmed);
+            if (!jobInfo.fingerprint.isEmpty()) {
+                jobInfo.total = rowCount;
+                WriteJournalJobInfo(journal->path(), jobInfo);
+            }
+        }
     } catch (const std::exception &e) {
         // Said instead of ending silently, so the window can tell why.
         data.ErrorLogSL = QStringList{errorText(e)};
         send(MSG_SEND_STALLED);
         return;
     }
+    data.TotalErrors += data.TotalUnconfirmed;
     data.TotalEmailAddresses = rowCount;
     send(MSG_SEND_TOTAL);
 
-    for (int r = 0; r < rowCount; ++r) {
-        bool stop = false;
-        TaskMessage command;
-        if (ctx.tryReceive(command)) {
-            switch (readCommand(command)) {
-            case Command::Pause:
-                FSendingPausedFlag = true;
-                ctx.send(MSG_SEND_THROTTLED);
-                break;
-            case Command::Resume:
-                FSendingPausedFlag = false;
-                break;
-            case Command::Stop:
-                stop = true;
-                break;
-            case Command::None:
-                break;
-            }
-        }
-        // The owner's stop signal counts as a stop command too: a task whose
-        // window has gone must not go on sending.
-        stop = stop || ctx.stopRequested();
-        while (!stop && FSendingPausedFlag) {
-            // Waiting on the queue instead of sleeping lets a stop end the
-            // pause at once.
-            if (!ctx.waitForMessage(command, PausePollMs)) {
-                if (ctx.stopRequested()) {
-                    FSendingPausedFlag = false;
-                    stop = true;
-                }
+    const int maxTries = std::max(1, job.SvrRetry_Tries);
+    FJournal = journal.get();
+    struct JournalGuard {
+        JobJournal *&journal;
+        ~JournalGuard() { journal = nullptr; }
+    } journalGuard{FJournal};
+    // The hook points into this job; the session outlives it.
+    struct HookGuard {
+        SmtpClient &smtp;
+        ~HookGuard() { smtp.setBeforeFinalDot({}); }
+    } hookGuard{smtp};
+    std::vector<Attempt> later; // contacts refused for now, to be tried again
+    int nextRow = 0;
+    // The contacts that come after the one in flight, for the journal's window.
+    const UpcomingContacts upcoming = [&](int count) {
+        QList<QPair<int, QString>> next;
+        for (int i = nextRow; i < rowCount && next.size() < count; ++i) {
+            if (done[static_cast<std::size_t>(i)])
                 continue;
-            }
-            switch (readCommand(command)) {
-            case Command::Resume:
-                FSendingPausedFlag = false;
-                break;
-            case Command::Stop:
-                FSendingPausedFlag = false;
-                stop = true;
-                break;
-            case Command::Pause:
-            case Command::None:
-                break;
-            }
+            const QString a = TrimCellText(GetCellText(table, i, job.ListDataFile_EmailColIndex));
+            if (IsValidEmailAddr(a))
+                next.append({i + 1, a});
         }
-        if (stop)
+        return next;
+    };
+    for (;;) {
+        if (!obeyCommands(ctx, QDeadlineTimer(0)))
             break;
 
+        Attempt attempt;
+        const auto due = std::min_element(later.begin(), later.end(), [](const Attempt &a, const Attempt &b) {
+            return a.due.deadline() < b.due.deadline();
+        });
+        while (nextRow < rowCount && done[static_cast<std::size_t>(nextRow)])
+            ++nextRow;
+        if (due != later.end() && (due->due.hasExpired() || nextRow >= rowCount)) {
+            if (!due->due.hasExpired()) {
+                // Only contacts to try again are left: wait for the first.
+                if (!obeyCommands(ctx, due->due))
+                    break;
+                continue;
+            }
+            attempt = *due;
+            later.erase(due);
+        } else if (nextRow < rowCount) {
+            attempt.row = nextRow++;
+        } else {
+            break;
+        }
+        ++attempt.tries;
+        const int r = attempt.row;
+
         data.ErrorLogSL.clear();
+        const QString address = TrimCellText(GetCellText(table, r, job.ListDataFile_EmailColIndex));
+        data.RowNo = r + 1;
+        data.EmailAddr = address;
         send(MSG_SEND_PREPARING);
 
-        const QString address = TrimCellText(GetCellText(table, r, job.ListDataFile_EmailColIndex));
+        // Each outcome is written before anything else goes to the server; the
+        // journal's window decides when it must be on disk.
+        const auto record = [&](JournalOutcome outcome, const QString &detail, const QByteArray &messageId) {
+            if (!journal)
+                return true;
+            try {
+                journal->append(JournalRecord{r + 1, address, outcome, detail, QString::fromLatin1(messageId),
+                                              JournalNow()});
+                journal->clearInFlight();
+                return true;
+            } catch (const std::exception &e) {
+                data.ErrorLogSL << errorText(e);
+                send(MSG_SEND_STALLED);
+                return false;
+            }
+        };
+
         if (!IsValidEmailAddr(address)) {
             ++data.TotalErrors;
+            if (!record(JournalOutcome::Invalid, QStringLiteral("Not a valid e-mail address."), QByteArray()))
+                return;
             send(MSG_SEND_ERROR);
             continue;
         }
@@ -181,6 +357,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
                 send(MSG_SEND_STALLED);
                 return;
             }
+            message.messageId = Mime::makeMessageId(job.SvrUserName);
             // An unreadable picture or attachment fails this contact only.
             try {
                 messageBytes = message.toBytes();
@@ -190,28 +367,93 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         }
 
         // Servers close connections after a number of messages or after
-        // idling through a throttle pause; the row that found it closed has
-        // failed, and the connection is opened again once before this row.
-        if (!smtp.isConnected()) {
-            if (session.Reconnect()) {
-                data.ErrorLogSL << QStringLiteral("The server had closed the connection. Connected again..");
-            } else {
-                QStringList log;
-                session.GetConnectionLog(log);
-                data.ErrorLogSL << log;
+        // idling through a throttle pause: open it again, and when that
+        // fails, try again later as for a temporary refusal; the job stalls
+        // with the reason once the tries are spent. Logging in belongs to
+        // opening: a TLS or login failure that closed the connection would
+        // fail every contact alike.
+        bool stop = false;
+        for (int opened = 1;; ++opened) {
+            QString failure;
+            bool reconnected = false;
+            if (!smtp.isConnected()) {
+                reconnected = session.Reconnect();
+                if (!reconnected) {
+                    QStringList log;
+                    session.GetConnectionLog(log);
+                    failure = log.join(u'\n');
+                }
+            }
+            if (failure.isEmpty() && messageError.isEmpty()) {
+                try {
+                    smtp.login();
+                } catch (const std::exception &e) {
+                    if (!smtp.isConnected())
+                        failure = QStringLiteral("Error: Failed to establish connection. ") + errorText(e);
+                    // else: refused for good; the send below says so for this contact
+                }
+            }
+            if (failure.isEmpty()) {
+                if (reconnected)
+                    data.ErrorLogSL << QStringLiteral("The server had closed the connection. Connected again..");
+                break;
+            }
+            if (opened >= maxTries) {
+                data.ErrorLogSL << failure;
+                send(MSG_SEND_STALLED);
+                return;
+            }
+            const qint64 wait = retryDelayMs(job, opened);
+            data.ErrorLogSL << failure
+                            << QStringLiteral("Trying to connect again in %1 seconds..").arg(secondsText(wait));
+            if (!obeyCommands(ctx, QDeadlineTimer(wait))) {
+                stop = true;
+                break;
             }
         }
+        if (stop)
+            break;
 
         send(MSG_SEND_SENDING);
+        if (journal) {
+            smtp.setBeforeFinalDot([&journal, &address, &message, &upcoming, r] {
+                journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
+            });
+        }
         try {
             if (!messageError.isEmpty())
                 throw TarvoloError(messageError);
             smtp.send(job.SvrUserName, message.recipientAddresses(), messageBytes);
             ++data.TotalSent;
+            if (!record(JournalOutcome::Sent, smtp.acceptReply(), message.messageId))
+                return;
             send(MSG_SEND_SENT);
+            // The window decides whether the next message may start now.
+            if (job.AwaitSendRateVerdict && !obeyCommands(ctx, QDeadlineTimer(0), true))
+                break;
         } catch (const std::exception &e) {
+            const auto *smtpError = dynamic_cast<const SmtpError *>(&e);
+            const QString text = QStringLiteral("Error: An error occured when sending email. ") + errorText(e);
+            if (smtpError && isTemporary(*smtpError) && attempt.tries < maxTries) {
+                const qint64 wait = retryDelayMs(job, attempt.tries);
+                attempt.due = QDeadlineTimer(wait);
+                later.push_back(attempt);
+                if (journal)
+                    journal->clearInFlight();
+                data.ErrorLogSL << text + QStringLiteral(" (try %1 of %2; trying again in %3 seconds)")
+                                              .arg(attempt.tries)
+                                              .arg(maxTries)
+                                              .arg(secondsText(wait));
+                send(MSG_SEND_ERROR);
+                continue;
+            }
+            const JournalOutcome outcome = finalOutcome(e);
             ++data.TotalErrors;
-            data.ErrorLogSL << QStringLiteral("Error: An error occured when sending email. ") + errorText(e);
+            if (outcome == JournalOutcome::Unconfirmed)
+                ++data.TotalUnconfirmed;
+            data.ErrorLogSL << text;
+            if (!record(outcome, errorText(e), message.messageId))
+                return;
             send(MSG_SEND_ERROR);
         }
     }
@@ -219,7 +461,48 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     table = TListTable();
     message.clear();
     data.ErrorLogSL.clear();
+    if (journal && !jobInfo.fingerprint.isEmpty()) {
+        jobInfo.finished = data.TotalSent + data.TotalErrors + data.TotalSkipped >= rowCount && data.TotalUnconfirmed == 0;
+        try {
+            WriteJournalJobInfo(journal->path(), jobInfo);
+        } catch (const std::exception &e) {
+            // The next send of this job then offers to resume it: no harm.
+            data.ErrorLogSL << errorText(e);
+        }
+    }
+    data.RowNo = 0;
+    data.EmailAddr.clear();
     send(MSG_SEND_COMPLETE);
+}
+
+QString CompletionLogText(const TEmailSendingMSGDATA &data, bool hasReport)
+{
+    const int left = data.TotalEmailAddresses - data.TotalSent - data.TotalErrors - data.TotalSkipped;
+    if (data.TotalErrors == 0 && left <= 0)
+        return QStringLiteral(" Processing completed successfully.");
+    QString text = left > 0 ? QStringLiteral(" Processing stopped: %1 of %2 contacts were not processed")
+                                  .arg(left)
+                                  .arg(data.TotalEmailAddresses)
+                            : QStringLiteral(" Processing completed");
+    if (data.TotalErrors > 0) {
+        text += QStringLiteral(
+                    "%1 %2 of %3 contacts failed")
+                    .arg(left > 0 ? QStringLiteral(", and") : QStringLiteral(" with errors:"))
+                    .arg(data.TotalErrors)
+                    .arg(data.TotalEmailAddresses);
+        if (data.TotalUnconfirmed > 0)
+            text += QStringLiteral(" (%1 may have been sent)").arg(data.TotalUnconfirmed);
+        text += hasReport ? QStringLiteral("; the report lists them.") : QStringLiteral("; the log lists them.");
+    } else {
+        text += u'.';
+    }
+    return text;
+}
+
+QString FailedContactLogText(const TEmailSendingMSGDATA &data, const QString &reason)
+{
+    const QString who = data.EmailAddr.isEmpty() ? QStringLiteral("(no address)") : data.EmailAddr;
+    return QStringLiteral(" Row %1, %2: %3").arg(data.RowNo).arg(who, reason);
 }
 
 // ---- hosting ----

@@ -3,6 +3,8 @@
 #include "core/Records.h"
 #include "platform/tasks/Task.h"
 
+#include <QDeadlineTimer>
+
 #include <any>
 
 // Send task to window. Every message but INITIALIZING and THROTTLED carries a
@@ -37,9 +39,22 @@ public:
 private:
     enum class Command { None, Pause, Resume, Stop };
     static Command readCommand(const TaskMessage &message);
+    // Takes the commands waiting and obeys them: looks once, then waits while
+    // paused, until the deadline, and, with verdict set, until the window has
+    // said pause or resume. False once a stop has come.
+    bool obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool verdict = false);
 
     bool FSendingPausedFlag = false;
+    // The running job's journal, put on disk before the task waits.
+    class JobJournal *FJournal = nullptr;
 };
+
+// The send window's last line for a job that reached COMPLETE: success only
+// when no contact failed and none was left; otherwise how many failed or
+// were left, and where they are listed.
+QString CompletionLogText(const TEmailSendingMSGDATA &data, bool hasReport);
+// The window's log line of a failed contact: its row, address and reason.
+QString FailedContactLogText(const TEmailSendingMSGDATA &data, const QString &reason);
 
 // Starts a job: a new "Mailer threadpool" (replacing the previous one) whose
 // thread opens the SMTP session for AEmailSvr, and an unnamed send task on it

@@ -2,12 +2,17 @@
 
 #include "platform/settings/AppSettingsStorage.h"
 
+#include <algorithm>
+
 const QString kSettingsOrganization = QStringLiteral("Tarvolo Home Edition");
 const QString kSettingsApplication = QStringLiteral("v10");
 
 namespace {
 const QString kAttachments = QStringLiteral("LastUsed_EmailAttachments");
 const QString kItemName = QStringLiteral("File");
+// A value edited by hand beyond these would make a wait of days.
+constexpr int kMaxTries = 10;
+constexpr int kMaxSecs = 3600;
 } // namespace
 
 void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
@@ -25,6 +30,11 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     t.SvrThrottleSending_EmailLimit = store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), 20);
     t.SvrThrottleSending_IntervalSecs =
         store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_IntervalSecs"), 600);
+    svr.SvrRetry_Tries = std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_Tries"), 3), 1, kMaxTries);
+    svr.SvrRetry_FirstDelayMs =
+        std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), 60), 1, kMaxSecs) * 1000;
+    svr.SvrGreetingTimeoutMs =
+        std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), 60), 1, kMaxSecs) * 1000;
 
     TLastUsed &lu = settings.FLastUsed;
     lu.FListDataFile = store.ReadString(QStringLiteral("LastUsed_ListDataFile"), lu.FListDataFile);
@@ -55,6 +65,9 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     store.WriteBoolean(QStringLiteral("EmailSvr_SvrThrottleSending_Enabled"), t.SvrThrottleSending_Enabled);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), t.SvrThrottleSending_EmailLimit);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrThrottleSending_IntervalSecs"), t.SvrThrottleSending_IntervalSecs);
+    store.WriteInteger(QStringLiteral("EmailSvr_SvrRetry_Tries"), svr.SvrRetry_Tries);
+    store.WriteInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), svr.SvrRetry_FirstDelayMs / 1000);
+    store.WriteInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), svr.SvrGreetingTimeoutMs / 1000);
 
     const TLastUsed &lu = settings.FLastUsed;
     store.WriteString(QStringLiteral("LastUsed_ListDataFile"), lu.FListDataFile);

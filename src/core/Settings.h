@@ -38,7 +38,8 @@ extern const QString kSettingsApplication;  // "v10"
 
 // Reads every value into settings. Strings and geometry default to what the
 // record holds; port, SSL, throttle flag, limit and interval to 25, false,
-// false, 20 and 600. Never fails.
+// false, 20 and 600; retry tries, first retry delay and greeting wait to 3,
+// 60 s and 60 s (the delays are stored in seconds). Never fails.
 void LoadSettings(const TAppSettingsStorage &store, TSettings &settings);
 // Writes the server values, then the last-used values, then the geometry.
 // Throws TarvoloError when the store cannot be written.

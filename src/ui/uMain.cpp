@@ -1,5 +1,6 @@
 #include "ui/uMain.h"
 
+#include "core/JobJournal.h"
 #include "lists/ListTable.h"
 #include "platform/base/Error.h"
 #include "platform/settings/AppSettingsStorage.h"
@@ -18,6 +19,9 @@
 
 #include <QAction>
 #include <QToolButton>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QMessageBox>
 #include <QApplication>
 #include <QDialog>
 #include <QCloseEvent>
@@ -99,6 +103,20 @@ TfmMain::TfmMain(QWidget *parent)
     FHooks.openAbout = [](QWidget *p) {
         TfmAbt about(p);
         about.exec();
+    };
+    FHooks.askResume = [](QWidget *p, const QString &question, bool &resendUnconfirmed) {
+        QMessageBox box(QMessageBox::Question, kAppTitle, question, QMessageBox::NoButton, p);
+        QPushButton *rest = box.addButton(QStringLiteral("Send to the rest"), QMessageBox::AcceptRole);
+        QPushButton *everyone = box.addButton(QStringLiteral("Send to everyone again"), QMessageBox::DestructiveRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(rest);
+        if (question.contains(QStringLiteral("tick the box")))
+            box.setCheckBox(new QCheckBox(QStringLiteral("Also send to the contacts that may have got it")));
+        box.exec();
+        resendUnconfirmed = box.checkBox() && box.checkBox()->isChecked();
+        if (box.clickedButton() == rest)
+            return THooks::ResumeAnswer::SendToTheRest;
+        return box.clickedButton() == everyone ? THooks::ResumeAnswer::SendToEveryone : THooks::ResumeAnswer::Cancel;
     };
 
     actTemplatePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -510,9 +528,29 @@ void TfmMain::actSendEmailExecute()
 {
     if (!checkListChosen() || !checkTemplateChosen())
         return;
-    const TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
+    TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
     if (FHooks.confirmJobBeforeSend && !FHooks.confirmJobBeforeSend(this, job))
         return;
+    // Every send keeps a journal; a job an earlier run left unfinished may
+    // be resumed in its own, after asking.
+    const QString folder = JournalFolder();
+    job.JournalFingerprint = JobFingerprint(job);
+    if (const std::optional<TEarlierRun> earlier = FindUnfinishedRun(folder, job.JournalFingerprint)) {
+        bool resendUnconfirmed = false;
+        switch (FHooks.askResume(this, ResumeQuestionText(*earlier), resendUnconfirmed)) {
+        case THooks::ResumeAnswer::Cancel:
+            return;
+        case THooks::ResumeAnswer::SendToTheRest:
+            job.JournalFile = earlier->journalPath;
+            job.JournalResume = true;
+            job.JournalResendUnconfirmed = resendUnconfirmed;
+            break;
+        case THooks::ResumeAnswer::SendToEveryone:
+            break;
+        }
+    }
+    if (job.JournalFile.isEmpty())
+        job.JournalFile = NewJournalPath(folder, job, QDateTime::currentDateTime());
     FHooks.openSendWindow(this, FSettings.FEmailSvr, job);
 }
 

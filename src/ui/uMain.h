@@ -51,6 +51,10 @@ public:
         // Modal windows owned by the main window.
         std::function<void(QWidget *parent)> openUpdateCheck;
         std::function<void(QWidget *parent)> openAbout;
+        // The question before a job that an earlier run left unfinished is
+        // sent again. resendUnconfirmed receives the user's tick.
+        enum class ResumeAnswer { SendToTheRest, SendToEveryone, Cancel };
+        std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed)> askResume;
     };
 
     explicit TfmMain(QWidget *parent = nullptr);

@@ -1,8 +1,14 @@
 #include "ui/uSend.h"
 
 #include "core/SendTask.h"
+#include "platform/base/AtomicWrite.h"
+#include "platform/base/Error.h"
 #include "ui/GradientProgressBar.h"
+#include "ui/UiUtil.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,12 +123,22 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     msgLayout->addWidget(lblEmailThrottleMsg);
     pnlMsg->hide();
 
+    lblReport = new QLabel(this);
+    lblReport->setObjectName(QStringLiteral("lblReport"));
+    lblReport->setText(QStringLiteral("<a href=\"open\">Open the report</a>&nbsp;&nbsp;&nbsp;"
+                                      "<a href=\"save\">Save a copy of the report...</a>"));
+    lblReport->setTextFormat(Qt::RichText);
+    lblReport->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(lblReport, &QLabel::linkActivated, this, &TfmSend::lblReportLinkActivated);
+    lblReport->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 4);
     layout->setSpacing(6);
     layout->addWidget(grpProgress);
     layout->addWidget(grpLog, 1);
     layout->addWidget(pnlMsg);
+    layout->addWidget(lblReport);
 
     OmniEventMonitor1 = new TaskEventMonitor(this);
     OmniEventMonitor1->setObjectName(QStringLiteral("OmniEventMonitor1"));
@@ -131,6 +147,8 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     tmrEmailSendingResume = new QTimer(this);
     tmrEmailSendingResume->setObjectName(QStringLiteral("tmrEmailSendingResume"));
     tmrEmailSendingResume->setInterval(countdownTickMs());
+    // A coarse timer may tick early, and a pause cut short lets one e-mail too many through.
+    tmrEmailSendingResume->setTimerType(Qt::PreciseTimer);
     connect(tmrEmailSendingResume, &QTimer::timeout, this, &TfmSend::tmrEmailSendingResumeTimer);
 }
 
@@ -153,6 +171,8 @@ void TfmSend::showEvent(QShowEvent *event)
 void TfmSend::FormShow()
 {
     FTotalEmailSent = 0;
+    // With a limit the task starts no message before this window allows it.
+    FEmailerSetup.AwaitSendRateVerdict = FEmailSvr.SvrThrottling.SvrThrottleSending_Enabled;
     FMailerTaskControl = StartSendEmailTask(*OmniEventMonitor1, FEmailSvr, FEmailerSetup);
 }
 
@@ -212,8 +232,8 @@ void TfmSend::showCounters(const TEmailSendingMSGDATA &data)
     lblTotalErrors->setText(QString::number(data.TotalErrors));
     int pct = 0;
     if (data.TotalEmailAddresses > 0)
-        pct = static_cast<int>(std::trunc((static_cast<double>(data.TotalSent) + data.TotalErrors) * 100.0 /
-                                          data.TotalEmailAddresses));
+        pct = static_cast<int>(std::trunc((static_cast<double>(data.TotalSent) + data.TotalErrors + data.TotalSkipped) *
+                                          100.0 / data.TotalEmailAddresses));
     pbSendProgress->setValue(pct);
     FPctComplete = pct;
 }
@@ -235,6 +255,9 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
     case MSG_SEND_TOTAL:
         lblTotalContacts->setText(QString::number(data.TotalEmailAddresses));
         addLogLine(QStringLiteral(" Sending emails.."));
+        if (data.TotalSkipped > 0)
+            addLogLine(QStringLiteral(" %1 contacts were sent the e-mail by an earlier run and are passed over.")
+                           .arg(data.TotalSkipped));
         break;
     case MSG_SEND_PREPARING:
         setStatus(QStringLiteral("PREPARING"));
@@ -245,7 +268,7 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
     case MSG_SEND_ERROR:
         setStatus(QStringLiteral("ERROR"));
         showCounters(data);
-        addLogText(data.ErrorLogSL);
+        logFailedContact(data);
         break;
     case MSG_SEND_SENT:
         setStatus(QStringLiteral("SENT"));
@@ -259,6 +282,7 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         if (hasRecord)
             addLogText(data.ErrorLogSL);
         addLogLine(QStringLiteral(" Fatal error occured. Processing terminated."));
+        showReportLinks();
         break;
     case MSG_SEND_THROTTLED:
         setStatus(QStringLiteral("THROTTLE"));
@@ -267,10 +291,55 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         break;
     case MSG_SEND_COMPLETE:
         setStatus(QStringLiteral("COMPLETE"));
-        addLogLine(QStringLiteral(" Processing completed successfully."));
+        // Rows passed over as sent before may have been the last ones.
+        if (hasRecord)
+            showCounters(data);
+        addLogLine(CompletionLogText(data, !FEmailerSetup.JournalFile.isEmpty()));
+        showReportLinks();
         break;
     default:
         break;
+    }
+}
+
+void TfmSend::logFailedContact(const TEmailSendingMSGDATA &data)
+{
+    if (data.RowNo <= 0) {
+        addLogText(data.ErrorLogSL);
+        return;
+    }
+    // Notes on the way (a connection opened again) come first, as they come.
+    QStringList notes = data.ErrorLogSL;
+    const QString reason = notes.isEmpty() ? QStringLiteral("The e-mail address is not valid.") : notes.takeLast();
+    addLogText(notes);
+    addLogLine(FailedContactLogText(data, reason));
+}
+
+void TfmSend::showReportLinks()
+{
+    if (!FEmailerSetup.JournalFile.isEmpty() && QFileInfo::exists(FEmailerSetup.JournalFile))
+        lblReport->show();
+}
+
+void TfmSend::lblReportLinkActivated(const QString &link)
+{
+    const QString journal = FEmailerSetup.JournalFile;
+    if (link == QLatin1String("open")) {
+        ShellOpen(journal); // the system's program for CSV files
+        return;
+    }
+    const QString target = AskSaveFile(this, QStringLiteral("Save a copy of the report"),
+                                       QStringLiteral("CSV files|*.csv"), QStringLiteral("csv"));
+    if (target.isEmpty())
+        return;
+    QFile in(journal);
+    try {
+        if (!in.open(QIODevice::ReadOnly))
+            throw TarvoloError(QStringLiteral("The report %1 cannot be read: %2.")
+                                   .arg(QDir::toNativeSeparators(journal), in.errorString()));
+        writeFileAtomically(target, in.readAll());
+    } catch (const TarvoloError &e) {
+        ShowErrorMessage(this, e.message());
     }
 }
 
@@ -284,11 +353,15 @@ void TfmSend::applySendRateLimit()
     if (FTotalEmailSent == 1)
         FTimeEmailSent_First = t;
     FTimeEmailSent_Last = t;
-    if (FTotalEmailSent < throttling.SvrThrottleSending_EmailLimit)
+    // The task waits for the word after each e-mail: go on, or pause.
+    if (FTotalEmailSent < throttling.SvrThrottleSending_EmailLimit) {
+        ResumeSendEmailTask();
         return;
+    }
     const qint64 elapsed = FTimeEmailSent_First.msecsTo(FTimeEmailSent_Last) / 1000;
     if (elapsed > throttling.SvrThrottleSending_IntervalSecs) {
         FTotalEmailSent = 0;
+        ResumeSendEmailTask();
         return;
     }
     PauseSendEmailTask();

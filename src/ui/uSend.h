@@ -50,6 +50,10 @@ private:
     // Error text of the task, as it comes.
     void addLogText(const QStringList &lines);
     void showThrottleMessage();
+    void logFailedContact(const TEmailSendingMSGDATA &data);
+    // The links to the job's journal, once the job has ended.
+    void showReportLinks();
+    void lblReportLinkActivated(const QString &link);
     static QDateTime now();
 
     TEmailSvr FEmailSvr;
@@ -73,4 +77,5 @@ private:
     QPlainTextEdit *mmoStatusLog = nullptr;
     TaskEventMonitor *OmniEventMonitor1 = nullptr;
     QTimer *tmrEmailSendingResume = nullptr;
+    QLabel *lblReport = nullptr;
 };

@@ -29,6 +29,14 @@ QLabel *label(const QString &text, QWidget *parent)
     return l;
 }
 
+TClampSpinBox *spinField(QWidget *parent, const QString &name, int minimum, int maximum)
+{
+    auto *field = new TClampSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(minimum, maximum);
+    return field;
+}
+
 } // namespace
 
 QValidator::State TClampSpinBox::validate(QString &input, int &pos) const
@@ -129,12 +137,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
     pnlSvrThrottle = new QWidget(group);
     pnlSvrThrottle->setObjectName(QStringLiteral("pnlSvrThrottle"));
-    seSvrThrottleEmailLimit = new TClampSpinBox(pnlSvrThrottle);
-    seSvrThrottleEmailLimit->setObjectName(QStringLiteral("seSvrThrottleEmailLimit"));
-    seSvrThrottleEmailLimit->setRange(1, 999999);
-    seSvrThrottleTimeIntvl = new TClampSpinBox(pnlSvrThrottle);
-    seSvrThrottleTimeIntvl->setObjectName(QStringLiteral("seSvrThrottleTimeIntvl"));
-    seSvrThrottleTimeIntvl->setRange(1, 60);
+    seSvrThrottleEmailLimit = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleEmailLimit"), 1, 999999);
+    seSvrThrottleTimeIntvl = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleTimeIntvl"), 1, 60);
     auto *throttleGrid = new QGridLayout(pnlSvrThrottle);
     throttleGrid->setContentsMargins(18, 0, 0, 0);
     throttleGrid->addWidget(label(QStringLiteral("Limit emails sent to a maximum of"), pnlSvrThrottle), 0, 0);
@@ -146,6 +150,23 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     throttleGrid->setColumnStretch(3, 1);
     grid->addWidget(pnlSvrThrottle, row++, 0, 1, 2);
     SetControlsEnabled(pnlSvrThrottle, false);
+
+    // Temporary refusals and lost connections.
+    seSvrRetryTries = spinField(group, QStringLiteral("seSvrRetryTries"), 1, 10);
+    seSvrRetryDelay = spinField(group, QStringLiteral("seSvrRetryDelay"), 1, 3600);
+    seSvrGreetingTimeout = spinField(group, QStringLiteral("seSvrGreetingTimeout"), 5, 300);
+    auto *retryGrid = new QGridLayout;
+    retryGrid->addWidget(label(QStringLiteral("Try a contact up to"), group), 0, 0);
+    retryGrid->addWidget(seSvrRetryTries, 0, 1);
+    retryGrid->addWidget(label(QStringLiteral("times, first again after"), group), 0, 2);
+    retryGrid->addWidget(seSvrRetryDelay, 0, 3);
+    retryGrid->addWidget(label(QStringLiteral("s"), group), 0, 4);
+    retryGrid->addWidget(label(QStringLiteral("Give up on a server silent for"), group), 1, 0, 1, 3, Qt::AlignRight);
+    retryGrid->addWidget(seSvrGreetingTimeout, 1, 3);
+    retryGrid->addWidget(label(QStringLiteral("s"), group), 1, 4);
+    retryGrid->setColumnStretch(5, 1);
+    grid->addItem(new QSpacerItem(0, 6), row++, 0);
+    grid->addLayout(retryGrid, row++, 0, 1, 2);
 
     btTest = new QPushButton(QStringLiteral("Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
@@ -189,6 +210,9 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     // Whole minutes: what is shown is what OK stores.
     const double minutes = double(t.SvrThrottleSending_IntervalSecs) / 60.0;
     seSvrThrottleTimeIntvl->setValue(int(std::clamp(std::round(minutes), 1.0, 60.0)));
+    seSvrRetryTries->setValue(AEmailSvr.SvrRetry_Tries);
+    seSvrRetryDelay->setValue(AEmailSvr.SvrRetry_FirstDelayMs / 1000);
+    seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);
 }
 
 TEmailSvr TfmSetup::GetEmailSvr() const
@@ -204,6 +228,9 @@ TEmailSvr TfmSetup::GetEmailSvr() const
     svr.SvrThrottling.SvrThrottleSending_Enabled = ckgbSvrThrottleSending->isChecked();
     svr.SvrThrottling.SvrThrottleSending_EmailLimit = seSvrThrottleEmailLimit->value();
     svr.SvrThrottling.SvrThrottleSending_IntervalSecs = seSvrThrottleTimeIntvl->value() * 60;
+    svr.SvrRetry_Tries = seSvrRetryTries->value();
+    svr.SvrRetry_FirstDelayMs = seSvrRetryDelay->value() * 1000;
+    svr.SvrGreetingTimeoutMs = seSvrGreetingTimeout->value() * 1000;
     return svr;
 }
 
@@ -212,6 +239,8 @@ void TfmSetup::btOKClick()
     // A typed spin value counts as the field would show it after leaving it.
     seSvrThrottleEmailLimit->interpretText();
     seSvrThrottleTimeIntvl->interpretText();
+    for (TClampSpinBox *field : {seSvrRetryTries, seSvrRetryDelay, seSvrGreetingTimeout})
+        field->interpretText();
     try {
         PortFromText(edtSvrPort->text());
     } catch (const TarvoloError &e) {
@@ -239,6 +268,7 @@ void TfmSetup::btTestClick()
     svr.SvrReplyToEmailAddr = edtSvrBCCEmailAddr->text();
     // The test does not throttle.
     svr.SvrThrottling = TSvrThrottling{false, 0, 0};
+    svr.SvrGreetingTimeoutMs = seSvrGreetingTimeout->value() * 1000;
 
     TfmSMTPTest test(this, svr);
     test.exec();

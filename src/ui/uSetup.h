@@ -68,6 +68,9 @@ private:
     QWidget *pnlSvrThrottle = nullptr;
     TClampSpinBox *seSvrThrottleEmailLimit = nullptr;
     TClampSpinBox *seSvrThrottleTimeIntvl = nullptr;
+    TClampSpinBox *seSvrRetryTries = nullptr;
+    TClampSpinBox *seSvrRetryDelay = nullptr;
+    TClampSpinBox *seSvrGreetingTimeout = nullptr;
     QPushButton *btTest = nullptr;
     QPushButton *btOK = nullptr;
     QPushButton *btCancel = nullptr;

@@ -1,11 +1,16 @@
+#include "core/JobJournal.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
+
+#include <csignal>
 
 namespace {
 
@@ -114,4 +119,97 @@ TEST(SendTaskCli, AJobWithoutASenderAddressIsRefusedAtTheStart)
     EXPECT_TRUE(r.err.contains("--user")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     EXPECT_FALSE(listener.waitForNewConnection(100)) << "nothing may be sent or connected";
+}
+
+TEST(SendTaskCli, AThrottleLetsNoMoreThanNMessagesArriveWithinTheInterval)
+{
+    SmtpTestServer smtp;
+    QStringList args = jobArgs(makeTempSubdir(), 13);
+    // Five e-mails per three seconds.
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--throttle") << QStringLiteral("5/0.05");
+    const ProcessResult r = runCli(args, 60000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 13);
+    for (qsizetype i = 5; i < mail.size(); ++i)
+        EXPECT_GE(mail[i].arrival - mail[i - 5].arrival, 3.0) << "messages " << i - 5 << " to " << i;
+    int sent = 0;
+    for (const QJsonObject &l : jsonLines(r.out)) {
+        const QString msg = l.value(QStringLiteral("msg")).toString();
+        if (msg == QLatin1String("SENT"))
+            ++sent;
+        if (msg == QLatin1String("THROTTLED"))
+            EXPECT_EQ(sent % 5, 0) << "a pause after " << sent << " e-mails";
+    }
+}
+
+TEST(SendTaskCli, AJobKilledMidwayAndResumedMailsEveryContactOnce)
+{
+    SmtpTestServer::Options o;
+    o.extraArgs = {QStringLiteral("--delay-data-ms"), QStringLiteral("40")};
+    SmtpTestServer smtp(o);
+    const QString dir = makeTempSubdir();
+    const QString journal = dir + QStringLiteral("/journal.csv");
+    QStringList args = jobArgs(dir, 40);
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--journal") << journal;
+
+    QProcess first;
+    first.start(cliPath(), args);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitForThread([&] { return smtp.receivedMessages().size() >= 10; }, 60000));
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    const int before = static_cast<int>(smtp.receivedMessages().size());
+    ASSERT_LT(before, 40) << "the job ended before it was killed";
+
+    const ProcessResult resumed = runCli(args + QStringList{QStringLiteral("--resume")}, 60000);
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    const QJsonObject complete = jsonLines(resumed.out).last();
+    EXPECT_EQ(complete.value(QStringLiteral("msg")).toString(), QStringLiteral("COMPLETE"));
+
+    QStringList received;
+    for (const SmtpTestServer::Message &m : smtp.receivedMessages())
+        received << m.rcptTos;
+    EXPECT_EQ(received.removeDuplicates(), 0) << received.join(u' ').toStdString();
+    QStringList unconfirmed;
+    for (const JournalRecord &r : ReadJournal(journal)) {
+        if (r.outcome == JournalOutcome::Unconfirmed)
+            unconfirmed << r.address;
+    }
+    unconfirmed.removeDuplicates();
+    EXPECT_LE(unconfirmed.size(), 1);
+    for (int i = 1; i <= 40; ++i) {
+        const QString a = QStringLiteral("p%1@example.com").arg(i);
+        EXPECT_TRUE(received.contains(a) || unconfirmed.contains(a)) << a.toStdString();
+    }
+    // What the first run had sent was passed over, and said so.
+    const int skipped = complete.value(QStringLiteral("skipped")).toInt();
+    EXPECT_GE(skipped, before - 1);
+    EXPECT_EQ(skipped + complete.value(QStringLiteral("sent")).toInt() +
+                  complete.value(QStringLiteral("unconfirmed")).toInt(),
+              40);
+}
+
+TEST(SendTaskCli, JournalOptionsAreChecked)
+{
+    QStringList args = jobArgs(makeTempSubdir(), 1);
+    args << QStringLiteral("--port") << QStringLiteral("25") << QStringLiteral("--user")
+         << QStringLiteral("me@example.com");
+    const struct {
+        QStringList extra;
+        QByteArray error;
+    } cases[] = {
+        {{QStringLiteral("--resume")}, "--journal"},
+        {{QStringLiteral("--retries"), QStringLiteral("0")}, "--retries"},
+        {{QStringLiteral("--retry-delay"), QStringLiteral("soon")}, "--retry-delay"},
+        {{QStringLiteral("--greeting-timeout"), QStringLiteral("-1")}, "--greeting-timeout"},
+    };
+    for (const auto &c : cases) {
+        const ProcessResult r = runCli(args + c.extra);
+        EXPECT_EQ(r.exitCode, 1) << c.error.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }

@@ -10,6 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QTcpServer>
 #include <QThread>
@@ -343,4 +347,280 @@ TEST_F(SendTaskTest, ASecondJobGetsItsOwnPoolAndTheCommands)
     const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
     ASSERT_EQ(mail.size(), 1);
     EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("b@example.com")});
+}
+
+// ---- the journal, retries and reconnecting ----
+
+namespace {
+
+struct JournalRow {
+    QString row, address, outcome, detail, messageId;
+};
+
+// The journal's records, read back by Python's csv module: what a
+// spreadsheet would make of the file.
+std::vector<JournalRow> journalRows(const QString &path)
+{
+    const ProcessResult r = runPython(QStringLiteral("import csv,sys,json\n"
+                                                     "rows = list(csv.reader(open(sys.argv[1], newline='', "
+                                                     "encoding='utf-8')))\n"
+                                                     "print(json.dumps(rows))\n"),
+                                      {path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).array();
+    std::vector<JournalRow> out;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonArray f = rows[i].toArray();
+        if (i == 0) {
+            EXPECT_EQ(f.size(), 6);
+            EXPECT_EQ(f[0].toString() + u',' + f[5].toString(), QStringLiteral("row,time"));
+            continue;
+        }
+        EXPECT_EQ(f.size(), 6);
+        out.push_back({f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString()});
+    }
+    return out;
+}
+
+// Retries a tenth of a second apart, so a test need not wait a minute.
+TEmailerSetup journalJob(const QByteArray &csv, int tries = 3)
+{
+    TEmailerSetup j = csvJob(csv);
+    j.JournalFile = makeTempSubdir() + QStringLiteral("/journal.csv");
+    j.SvrRetry_Tries = tries;
+    j.SvrRetry_FirstDelayMs = 100;
+    return j;
+}
+
+} // namespace
+
+TEST_F(SendTaskTest, TheJournalHoldsOneRecordPerContactWithItsOutcome)
+{
+    SmtpTestServer::Options o;
+    o.reject = {QStringLiteral("bert@example.com")};
+    SmtpTestServer smtp(o);
+    const TEmailerSetup j = journalJob("Name,Email\n"
+                                       "Anna,anna@example.com\n"
+                                       "Bert,bert@example.com\n"
+                                       "Carl,carl@example.com\n");
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    expectCounters(got.back(), 4, 2, 2);
+    // Each message says whose it is.
+    EXPECT_EQ(got[2].data.RowNo, 1);
+    EXPECT_EQ(got[9].data.RowNo, 3);
+    EXPECT_EQ(got[9].data.EmailAddr, QStringLiteral("bert@example.com"));
+
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 4u);
+    const QStringList expected{QStringLiteral("1,Email,invalid"), QStringLiteral("2,anna@example.com,sent"),
+                               QStringLiteral("3,bert@example.com,refused"), QStringLiteral("4,carl@example.com,sent")};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].row + u',' + rows[i].address + u',' + rows[i].outcome, expected[int(i)]);
+    EXPECT_TRUE(rows[2].detail.startsWith(QStringLiteral("RCPT TO refused: 550"))) << rows[2].detail.toStdString();
+    EXPECT_TRUE(rows[1].detail.startsWith(QStringLiteral("250 "))) << rows[1].detail.toStdString();
+    // The Message-IDs are those of the mail the server took.
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 2);
+    EXPECT_FALSE(rows[1].messageId.isEmpty());
+    EXPECT_TRUE(mail[0].data.contains("Message-ID: <" + rows[1].messageId.toUtf8() + '>'));
+    EXPECT_TRUE(mail[1].data.contains("Message-ID: <" + rows[3].messageId.toUtf8() + '>'));
+}
+
+TEST_F(SendTaskTest, ATemporaryRefusalIsTriedAgainLaterWhileTheOthersGoOn)
+{
+    SmtpTestServer::Options o;
+    o.tempfailOnce = {QStringLiteral("p1@example.com")};
+    SmtpTestServer smtp(o);
+    const TEmailerSetup j = journalJob(contactRows(3));
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, ERROR, PREP, SENDING, SENT, PREP, SENDING,
+                                              SENT, PREP, SENDING, SENT, COMPLETE}));
+    ASSERT_EQ(got.size(), 15u);
+    // The first try is no error of the job's; only the last try counts.
+    expectCounters(got[4], 3, 0, 0);
+    EXPECT_TRUE(got[4].data.ErrorLogSL.join(u' ').contains(QStringLiteral("451"))) << got[4].data.ErrorLogSL.join(u' ').toStdString();
+    EXPECT_EQ(got[11].data.RowNo, 1);
+    expectCounters(got.back(), 3, 3, 0);
+    QStringList order;
+    for (const SmtpTestServer::Message &m : smtp.receivedMessages())
+        order << m.rcptTos;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("p2@example.com"), QStringLiteral("p3@example.com"),
+                                  QStringLiteral("p1@example.com")}));
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].row + u',' + rows[2].outcome, QStringLiteral("1,sent"));
+}
+
+TEST_F(SendTaskTest, TheLastTryOfATemporaryRefusalIsFinal)
+{
+    SmtpTestServer::Options o;
+    o.tempfailOnce = {QStringLiteral("p1@example.com")};
+    SmtpTestServer smtp(o);
+    const TEmailerSetup j = journalJob(contactRows(2), 1);
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    expectCounters(got.back(), 2, 1, 1);
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].outcome, QStringLiteral("failed"));
+    EXPECT_TRUE(rows[0].detail.contains(QStringLiteral("451")));
+}
+
+TEST_F(SendTaskTest, AMessageLostAfterItsFinalDotIsUnconfirmed)
+{
+    SmtpTestServer::Options o;
+    o.vanishAfterDot = {QStringLiteral("p2@example.com")};
+    SmtpTestServer smtp(o);
+    const TEmailerSetup j = journalJob(contactRows(3));
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    ASSERT_TRUE(got.back().hasRecord);
+    expectCounters(got.back(), 3, 2, 1);
+    EXPECT_EQ(got.back().data.TotalUnconfirmed, 1);
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].address + u',' + rows[1].outcome, QStringLiteral("p2@example.com,unconfirmed"));
+    EXPECT_EQ(rows[2].outcome, QStringLiteral("sent"));
+    EXPECT_TRUE(readFile(j.JournalFile + QStringLiteral(".pending")).trimmed().isEmpty());
+}
+
+TEST_F(SendTaskTest, AJournalThatCannotBeWrittenStopsTheJobBeforeTheFirstMail)
+{
+    SmtpTestServer smtp;
+    TEmailerSetup j = journalJob(contactRows(2));
+    writeFile(j.JournalFile, "x"); // the journal's folder would be a file
+    j.JournalFile += QStringLiteral("/journal.csv");
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, STALLED}));
+    ASSERT_TRUE(got[1].hasRecord);
+    EXPECT_TRUE(got[1].data.ErrorLogSL.join(u' ').contains(QStringLiteral("journal.csv")));
+    EXPECT_EQ(smtp.receivedMessages().size(), 0);
+}
+
+TEST_F(SendTaskTest, AServerThatNeverGreetsAgainStallsTheJobWithinTheGreetingWait)
+{
+    SmtpTestServer::Options o;
+    o.dropAfter = 1;
+    o.muteAfterDrop = true;
+    SmtpTestServer smtp(o);
+    TEmailSvr svr = localServer(smtp.port());
+    svr.SvrGreetingTimeoutMs = 500;
+    TEmailerSetup j = journalJob(contactRows(20), 2);
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<Got> got = runJob(svr, j);
+    // Two tries of half a second and a tenth between, not five minutes per row.
+    EXPECT_LT(timer.elapsed(), 20000);
+    // The row that finds the connection closed fails as before, unless the
+    // close was seen before it began; the next one cannot connect.
+    const std::vector<quint16> noticedLate{INIT, TOTAL, PREP, SENDING, SENT, PREP, SENDING, ERROR, PREP, STALLED};
+    const std::vector<quint16> noticedEarly{INIT, TOTAL, PREP, SENDING, SENT, PREP, STALLED};
+    EXPECT_TRUE(ids(got) == noticedLate || ids(got) == noticedEarly);
+    ASSERT_TRUE(got.back().hasRecord);
+    const QString log = got.back().data.ErrorLogSL.join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("waiting for the greeting"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Trying to connect again"))) << log.toStdString();
+    EXPECT_EQ(smtp.receivedMessages().size(), 1);
+    EXPECT_EQ(journalRows(j.JournalFile).size(), std::size_t(1 + got.back().data.TotalErrors));
+}
+
+TEST_F(SendTaskTest, StopEndsAWaitToConnectAgainAtOnce)
+{
+    SmtpTestServer::Options o;
+    o.dropAfter = 1;
+    o.muteAfterDrop = true;
+    SmtpTestServer smtp(o);
+    TEmailSvr svr = localServer(smtp.port());
+    svr.SvrGreetingTimeoutMs = 300;
+    TEmailerSetup j = journalJob(contactRows(3));
+    j.SvrRetry_FirstDelayMs = 600000;
+    QElapsedTimer sinceStop;
+    const std::vector<Got> got = runJob(svr, j, [&](const Got &g, const TaskControl &task) {
+        if (g.id == PREP && g.data.RowNo >= 2 && !sinceStop.isValid()) {
+            // Long enough for the greeting wait to end and the ten minutes to begin.
+            QThread::msleep(1500);
+            sinceStop.start();
+            StopSendEmailTask(task);
+        }
+    });
+    EXPECT_LT(sinceStop.elapsed(), 10000);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().id, COMPLETE);
+    EXPECT_EQ(got.back().data.TotalSent, 1);
+    EXPECT_LE(got.back().data.TotalErrors, 1); // the row that found the connection closed, if any
+    EXPECT_EQ(smtp.receivedMessages().size(), 1);
+}
+
+TEST(SendTaskText, TheLastLineIsASuccessOnlyWhenEveryContactWasSent)
+{
+    const struct {
+        int total, sent, errors, skipped, unconfirmed;
+        bool report;
+        QString text;
+    } cases[] = {
+        {3, 3, 0, 0, 0, true, QStringLiteral(" Processing completed successfully.")},
+        {3, 1, 0, 2, 0, true, QStringLiteral(" Processing completed successfully.")},
+        {0, 0, 0, 0, 0, false, QStringLiteral(" Processing completed successfully.")},
+        {3, 0, 3, 0, 0, false, QStringLiteral(" Processing completed with errors: 3 of 3 contacts failed; the log lists them.")},
+        {4, 2, 2, 0, 1, true,
+         QStringLiteral(" Processing completed with errors: 2 of 4 contacts failed (1 may have been sent); the report lists "
+                        "them.")},
+        {5, 2, 0, 0, 0, true, QStringLiteral(" Processing stopped: 3 of 5 contacts were not processed.")},
+        {5, 2, 1, 0, 0, true,
+         QStringLiteral(" Processing stopped: 2 of 5 contacts were not processed, and 1 of 5 contacts failed; the report "
+                        "lists them.")},
+    };
+    for (const auto &c : cases) {
+        TEmailSendingMSGDATA d;
+        d.TotalEmailAddresses = c.total;
+        d.TotalSent = c.sent;
+        d.TotalErrors = c.errors;
+        d.TotalSkipped = c.skipped;
+        d.TotalUnconfirmed = c.unconfirmed;
+        EXPECT_EQ(CompletionLogText(d, c.report), c.text);
+    }
+}
+
+TEST_F(SendTaskTest, AResumedJobPassesOverWhatTheJournalSettled)
+{
+    SmtpTestServer smtp;
+    TEmailerSetup j = journalJob(contactRows(3));
+    j.JournalResume = true;
+    j.JournalFingerprint = QStringLiteral("f1");
+    writeFile(j.JournalFile, "row,address,outcome,detail,message_id,time\r\n"
+                             "1,P1@Example.com,sent,250 ok,1@x,2026-03-01T10:00:00+01:00\r\n"
+                             "2,p2@example.com,unconfirmed,lost,2@x,2026-03-01T10:00:01+01:00\r\n");
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, COMPLETE}));
+    ASSERT_TRUE(got[1].hasRecord);
+    EXPECT_EQ(got[1].data.TotalSkipped, 1);
+    EXPECT_EQ(got[1].data.TotalUnconfirmed, 1);
+    expectCounters(got.back(), 3, 1, 1);
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("p3@example.com")});
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].row + u',' + rows[2].outcome, QStringLiteral("1,skipped"));
+    EXPECT_EQ(rows[3].row + u',' + rows[3].outcome, QStringLiteral("2,unconfirmed"));
+    EXPECT_EQ(rows[4].row + u',' + rows[4].outcome, QStringLiteral("3,sent"));
+    // Still undecided: the next send of the job offers to resume it.
+    const QJsonObject info = QJsonDocument::fromJson(readFile(j.JournalFile + QStringLiteral(".job"))).object();
+    EXPECT_EQ(info.value(QStringLiteral("fingerprint")).toString(), QStringLiteral("f1"));
+    EXPECT_EQ(info.value(QStringLiteral("total")).toInt(), 3);
+    EXPECT_FALSE(info.value(QStringLiteral("finished")).toBool());
+
+    // Sent again to the unconfirmed contact when asked: now every contact is decided.
+    j.JournalResendUnconfirmed = true;
+    expectCounters(runJob(localServer(smtp.port()), j).back(), 3, 1, 0);
+    EXPECT_EQ(smtp.receivedMessages().size(), 2);
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile(j.JournalFile + QStringLiteral(".job")))
+                    .object()
+                    .value(QStringLiteral("finished"))
+                    .toBool());
+
+    // A list that lost its address column is not taken for a list of new contacts.
+    writeFile(j.ListDataFile, "P1\nP2\nP3\n");
+    const std::vector<Got> lost = runJob(localServer(smtp.port()), j);
+    ASSERT_EQ(ids(lost), (std::vector<quint16>{INIT, STALLED}));
+    EXPECT_TRUE(lost[1].data.ErrorLogSL.join(u' ').contains(QStringLiteral("column COL_2")));
+    EXPECT_EQ(smtp.receivedMessages().size(), 2);
 }

@@ -23,6 +23,9 @@ TSettings sampleSettings()
     s.FEmailSvr.SvrSenderName = QStringLiteral("Me, Myself");
     s.FEmailSvr.SvrReplyToEmailAddr = QStringLiteral("reply@example.org");
     s.FEmailSvr.SvrThrottling = {true, 7, 120};
+    s.FEmailSvr.SvrRetry_Tries = 5;
+    s.FEmailSvr.SvrRetry_FirstDelayMs = 90000;
+    s.FEmailSvr.SvrGreetingTimeoutMs = 20000;
     s.FLastUsed.FListDataFile = QStringLiteral("/data/list.csv");
     s.FLastUsed.FListEmailColName = QStringLiteral("COL_3");
     s.FLastUsed.FEmailTemplateFile = QStringLiteral("/data/t.html");
@@ -52,6 +55,9 @@ void expectSame(const TSettings &a, const TSettings &b)
               b.FEmailSvr.SvrThrottling.SvrThrottleSending_EmailLimit);
     EXPECT_EQ(a.FEmailSvr.SvrThrottling.SvrThrottleSending_IntervalSecs,
               b.FEmailSvr.SvrThrottling.SvrThrottleSending_IntervalSecs);
+    EXPECT_EQ(a.FEmailSvr.SvrRetry_Tries, b.FEmailSvr.SvrRetry_Tries);
+    EXPECT_EQ(a.FEmailSvr.SvrRetry_FirstDelayMs, b.FEmailSvr.SvrRetry_FirstDelayMs);
+    EXPECT_EQ(a.FEmailSvr.SvrGreetingTimeoutMs, b.FEmailSvr.SvrGreetingTimeoutMs);
     const TLastUsed &x = a.FLastUsed, &y = b.FLastUsed;
     EXPECT_EQ(x.FListDataFile, y.FListDataFile);
     EXPECT_EQ(x.FListEmailColName, y.FListEmailColName);
@@ -98,6 +104,8 @@ TEST(Settings, SavedSettingsReadBackInAFreshProcess)
         QSettings raw(file, QSettings::IniFormat);
         EXPECT_EQ(raw.value("EmailSvr_SvrUseSSL").toString(), "TRUE");
         EXPECT_EQ(raw.value("EmailSvr_SvrThrottleSending_IntervalSecs").toString(), "120");
+        EXPECT_EQ(raw.value("EmailSvr_SvrRetry_FirstDelaySecs").toString(), "90");
+        EXPECT_EQ(raw.value("EmailSvr_SvrGreetingTimeoutSecs").toString(), "20");
         raw.beginGroup("LastUsed_EmailAttachments");
         EXPECT_EQ(raw.childKeys(), (QStringList{"Count", "File0", "File1"}));
     }

@@ -46,6 +46,12 @@ SmtpTestServer::SmtpTestServer(const Options &o)
         args << QStringLiteral("--refuse-ehlo");
     if (o.noPipelining)
         args << QStringLiteral("--no-pipelining");
+    for (const QString &r : o.tempfailOnce)
+        args << QStringLiteral("--tempfail-once") << r;
+    for (const QString &r : o.vanishAfterDot)
+        args << QStringLiteral("--vanish-after-dot") << r;
+    if (o.muteAfterDrop)
+        args << QStringLiteral("--mute-after-drop");
     args << o.extraArgs;
 
     m_process = std::make_unique<QProcess>();
@@ -96,6 +102,7 @@ QList<SmtpTestServer::Message> SmtpTestServer::receivedMessages() const
         m.authUser = meta.value(QStringLiteral("auth_user")).toString();
         m.tls = meta.value(QStringLiteral("tls")).toBool();
         m.helo = meta.value(QStringLiteral("helo")).toString();
+        m.arrival = meta.value(QStringLiteral("arrival")).toDouble();
         m.data = readFile(base + QStringLiteral(".eml"));
         list << m;
     }

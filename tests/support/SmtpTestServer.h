@@ -28,6 +28,9 @@ public:
         QString dropAt;          // close when this command arrives ("MAIL", "DATA", ...)
         bool refuseEhlo = false; // 502 to EHLO, so HELO must follow
         bool noPipelining = false;
+        QStringList tempfailOnce;   // recipients refused with 451 the first time
+        QStringList vanishAfterDot; // recipients whose final dot gets no reply: the connection just closes
+        bool muteAfterDrop = false; // after a dropAfter close, new connections are never greeted
         QStringList extraArgs;
     };
 
@@ -39,6 +42,7 @@ public:
         bool tls = false;
         QString helo;
         QByteArray data; // as received, dot-stuffing removed
+        double arrival = 0; // when the server took it, seconds since the epoch
     };
 
     SmtpTestServer();

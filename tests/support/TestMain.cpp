@@ -25,10 +25,12 @@ int main(int argc, char **argv)
     QDir().mkpath(QString::fromUtf8(processDir + "/tmp"));
     QDir().mkpath(QString::fromUtf8(processDir + "/config"));
     QDir().mkpath(QString::fromUtf8(processDir + "/runtime"));
+    QDir().mkpath(QString::fromUtf8(processDir + "/data"));
     QFile::setPermissions(QString::fromUtf8(processDir + "/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("TMPDIR", processDir + "/tmp");
     qputenv("XDG_CONFIG_HOME", processDir + "/config");
     qputenv("XDG_RUNTIME_DIR", processDir + "/runtime");
+    qputenv("XDG_DATA_HOME", processDir + "/data"); // the send journals
 
     int rc;
     {

@@ -41,6 +41,13 @@ def parse_args():
     p.add_argument("--drop-at", help="close the connection when this command arrives (MAIL, RCPT, DATA, ...)")
     p.add_argument("--refuse-ehlo", action="store_true", help="answer EHLO with 502 so the client must use HELO")
     p.add_argument("--no-pipelining", action="store_true", help="do not offer PIPELINING")
+    p.add_argument("--tempfail-once", action="append", default=[],
+                   help="a recipient refused with 451 the first time it is given")
+    p.add_argument("--vanish-after-dot", action="append", default=[],
+                   help="a recipient whose message is taken in and then lost: the connection closes after the "
+                        "final dot without a reply (nothing is saved)")
+    p.add_argument("--mute-after-drop", action="store_true",
+                   help="once a connection was closed by --drop-after, accept new connections but never greet")
     p.add_argument("--outdir", help="folder for received messages")
     p.add_argument("--delay-data-ms", type=int, default=0,
                    help="wait this long before accepting each message, so a client's owner can keep up")
@@ -59,6 +66,8 @@ class Handler:
         self.opts = opts
         self.count = 0
         self.lock = threading.Lock()
+        self.tempfailed = set()
+        self.muted = False
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         if self.opts.refuse_ehlo:
@@ -69,6 +78,10 @@ class Handler:
         return responses
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        key = address.lower()
+        if key in (r.lower() for r in self.opts.tempfail_once) and key not in self.tempfailed:
+            self.tempfailed.add(key)
+            return f"451 4.3.0 <{address}>: Temporary failure, try again later"
         if address.lower() in (r.lower() for r in self.opts.reject):
             return f"550 5.1.1 <{address}>: Recipient address rejected: User unknown"
         envelope.rcpt_tos.append(address)
@@ -78,6 +91,11 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         if self.opts.delay_data_ms:
             await asyncio.sleep(self.opts.delay_data_ms / 1000)
+        vanish = {r.lower() for r in self.opts.vanish_after_dot}
+        if any(r.lower() in vanish for r in envelope.rcpt_tos):
+            server.transport.close()
+            await asyncio.sleep(3600)  # no reply ever goes out
+        arrival = time.time()
         with self.lock:
             self.count += 1
             number = self.count
@@ -92,6 +110,7 @@ class Handler:
                 "auth_user": session.auth_data.login.decode() if session.authenticated else None,
                 "tls": server.transport.get_extra_info("ssl_object") is not None,
                 "helo": session.host_name,
+                "arrival": arrival,
             }
             with open(base + ".json", "w") as f:
                 json.dump(meta, f)
@@ -100,6 +119,8 @@ class Handler:
         server.accepted_here = getattr(server, "accepted_here", 0) + 1
         if self.opts.drop_after and server.accepted_here >= self.opts.drop_after:
             asyncio.get_event_loop().call_soon(server.transport.close)
+            if self.opts.mute_after_drop:
+                self.muted = True
         return "250 2.0.0 Ok: queued as %04d" % number
 
 
@@ -117,6 +138,12 @@ class TestSMTP(SMTP):
 
             if original is not None:
                 self._smtp_methods[command] = drop
+
+    async def _handle_client(self):
+        if self.event_handler.muted:
+            await asyncio.sleep(3600)  # connected, never greeted
+            return
+        await super()._handle_client()
 
 
 class TestController(Controller):

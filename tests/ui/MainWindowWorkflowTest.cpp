@@ -2,6 +2,7 @@
 #include "ui/uMainControls.h"
 #include "ui/uSearchEditPanel.h"
 
+#include "core/JobJournal.h"
 #include "core/Settings.h"
 #include "platform/settings/AppSettingsStorage.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,4 +413,82 @@ TEST(TfmMainWorkflow, ClosingGoesOnWhenTheSettingsCannotBeWritten)
     EXPECT_FALSE(h.w.isVisible());
     ASSERT_EQ(h.errors.size(), 1);
     EXPECT_TRUE(h.errors[0].contains(QStringLiteral("Tarvolo Home Edition"))) << h.errors[0].toStdString();
+}
+
+TEST(TfmMainWorkflow, AnUnfinishedEarlierRunOfTheSameJobIsOfferedForResuming)
+{
+    Harness h;
+    QStringList questions;
+    QList<TfmMain::THooks::ResumeAnswer> answers;
+    bool tick = false;
+    h.w.Hooks().askResume = [&](QWidget *, const QString &question, bool &resendUnconfirmed) {
+        questions << question;
+        resendUnconfirmed = tick;
+        return answers.takeFirst();
+    };
+    const QString dir = makeTempSubdir(QStringLiteral("resume"));
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Hi</p>");
+    h.browse("deSelectMailingList", {writeList(QStringLiteral("members.csv"), "a@b.org\nc@d.org\ne@f.org\n")});
+    h.type("deSelectEmailTemplate", dir + QStringLiteral("/t.html"));
+    h.get<QLineEdit>("edtEmailMsgSubject")->setText(QStringLiteral("News"));
+
+    // The first send: a new journal in the journal folder, nothing asked.
+    h.send();
+    ASSERT_EQ(h.jobs.size(), 1);
+    const TEmailerSetup first = h.jobs[0];
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(first.JournalFile.startsWith(JournalFolder() + u'/')) << first.JournalFile.toStdString();
+    EXPECT_TRUE(first.JournalFile.endsWith(QStringLiteral(" members.csv.csv")));
+    EXPECT_FALSE(first.JournalResume);
+    EXPECT_FALSE(first.JournalFingerprint.isEmpty());
+
+    // That run stopped after one contact was sent and one went unconfirmed.
+    QDir().mkpath(JournalFolder());
+    writeFile(first.JournalFile, "row,address,outcome,detail,message_id,time\r\n"
+                                 "1,a@b.org,sent,250 ok,1@x,2026-03-01T10:00:00+01:00\r\n"
+                                 "2,c@d.org,unconfirmed,lost,2@x,2026-03-01T10:00:01+01:00\r\n");
+    const QDateTime started(QDate(2026, 3, 1), QTime(10, 0));
+    WriteJournalJobInfo(first.JournalFile, {first.JournalFingerprint, first.ListDataFile, started, 3, false});
+
+    answers = {TfmMain::THooks::ResumeAnswer::Cancel, TfmMain::THooks::ResumeAnswer::SendToTheRest,
+               TfmMain::THooks::ResumeAnswer::SendToEveryone};
+    h.send(); // cancelled: no send window
+    EXPECT_EQ(h.jobs.size(), 1);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("1 of 3 contacts"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QLocale().toString(started, QLocale::ShortFormat)));
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("\nc@d.org"))) << questions[0].toStdString();
+
+    tick = true;
+    h.send();
+    ASSERT_EQ(h.jobs.size(), 2);
+    EXPECT_EQ(h.jobs[1].JournalFile, first.JournalFile);
+    EXPECT_TRUE(h.jobs[1].JournalResume);
+    EXPECT_TRUE(h.jobs[1].JournalResendUnconfirmed);
+
+    h.send(); // everyone again: a journal of its own
+    ASSERT_EQ(h.jobs.size(), 3);
+    EXPECT_NE(h.jobs[2].JournalFile, first.JournalFile);
+    EXPECT_FALSE(h.jobs[2].JournalResume);
+
+    // Another subject is another job.
+    h.get<QLineEdit>("edtEmailMsgSubject")->setText(QStringLiteral("Other news"));
+    h.send();
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_FALSE(h.jobs.last().JournalResume);
+    h.get<QLineEdit>("edtEmailMsgSubject")->setText(QStringLiteral("News"));
+
+    // A journal edited into nonsense is refused with its name and line.
+    writeFile(first.JournalFile, "row,address,outcome,detail,message_id,time\r\n1,a@b.org,maybe,,,\r\n");
+    const qsizetype jobsBefore = h.jobs.size();
+    h.send();
+    EXPECT_EQ(h.jobs.size(), jobsBefore);
+    ASSERT_EQ(h.errors.size(), 1);
+    EXPECT_TRUE(h.errors[0].contains(first.JournalFile + QStringLiteral(", line 2"))) << h.errors[0].toStdString();
+
+    // A run that decided every contact is not offered again.
+    WriteJournalJobInfo(first.JournalFile, {first.JournalFingerprint, first.ListDataFile, started, 3, true});
+    h.send();
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_EQ(h.jobs.size(), jobsBefore + 1);
 }

@@ -4,6 +4,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
+#include "ui/UiUtil.h"
 #include "ui/uSend.h"
 
 #include <gtest/gtest.h>
@@ -116,21 +117,55 @@ TEST_F(SendWindowTest, AJobShowsItsCountersBarStatusAndLog)
     EXPECT_EQ(v.errors->text(), QStringLiteral("2"));
     EXPECT_EQ(v.bar->value(), 100);
     const QStringList log = v.logLines();
-    ASSERT_EQ(log.size(), 4) << log.join(u'\n').toStdString();
+    ASSERT_EQ(log.size(), 5) << log.join(u'\n').toStdString();
     EXPECT_EQ(log[0], stamped(QStringLiteral(" Initializing..")));
     EXPECT_EQ(log[1], stamped(QStringLiteral(" Sending emails..")));
-    // The task's own error text comes without a time stamp; the invalid
-    // address has none.
-    EXPECT_TRUE(log[2].startsWith(QStringLiteral("Error: An error occured when sending email. "))) << log[2].toStdString();
-    EXPECT_TRUE(log[2].contains(QStringLiteral("550"))) << log[2].toStdString();
-    EXPECT_EQ(log[3], stamped(QStringLiteral(" Processing completed successfully.")));
+    // Each failed contact: its row, its address and why.
+    EXPECT_EQ(log[2], stamped(QStringLiteral(" Row 4, not an address: The e-mail address is not valid.")));
+    EXPECT_TRUE(log[3].startsWith(
+        stamped(QStringLiteral(" Row 5, p4@example.com: Error: An error occured when sending email. RCPT TO refused: 550"))))
+        << log[3].toStdString();
+    // Not a success when contacts failed.
+    EXPECT_EQ(log[4], stamped(QStringLiteral(" Processing completed with errors: 2 of 5 contacts failed; the log lists them.")));
     EXPECT_EQ(smtp.receivedMessages().size(), 3);
+    // Without a journal there is no report to link to.
+    EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("lblReport"))->isHidden());
 
     // A finished job closes without a cancel line, and the task ends.
     w.close();
-    EXPECT_EQ(v.logLines().size(), 4);
+    EXPECT_EQ(v.logLines().size(), 5);
     EXPECT_EQ(v.status->text(), QStringLiteral("COMPLETE"));
     EXPECT_TRUE(waitUntil([&] { return ended; }, kJobMs));
+}
+
+TEST_F(SendWindowTest, AJobWithAJournalLinksToItsReportOnceItHasEnded)
+{
+    SmtpTestServer smtp;
+    TEmailerSetup job = csvJob(contactRows(2));
+    const QString dir = makeTempSubdir();
+    job.JournalFile = dir + QStringLiteral("/journal.csv");
+    QStringList opened;
+    UiHooks::setShellOpenHook([&](const QString &target) { opened << target; });
+    UiHooks::setSaveFileHook([&](QWidget *, const QString &, const QString &filter, const QString &) {
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.csv")));
+        return dir + QStringLiteral("/copy.csv");
+    });
+    TfmSend w(nullptr, localServer(smtp.port()), job);
+    View v(w);
+    auto *links = w.findChild<QLabel *>(QStringLiteral("lblReport"));
+    ASSERT_NE(links, nullptr);
+    w.show();
+    EXPECT_TRUE(links->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }, kJobMs));
+    EXPECT_EQ(v.logLines().constLast(), stamped(QStringLiteral(" Processing completed successfully.")));
+    EXPECT_TRUE(links->isVisible());
+    emit links->linkActivated(QStringLiteral("open"));
+    EXPECT_EQ(opened, QStringList{job.JournalFile});
+    emit links->linkActivated(QStringLiteral("save"));
+    EXPECT_EQ(readFile(dir + QStringLiteral("/copy.csv")), readFile(job.JournalFile));
+    EXPECT_EQ(readFile(job.JournalFile).count("sent"), 2);
+    UiHooks::setShellOpenHook({});
+    UiHooks::setSaveFileHook({});
 }
 
 TEST_F(SendWindowTest, AConnectionOpenedAgainIsLogged)
@@ -179,6 +214,8 @@ TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
         QString status;
         QString logLine; // empty: no line
     };
+    TEmailSendingMSGDATA done = d;
+    done.TotalSent = 3;
     TEmailSendingMSGDATA withText = d;
     withText.ErrorLogSL = QStringList{QStringLiteral("first\nsecond")};
     const std::vector<Step> steps{
@@ -193,13 +230,16 @@ TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
         {TaskMessage{1234, {}}, QStringLiteral("ERROR"), {}},
         {TaskMessage{MSG_SEND_STALLED, {}}, QStringLiteral("STALLED"),
          stamped(QStringLiteral(" Fatal error occured. Processing terminated."))},
-        {msg(MSG_SEND_COMPLETE, d), QStringLiteral("COMPLETE"), stamped(QStringLiteral(" Processing completed successfully."))},
+        {msg(MSG_SEND_COMPLETE, done), QStringLiteral("COMPLETE"), stamped(QStringLiteral(" Processing completed successfully."))},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.message.id);
         const int linesBefore = v.log->blockCount();
         w.OmniEventMonitor1TaskMessage(TaskControl(), s.message);
         EXPECT_EQ(v.status->text(), s.status);
+        // 1 of 3 is 33 percent, cut.
+        if (s.message.id == MSG_SEND_SENT)
+            EXPECT_EQ(v.bar->value(), 33);
         if (s.logLine.isEmpty()) {
             EXPECT_EQ(v.log->blockCount(), linesBefore);
         } else {
@@ -207,19 +247,24 @@ TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
         }
     }
     EXPECT_EQ(v.contacts->text(), QStringLiteral("3"));
+    // A resumed job says what it passes over.
+    TEmailSendingMSGDATA resumed = d;
+    resumed.TotalSkipped = 2;
+    w.OmniEventMonitor1TaskMessage(TaskControl(), msg(MSG_SEND_TOTAL, resumed));
+    EXPECT_EQ(v.logLines().constLast(),
+              stamped(QStringLiteral(" 2 contacts were sent the e-mail by an earlier run and are passed over.")));
     // The ERROR message's text, one log line per line; the stalled message
     // without a record added only its own line.
     const QStringList log = v.logLines();
     EXPECT_EQ(log.mid(3, 3), (QStringList{QStringLiteral("first"), QStringLiteral("second"),
                                           stamped(QStringLiteral(" Fatal error occured. Processing terminated."))}));
-    // 1 of 3 is 33 percent, cut.
-    EXPECT_EQ(v.bar->value(), 33);
+    // COMPLETE shows its counters too.
+    EXPECT_EQ(v.bar->value(), 100);
 }
 
-// The task may have sent a row or two more before it takes a pause command
-// (a message under way is finished first), so the task's side is checked by
-// what must hold whatever it had under way: once it says it paused, it starts
-// no row until the countdown has resumed it.
+// The task waits for the window's word after each e-mail, so it pauses right
+// after the limit's last e-mail and starts no row until the countdown has
+// resumed it.
 TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
 {
     SmtpTestServer smtp(slowServer());
@@ -246,6 +291,7 @@ TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
         }
         if (m.id == MSG_SEND_THROTTLED) {
             ++throttledMsgs;
+            EXPECT_EQ(sent % 2, 0) << "paused after " << sent << " e-mails";
             EXPECT_EQ(v.status->text(), QStringLiteral("THROTTLE"));
             pausedByTask = v.timer->isActive();
         }

@@ -27,6 +27,9 @@ TEmailSvr sampleServer()
     svr.SvrSenderName = QStringLiteral("Me Myself");
     svr.SvrReplyToEmailAddr = QStringLiteral("reply@example.com");
     svr.SvrThrottling = TSvrThrottling{true, 50, 900};
+    svr.SvrRetry_Tries = 4;
+    svr.SvrRetry_FirstDelayMs = 30000;
+    svr.SvrGreetingTimeoutMs = 45000;
     return svr;
 }
 
@@ -54,6 +57,9 @@ TEST(TfmSetup, FillsFromAndReturnsTheServerRecord)
     EXPECT_TRUE(child<QCheckBox>(dlg, "ckgbSvrThrottleSending")->isChecked());
     EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleEmailLimit")->value(), 50);
     EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleTimeIntvl")->value(), 15);
+    EXPECT_EQ(child<QSpinBox>(dlg, "seSvrRetryTries")->value(), 4);
+    EXPECT_EQ(child<QSpinBox>(dlg, "seSvrRetryDelay")->value(), 30);
+    EXPECT_EQ(child<QSpinBox>(dlg, "seSvrGreetingTimeout")->value(), 45);
 
     const TEmailSvr back = dlg.GetEmailSvr();
     const TEmailSvr want = sampleServer();
@@ -67,6 +73,9 @@ TEST(TfmSetup, FillsFromAndReturnsTheServerRecord)
     EXPECT_TRUE(back.SvrThrottling.SvrThrottleSending_Enabled);
     EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_EmailLimit, 50);
     EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_IntervalSecs, 900);
+    EXPECT_EQ(back.SvrRetry_Tries, 4);
+    EXPECT_EQ(back.SvrRetry_FirstDelayMs, 30000);
+    EXPECT_EQ(back.SvrGreetingTimeoutMs, 45000);
 }
 
 TEST(TfmSetup, StoredThrottleValuesAreBroughtIntoRange)

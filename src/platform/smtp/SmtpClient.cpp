@@ -82,6 +82,7 @@ void SmtpClient::connectToHost()
     closeSocket();
     setState(State::Stopped);
     m_refusal.reset();
+    m_greetingDeadline = QDeadlineTimer(limited(m_settings.greetingTimeoutMs));
     openSocket();
     setState(State::Greeting);
     runUntilReady();
@@ -158,6 +159,7 @@ void SmtpClient::send(const QString &from, const QStringList &recipients, const 
     m_rcptReplies = 0;
     m_dataSent = false;
     m_refusal.reset();
+    m_acceptReply.clear();
     m_pipelining = hasExtension("PIPELINING");
     struct Release {
         const QByteArray *&message;
@@ -493,6 +495,16 @@ void SmtpClient::sendBody()
     // Body and final dot in one write, so that no small last segment waits
     // for a delayed ACK.
     const QByteArray data = DotStuffer::encode(*m_message);
+    if (m_beforeFinalDot) {
+        try {
+            m_beforeFinalDot();
+        } catch (...) {
+            closeSocket();
+            setState(State::Stopped);
+            m_refusal.reset();
+            throw;
+        }
+    }
     trace(QStringLiteral("C: <message of %1 bytes>").arg(m_message->size()));
     trace(QStringLiteral("C: ."));
     setState(State::Body);
@@ -502,6 +514,7 @@ void SmtpClient::sendBody()
 void SmtpClient::onBody(const SmtpReply &reply)
 {
     if (reply.code / 100 == 2) {
+        m_acceptReply = reply.text();
         setState(State::Ready);
         return;
     }
@@ -546,7 +559,7 @@ void SmtpClient::openSocket()
             socket->connectToHostEncrypted(address.toString(), m_settings.port, host);
         else
             socket->connectToHost(address.toString(), m_settings.port);
-        if (socket->waitForConnected(limited(kConnectTimeout))) {
+        if (socket->waitForConnected(std::min(limited(kConnectTimeout), greetingTimeLeft()))) {
             m_socket = std::move(socket);
             break;
         }
@@ -558,7 +571,8 @@ void SmtpClient::openSocket()
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     status(QStringLiteral("Connected."));
 
-    if (m_settings.tls == SmtpSettings::Tls::Implicit && !m_socket->waitForEncrypted(limited(kTlsTimeout)))
+    if (m_settings.tls == SmtpSettings::Tls::Implicit
+        && !m_socket->waitForEncrypted(std::min(limited(kTlsTimeout), greetingTimeLeft())))
         fail(tlsErrorText());
 }
 
@@ -655,10 +669,15 @@ SmtpReply SmtpClient::readReply()
             if (deadline.hasExpired())
                 fail(QStringLiteral("No reply from %1 within %2 seconds while %3.")
                          .arg(m_settings.host)
-                         .arg(timeoutMs / 1000.0)
+                         .arg((m_state == State::Greeting ? limited(m_settings.greetingTimeoutMs) : timeoutMs) / 1000.0)
                          .arg(waitingFor(m_state)));
         }
     }
+}
+
+int SmtpClient::greetingTimeLeft() const
+{
+    return static_cast<int>(std::max<qint64>(1, m_greetingDeadline.remainingTime()));
 }
 
 int SmtpClient::limited(int ms) const
@@ -669,6 +688,8 @@ int SmtpClient::limited(int ms) const
 int SmtpClient::timeoutFor(State state) const
 {
     switch (state) {
+    case State::Greeting:
+        return std::min(limited(5 * kMinute), greetingTimeLeft());
     case State::Data:
         return limited(2 * kMinute); // DATA initiation
     case State::Body:
@@ -723,10 +744,11 @@ void SmtpClient::refuse(const QString &what, const SmtpReply &reply)
 
 void SmtpClient::fail(const QString &message, int replyCode)
 {
+    const bool afterFinalDot = m_state == State::Body && replyCode == 0;
     closeSocket();
     setState(State::Stopped);
     m_refusal.reset();
-    throw SmtpError(message, replyCode);
+    throw SmtpError(message, replyCode, afterFinalDot);
 }
 
 void SmtpClient::closeSocket()

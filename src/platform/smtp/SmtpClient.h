@@ -4,6 +4,7 @@
 #include "platform/smtp/SmtpReply.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -31,6 +32,10 @@ struct SmtpSettings {
     // Above 0: an upper bound in milliseconds for every wait, so that tests
     // need not sit out the minutes RFC 5321 allows a server.
     int timeoutLimitMs = 0;
+    // How long a new connection may take to be greeted (the TCP connect and
+    // the TLS handshake included): far less than RFC 5321's five minutes,
+    // since a user waits.
+    int greetingTimeoutMs = 60 * 1000;
 };
 
 // A blocking SMTP client for a worker thread without an event loop. One
@@ -60,6 +65,10 @@ public:
     // credentials are replaced by "<hidden>" and message bodies by their size.
     // An empty sink switches the transcript off.
     void setTranscriptSink(LineSink sink) { m_transcript = std::move(sink); }
+    // Called right before a message's final dot is written, once the server
+    // has said 354; an exception from it stops the message there (the
+    // connection is closed, so the server never takes it).
+    void setBeforeFinalDot(std::function<void()> hook) { m_beforeFinalDot = std::move(hook); }
 
     // Opens the connection (TLS first for implicit TLS), takes the 220
     // greeting and sends EHLO, or HELO when EHLO is refused. Throws SmtpError
@@ -76,6 +85,8 @@ public:
     // server offers it. A refused command is followed by RSET, so the
     // connection stays usable; a lost connection leaves isConnected() false.
     void send(const QString &from, const QStringList &recipients, const QByteArray &message);
+    // The server's reply that accepted the last message sent ("250 2.0.0 Ok: queued as 12AB").
+    const QString &acceptReply() const { return m_acceptReply; }
     // QUIT and close; never throws.
     void quit();
     // Closes at once, without QUIT.
@@ -145,6 +156,8 @@ private:
     SmtpReply readReply();
     int timeoutFor(State state) const;
     int limited(int ms) const;
+    // What is left of the time a new connection has until it is greeted.
+    int greetingTimeLeft() const;
     QString waitingFor(State state) const;
     // Closes the connection and throws: for failures after which the session
     // cannot go on.
@@ -176,7 +189,10 @@ private:
     bool m_pipelining = false;
     bool m_dataSent = false;
     std::optional<SmtpError> m_refusal;
+    QString m_acceptReply;
 
     LineSink m_status;
     LineSink m_transcript;
+    std::function<void()> m_beforeFinalDot;
+    QDeadlineTimer m_greetingDeadline;
 };

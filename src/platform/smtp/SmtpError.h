@@ -8,10 +8,17 @@
 class SmtpError : public TarvoloError
 {
 public:
-    explicit SmtpError(const QString &message, int replyCode = 0) : TarvoloError(message), m_replyCode(replyCode) {}
+    explicit SmtpError(const QString &message, int replyCode = 0, bool afterFinalDot = false)
+        : TarvoloError(message), m_replyCode(replyCode), m_afterFinalDot(afterFinalDot)
+    {
+    }
 
     int replyCode() const noexcept { return m_replyCode; }
+    // The message's final dot had gone out and no reply came: the server may
+    // have taken the message.
+    bool afterFinalDot() const noexcept { return m_afterFinalDot; }
 
 private:
     int m_replyCode;
+    bool m_afterFinalDot;
 };
