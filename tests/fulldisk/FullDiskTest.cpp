@@ -64,6 +64,16 @@ QString makeJobFiles()
     return dir;
 }
 
+// tarvolo-cli send of the job in dir to a server on the port.
+QStringList sendArgs(const QString &dir, quint16 port)
+{
+    return {QStringLiteral("send"),     QStringLiteral("--list"),    dir + QStringLiteral("/l.csv"),
+            QStringLiteral("--column"), QStringLiteral("2"),         QStringLiteral("--template"),
+            dir + QStringLiteral("/t.html"), QStringLiteral("--subject"), QStringLiteral("Hi"),
+            QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+            QString::number(port),      QStringLiteral("--user"),    QStringLiteral("me@example.com")};
+}
+
 } // namespace
 
 TEST(FullDisk, AtomicWriteKeepsTheOldFileWhateverTheSize)
@@ -205,16 +215,26 @@ TEST(FullDisk, SendWhoseWorkingFolderIsFullStallsBeforeTheFirstContact)
     SmtpTestServer smtp;
     const QString dir = makeJobFiles();
     disk.fill();
-    const ProcessResult r = runCli(
-        {QStringLiteral("send"), QStringLiteral("--list"), dir + QStringLiteral("/l.csv"), QStringLiteral("--column"),
-         QStringLiteral("2"), QStringLiteral("--template"), dir + QStringLiteral("/t.html"),
-         QStringLiteral("--subject"), QStringLiteral("Hi"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
-         QStringLiteral("--port"), QString::number(smtp.port()), QStringLiteral("--user"),
-         QStringLiteral("me@example.com")},
-        120000, {QStringLiteral("TMPDIR=") + disk.path()});
+    const ProcessResult r = runCli(sendArgs(dir, smtp.port()), 120000, {QStringLiteral("TMPDIR=") + disk.path()});
     EXPECT_EQ(r.exitCode, 2) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("\"STALLED\"")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("template.html")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("\"SENDING\""));
+    EXPECT_TRUE(smtp.receivedMessages().isEmpty());
+}
+
+TEST(FullDisk, AJournalThatCannotBeWrittenStopsTheSendBeforeTheFirstMail)
+{
+    FullDisk disk;
+    SKIP_UNLESS_MOUNTED(disk);
+    SmtpTestServer smtp;
+    const QString dir = makeJobFiles();
+    disk.fill();
+    const QString journal = disk.path() + QStringLiteral("/job.csv");
+    const ProcessResult r = runCli(sendArgs(dir, smtp.port()) << QStringLiteral("--journal") << journal, 120000);
+    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\"STALLED\"")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("job.csv")) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("\"SENDING\""));
     EXPECT_TRUE(smtp.receivedMessages().isEmpty());
 }
