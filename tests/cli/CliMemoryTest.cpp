@@ -1,0 +1,56 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+// Inputs that once cost many times their size: the peak memory of the
+// process that reads them must stay a fraction of it.
+
+namespace {
+
+constexpr qint64 kMB = qint64(1) << 20;
+
+// head, then `megabytes` MB of the repeated piece, then tail.
+QString writeLargeFile(const QString &name, const QByteArray &head, const QByteArray &piece, int megabytes,
+                       const QByteArray &tail)
+{
+    const QString path = makeTempSubdir(QStringLiteral("large")) + u'/' + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray chunk;
+    while (chunk.size() < kMB)
+        chunk += piece;
+    chunk.truncate(kMB);
+    bool ok = f.write(head) == head.size();
+    for (int i = 0; ok && i < megabytes; ++i)
+        ok = f.write(chunk) == chunk.size();
+    ok = ok && f.write(tail) == tail.size();
+    return ok ? path : QString();
+}
+
+} // namespace
+
+TEST(CliMemory, ACsvCellOverTheLimitIsRefusedWhileReading)
+{
+    constexpr int kCellMB = 320;
+    struct {
+        const char *name;
+        QByteArray head, piece, tail;
+    } cases[] = {
+        {"plain cell", "Name,Email\nAnna,", "x", "\n"},
+        // Commas and line breaks inside quotes: the second thread starts in the cell.
+        {"quoted cell", "Name,Email\nAnna,\"", "a,b\nc", "\"\n"},
+    };
+    for (const auto &c : cases) {
+        const QString path = writeLargeFile(QStringLiteral("cell.csv"), c.head, c.piece, kCellMB, c.tail);
+        ASSERT_FALSE(path.isEmpty());
+        qint64 peak = 0;
+        const ProcessResult r = runCliMeasuringPeak({QStringLiteral("read-list"), path}, peak);
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_TRUE(r.err.contains("cannot be read: row 2: a cell is longer than 32 MB.")) << c.name << r.err.constData();
+        EXPECT_LT(peak, kCellMB * kMB / 2) << c.name;
+        QFile::remove(path);
+    }
+}
