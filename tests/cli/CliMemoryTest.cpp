@@ -54,3 +54,22 @@ TEST(CliMemory, ACsvCellOverTheLimitIsRefusedWhileReading)
         QFile::remove(path);
     }
 }
+
+TEST(CliMemory, AnXlsxSheetOverTheCellCapIsRefusedBeforeItsCellsAreStored)
+{
+    // 4,200 rows ending in the last column stand for 68.8 million cells: a
+    // small file whose table would take over half a gigabyte.
+    const QString path = makeTempSubdir(QStringLiteral("xlsx")) + QStringLiteral("/wide.xlsx");
+    const ProcessResult made = runPython(QStringLiteral("import sys, openpyxl\n"
+                                                        "wb = openpyxl.Workbook(write_only=True)\n"
+                                                        "ws = wb.create_sheet()\n"
+                                                        "for i in range(4200): ws.append([None] * 16383 + ['x'])\n"
+                                                        "wb.save(sys.argv[1])\n"),
+                                         {path});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    qint64 peak = 0;
+    const ProcessResult r = runCliMeasuringPeak({QStringLiteral("read-list"), path}, peak);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("the sheet has more than 67,108,864 cells")) << r.err.constData();
+    EXPECT_LT(peak, 256 * kMB);
+}

@@ -168,6 +168,28 @@ TEST(XlsxFile, CellsFarApartAreBounded)
     EXPECT_LT(timer.elapsed(), 60000);
 }
 
+TEST(XlsxFile, ASheetPastTheStoredCellsButUnderTheCapIsReadAgainWhole)
+{
+    // 520 rows ending in the last column: 8.5 million cells, more than are
+    // stored before the count is known.
+    const QString path = makePackage(
+        QStringLiteral("wide.xlsx"),
+        QString::fromLatin1(kMinimalParts)
+            .arg(QStringLiteral("worksheets/sheet1.xml"),
+                 QStringLiteral("<sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>first</t></is></c></row>' + "
+                                "''.join('<row><c r=\"XFD%d\" t=\"inlineStr\"><is><t>v%d</t></is></c></row>' % (i, i) "
+                                "for i in range(2, 522)) + '</sheetData>")));
+    const WorkbookTable table = readXlsxFile(path);
+    ASSERT_EQ(table.cells.rowCount(), 521u);
+    EXPECT_EQ(table.cells.cellUtf8(0, 0), "first");
+    EXPECT_EQ(table.cells.cellCount(0), 1u);
+    for (const std::size_t row : {std::size_t(1), std::size_t(300), std::size_t(520)}) {
+        ASSERT_EQ(table.cells.cellCount(row), 16384u) << row;
+        EXPECT_EQ(table.cells.cellUtf8(row, 16383), "v" + std::to_string(row + 1)) << row;
+        EXPECT_TRUE(table.cells.cellUtf8(row, 0).empty()) << row;
+    }
+}
+
 TEST(XlsxFile, ZipBombsAreStopped)
 {
     // A sheet of 64 MB of blanks whose declared size is patched: once to
