@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 // Inputs that once cost many times their size: the peak memory of the
 // process that reads them must stay a fraction of it.
@@ -72,4 +73,30 @@ TEST(CliMemory, AnXlsxSheetOverTheCellCapIsRefusedBeforeItsCellsAreStored)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("the sheet has more than 67,108,864 cells")) << r.err.constData();
     EXPECT_LT(peak, 256 * kMB);
+}
+
+TEST(CliMemory, AMessageWithALargeAttachmentCostsAboutItsOwnSize)
+{
+    constexpr int kAttachmentMB = 160;
+    const QString attachment = writeLargeFile(QStringLiteral("big.bin"), {}, "0123456789abcdefghij\x01\xff", kAttachmentMB, {});
+    ASSERT_FALSE(attachment.isEmpty());
+    const QString dir = makeTempSubdir(QStringLiteral("msg"));
+    writeFile(dir + QStringLiteral("/list.csv"), "anna@example.com,Anna\n");
+    writeFile(dir + QStringLiteral("/letter.html"), "<p>Dear [%COL_2%]</p>\n");
+    qint64 peak = 0;
+    const ProcessResult r = runCliMeasuringPeak(
+        {QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+         QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"), QStringLiteral("1"),
+         QStringLiteral("--template"), dir + QStringLiteral("/letter.html"), QStringLiteral("--subject"),
+         QStringLiteral("Files"), QStringLiteral("--attach"), attachment, QStringLiteral("--from"),
+         QStringLiteral("me@example.com"), QStringLiteral("--out"), dir + QStringLiteral("/m.eml")},
+        peak);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const qint64 encoded = (kAttachmentMB * kMB + 2) / 3 * 4 * 78 / 76;
+    const qint64 size = QFileInfo(dir + QStringLiteral("/m.eml")).size();
+    EXPECT_GT(size, encoded);
+    EXPECT_LT(size, encoded + 4096);
+    // The message itself and the program; no copy of the file or of its encoding.
+    EXPECT_LT(peak, size + 96 * kMB);
+    QFile::remove(attachment);
 }
