@@ -302,6 +302,15 @@ bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t pi
     char *const base = m_buf.data();
     from = std::clamp(from, m_pos, size);
 
+    // Reads the piece at `at` (before `limit`) and moves on; false when the
+    // file ends first.
+    const auto readPiece = [&](std::size_t &at, std::size_t limit) {
+        const std::size_t want = std::min(piece, limit - at);
+        const std::size_t got = read(base + at, want, at);
+        at += got;
+        return got == want;
+    };
+
     // The second thread reads from `from` on and parses from the first row
     // break after it. It stops early when the first thread fails, when its
     // own parse fails, or when no row break comes within a cell's length.
@@ -316,10 +325,7 @@ bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t pi
         try {
             std::size_t searched = from;
             while (tailRead < size && !stop.load(std::memory_order_relaxed)) {
-                const std::size_t want = std::min(piece, size - tailRead);
-                const std::size_t got = read(base + tailRead, want, tailRead);
-                tailRead += got;
-                if (got < want) {
+                if (!readPiece(tailRead, size)) {
                     tailShort = true;
                     return;
                 }
@@ -354,10 +360,7 @@ bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t pi
     bool headShort = false;
     try {
         while (headRead < from) {
-            const std::size_t want = std::min(piece, from - headRead);
-            const std::size_t got = read(base + headRead, want, headRead);
-            headRead += got;
-            if (got < want) {
+            if (!readPiece(headRead, from)) {
                 headShort = true;
                 break;
             }
@@ -400,10 +403,7 @@ bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t pi
     std::size_t have = std::max(headRead, tailRead);
     parseTo(false, have);
     while (have < size) {
-        const std::size_t want = std::min(piece, size - have);
-        const std::size_t got = read(base + have, want, have);
-        have += got;
-        if (got < want)
+        if (!readPiece(have, size))
             return false;
         parseTo(false, have);
     }
