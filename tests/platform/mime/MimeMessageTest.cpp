@@ -357,7 +357,7 @@ TEST(MimeParts, HtmlBodyEncodingsRoundTrip)
     }
 }
 
-// A job reads each file once: later messages reuse the encoded part even
+// A job reads each small file once: later messages reuse the encoded part even
 // after the file has changed. A file that cannot be read fails every
 // message until it can.
 TEST(MimeParts, FilesAreEncodedOncePerBuilderAndMissingOnesFailEveryMessage)
