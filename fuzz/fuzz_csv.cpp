@@ -24,7 +24,7 @@ void expectSameCells(const CellTable &a, const CellTable &b)
 } // namespace
 
 // Parses the input whole, fed in two pieces and on two threads split where the
-// first byte says; all must agree, and writing the table back must read again
+// first byte says (the threads taking the input whole or in small pieces); all must agree, and writing the table back must read again
 // to the same cells.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -39,11 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         parser.finish();
         expectSameCells(whole, split);
 
-        CellTable twoThreads;
-        CsvParser inTwo(twoThreads);
-        appendPlain(inTwo.buffer(), bytes, size);
-        inTwo.finishInTwo(cut);
-        expectSameCells(whole, twoThreads);
+        // Whole, and as pieces of a few bytes parsed as they arrive.
+        for (const std::size_t piece : {SIZE_MAX, std::size_t(1 + (size ? data[size - 1] % 7 : 0))}) {
+            CellTable twoThreads;
+            CsvParser inTwo(twoThreads);
+            appendPlain(inTwo.buffer(), bytes, size);
+            inTwo.finishInTwo(cut, piece);
+            expectSameCells(whole, twoThreads);
+        }
         QByteArray csv;
         for (std::size_t r = 0; r < whole.rowCount(); ++r)
             appendCsvRow(csv, whole, r);

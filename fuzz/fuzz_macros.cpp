@@ -2,29 +2,82 @@
 #include "platform/base/Error.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
-// The text is merged against a fixed row and a folder with one file; the
-// merge must never crash, and a text without "[%" must come back unchanged.
+namespace {
+
+// Bytes before each 0xFF (never part of UTF-8 text) are the row's cells, the
+// rest is the text: values holding macro text are what the one-pass merge has
+// to follow.
+constexpr unsigned char kCellEnd = 0xFF;
+constexpr int kMaxCells = 6;
+// A value holding its own macro grows the text at every repeat of that macro;
+// short values and few macros keep the fuzzer out of exponential growth.
+constexpr qsizetype kMaxMacroValue = 32;
+constexpr qsizetype kMaxMacrosWithMacroValues = 8;
+
+const QString &folder()
+{
+    static const QString dir = [] {
+        const QString d = QDir::tempPath() + QStringLiteral("/fuzz_macros");
+        QDir().mkpath(d);
+        const std::pair<const char *, const char *> files[] = {
+            {"/a.txt", "file text [%COL_1%]"}, {"/b.txt", "%]x["}, {"/e.txt", ""}, {"/p.txt", "%COL_2%]"}};
+        for (const auto &[name, text] : files) {
+            QFile f(d + QLatin1String(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(text);
+        }
+        return d;
+    }();
+    return dir;
+}
+
+} // namespace
+
+// The one-pass merge must give what the step-by-step merge gives, and a text
+// without "[%" must come back unchanged.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const QString folder = [] {
-        const QString dir = QDir::tempPath() + QStringLiteral("/fuzz_macros");
-        QDir().mkpath(dir);
-        QFile f(dir + QStringLiteral("/a.txt"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("file text [%COL_1%]");
-        return dir;
-    }();
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QStringList row{QStringLiteral(" Anna "), QStringLiteral("[%COL_1%]"), QString()};
-    try {
-        const QString merged = MergeMacros(text, row, folder);
-        if (!text.contains(QLatin1String("[%")) && merged != text)
-            std::abort();
-    } catch (const TarvoloError &) {
+    const char *p = reinterpret_cast<const char *>(data);
+    const char *end = p + size;
+    QStringList row;
+    bool macroValues = false;
+    while (row.size() < kMaxCells) {
+        const void *cut = std::memchr(p, kCellEnd, static_cast<std::size_t>(end - p));
+        if (!cut)
+            break;
+        QString cell = QString::fromUtf8(p, static_cast<const char *>(cut) - p);
+        if (cell.contains(QLatin1String("[%"))) {
+            cell.truncate(kMaxMacroValue);
+            macroValues = true;
+        }
+        row.append(cell);
+        p = static_cast<const char *>(cut) + 1;
     }
+    const QString text = QString::fromUtf8(p, end - p);
+    if (macroValues && FindMacros(text).size() > kMaxMacrosWithMacroValues)
+        return 0;
+    const QString dir = (size & 1) ? folder() : QString();
+    QString merged, stepwise;
+    bool failed = false, stepwiseFailed = false;
+    try {
+        merged = MergeMacros(text, row, dir);
+    } catch (const TarvoloError &) {
+        failed = true;
+    }
+    try {
+        stepwise = MergeMacrosStepwise(text, row, dir);
+    } catch (const TarvoloError &) {
+        stepwiseFailed = true;
+    }
+    if (failed != stepwiseFailed || merged != stepwise)
+        std::abort();
+    if (!text.contains(QLatin1String("[%")) && merged != text)
+        std::abort();
     return 0;
 }

@@ -9,9 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,34 @@ QString asciiUpper(QStringView s)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 32);
     return out;
+}
+
+// A macro that reaches the end of the text searched could go on in whatever
+// follows it.
+constexpr qsizetype kOpenMacro = -2;
+
+// Calls f(start, end) for every "[%" in s, in order: end is where the lazy
+// macro from there ends (at least one character, then the first "%]" on the
+// same line), -1 when a line break comes first, or kOpenMacro. The next "%]"
+// and line break are followed forward once, so nested starts cost nothing extra.
+template <typename F>
+void forEachMacroStart(QStringView s, F f)
+{
+    const qsizetype n = s.size();
+    qsizetype close = 0;
+    qsizetype lineBreak = 0;
+    for (qsizetype p = s.indexOf(u"[%"); p >= 0; p = s.indexOf(u"[%", p + 1)) {
+        close = std::max(close, p + 3);
+        while (close + 1 < n && !(s[close] == u'%' && s[close + 1] == u']'))
+            ++close;
+        lineBreak = std::max(lineBreak, p + 2);
+        while (lineBreak < n && !isLineBreak(s[lineBreak]))
+            ++lineBreak;
+        if (close + 1 < n && close < lineBreak)
+            f(p, close + 2);
+        else
+            f(p, lineBreak < n ? qsizetype(-1) : kOpenMacro);
+    }
 }
 
 bool isSafeFileName(const QString &name)
@@ -57,27 +89,13 @@ std::optional<QString> readMacroFile(const QString &folder, const QString &name)
 QList<MacroMatch> FindMacros(QStringView text)
 {
     QList<MacroMatch> matches;
-    const qsizetype n = text.size();
     qsizetype from = 0;
-    while (from + 1 < n) {
-        const qsizetype start = text.indexOf(u"[%", from);
-        if (start < 0)
-            break;
-        // At least one character, then the first "%]" on the same line.
-        qsizetype end = -1;
-        for (qsizetype j = start + 2; j < n && !isLineBreak(text[j]); ++j) {
-            if (j >= start + 3 && text[j] == u'%' && j + 1 < n && text[j + 1] == u']') {
-                end = j + 2;
-                break;
-            }
-        }
-        if (end < 0) {
-            from = start + 1;
-            continue;
-        }
+    forEachMacroStart(text, [&](qsizetype start, qsizetype end) {
+        if (start < from || end < 0)
+            return;
         matches.append({start, end - start});
         from = end;
-    }
+    });
     return matches;
 }
 
@@ -110,38 +128,156 @@ qint64 ReadLeadingInteger(QStringView s)
     return negative ? -value : value;
 }
 
+namespace {
+
+// The value a macro stands for, or nothing when it stays as written.
+std::optional<QString> resolveMacro(const QString &token, const QStringList &rowValues, const QString &folder,
+                                    QString &today)
+{
+    const QString key = asciiUpper(token);
+    if (key == QLatin1String("[%DATE%]")) {
+        if (today.isNull())
+            today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        return today;
+    }
+    if (key.startsWith(QLatin1String("[%COL_"))) {
+        const qint64 n = ReadLeadingInteger(QStringView(token).mid(6, token.size() - 8));
+        if (n >= 1 && n <= rowValues.size())
+            return TrimCellText(rowValues.at(static_cast<qsizetype>(n - 1)));
+        return std::nullopt;
+    }
+    if (!folder.isEmpty() && key.startsWith(QLatin1String("[%FILE_")))
+        return readMacroFile(folder, token.mid(7, token.size() - 9));
+    return std::nullopt;
+}
+
+struct Token {
+    QString text;
+    std::optional<QString> value;
+    QString merged;                // the value once the later macros have replaced their text in it
+    bool edgeRisk = false;         // the value was at some point empty or began with '%'
+    std::vector<qsizetype> steps;  // the matches holding this token, in order
+};
+
+// Builds the result in one pass. Step by step, each macro's text is replaced
+// everywhere in the text so far, so a value holding the text of a macro found
+// later gets that macro's value too: each distinct value is followed through
+// the later steps on its own. Gives up (nothing) where a macro could form
+// across a value's edge or start inside another macro, which the one pass
+// cannot see.
+class OnePassMerge
+{
+public:
+    OnePassMerge(const QString &text, const QList<MacroMatch> &matches) : m_text(text), m_matches(matches) {}
+
+    std::optional<QString> run(const QStringList &rowValues, const QString &folder)
+    {
+        const QStringView text(m_text);
+        std::vector<qsizetype> tokenOf(static_cast<size_t>(m_matches.size()));
+        QString today;
+        for (qsizetype i = 0; i < m_matches.size(); ++i) {
+            const QStringView token = text.mid(m_matches[i].start, m_matches[i].length);
+            if (token.mid(1).contains(u"[%"))
+                return std::nullopt;
+            auto it = m_index.constFind(token);
+            if (it == m_index.cend()) {
+                Token t;
+                t.text = token.toString();
+                t.value = resolveMacro(t.text, rowValues, folder, today);
+                if (t.value)
+                    m_lengths.insert(token.size());
+                m_tokens.push_back(std::move(t));
+                it = m_index.insert(token, static_cast<qsizetype>(m_tokens.size() - 1));
+            }
+            m_tokens[static_cast<size_t>(*it)].steps.push_back(i);
+            tokenOf[static_cast<size_t>(i)] = *it;
+        }
+        for (Token &t : m_tokens)
+            if (t.value && !followValue(t, tokenOf))
+                return std::nullopt;
+
+        QString out;
+        qsizetype pos = 0;
+        for (qsizetype i = 0; i < m_matches.size(); ++i) {
+            const MacroMatch &m = m_matches[i];
+            const Token &t = m_tokens[static_cast<size_t>(tokenOf[static_cast<size_t>(i)])];
+            // "[" before a value that is empty or starts with '%' makes a new "[%".
+            if (t.value && t.edgeRisk && m.start > 0 && text[m.start - 1] == u'[')
+                return std::nullopt;
+            out += text.mid(pos, m.start - pos);
+            out += t.value ? t.merged : t.text;
+            pos = m.start + m.length;
+        }
+        out += text.mid(pos);
+        return out;
+    }
+
+private:
+    // Replays the steps after the token's first match on its value alone.
+    bool followValue(Token &t, const std::vector<qsizetype> &tokenOf)
+    {
+        QString s = *t.value;
+        qsizetype step = t.steps.front();
+        for (;;) {
+            if (s.isEmpty() || s.front() == u'%')
+                t.edgeRisk = true;
+            if (s.endsWith(u'['))
+                return false;
+            qsizetype next = -1;
+            bool open = false;
+            forEachMacroStart(s, [&](qsizetype start, qsizetype end) {
+                if (end == kOpenMacro)
+                    open = true;
+                if (end < 0 || !m_lengths.contains(end - start))
+                    return;
+                const auto it = m_index.constFind(QStringView(s).mid(start, end - start));
+                if (it == m_index.cend())
+                    return;
+                const Token &found = m_tokens[static_cast<size_t>(*it)];
+                const auto later = std::upper_bound(found.steps.begin(), found.steps.end(), step);
+                if (found.value && later != found.steps.end() && (next < 0 || *later < next))
+                    next = *later;
+            });
+            if (open)
+                return false;
+            if (next < 0)
+                break;
+            const Token &by = m_tokens[static_cast<size_t>(tokenOf[static_cast<size_t>(next)])];
+            s.replace(by.text, *by.value, Qt::CaseSensitive);
+            step = next;
+        }
+        t.merged = std::move(s);
+        return true;
+    }
+
+    const QString &m_text;
+    const QList<MacroMatch> &m_matches;
+    std::vector<Token> m_tokens;
+    QHash<QStringView, qsizetype> m_index; // views into the text
+    QSet<qsizetype> m_lengths;             // of tokens that resolve
+};
+
+} // namespace
+
 QString MergeMacros(const QString &text, const QStringList &rowValues, const QString &folder)
 {
     const QList<MacroMatch> matches = FindMacros(text);
     if (matches.isEmpty())
         return text;
+    if (std::optional<QString> merged = OnePassMerge(text, matches).run(rowValues, folder))
+        return *merged;
+    return MergeMacrosStepwise(text, rowValues, folder);
+}
+
+QString MergeMacrosStepwise(const QString &text, const QStringList &rowValues, const QString &folder)
+{
+    const QList<MacroMatch> matches = FindMacros(text);
     QString work = text;
     QString today;
     for (const MacroMatch &m : matches) {
         const QString token = text.mid(m.start, m.length);
-        const QString key = asciiUpper(token);
-        QString value;
-        bool found = false;
-        if (key == QLatin1String("[%DATE%]")) {
-            if (today.isNull())
-                today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-            value = today;
-            found = true;
-        } else if (key.startsWith(QLatin1String("[%COL_"))) {
-            const qint64 n = ReadLeadingInteger(QStringView(token).mid(6, token.size() - 8));
-            if (n >= 1 && n <= rowValues.size()) {
-                value = TrimCellText(rowValues.at(static_cast<qsizetype>(n - 1)));
-                found = true;
-            }
-        } else if (!folder.isEmpty() && key.startsWith(QLatin1String("[%FILE_"))) {
-            const QString name = token.mid(7, token.size() - 9);
-            if (std::optional<QString> content = readMacroFile(folder, name)) {
-                value = *content;
-                found = true;
-            }
-        }
-        if (found)
-            work.replace(token, value, Qt::CaseSensitive);
+        if (std::optional<QString> value = resolveMacro(token, rowValues, folder, today))
+            work.replace(token, *value, Qt::CaseSensitive);
     }
     return work;
 }

@@ -9,7 +9,15 @@
 // holding a path separator or ".." is never read, so a template cannot reach
 // files outside the chosen folder. Throws TarvoloError when an existing
 // macro file cannot be read.
+// Macros are replaced in the order they are found, each everywhere in the
+// text so far, so a value holding the text of a macro found later gets that
+// macro's value too. The result is built in one pass.
 QString MergeMacros(const QString &text, const QStringList &rowValues, const QString &folder);
+
+// The same merge done literally step by step (time grows with macros x text
+// length): the fallback where a macro could form across a value's edge, and
+// the reference the one-pass merge is compared with.
+QString MergeMacrosStepwise(const QString &text, const QStringList &rowValues, const QString &folder);
 
 // A macro as found in a text: "[%" then at least one character that is not a
 // line break, up to the first following "%]". Offsets into the text.

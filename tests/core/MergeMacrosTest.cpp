@@ -106,3 +106,39 @@ TEST(MergeMacros, FindMacrosIsLazyAndLeftToRight)
     EXPECT_EQ(text.mid(m[0].start, m[0].length), QStringLiteral("[%X%]"));
     EXPECT_EQ(text.mid(m[1].start, m[1].length), QStringLiteral("[%Y%]"));
 }
+
+// Cases where values hold macro text, a macro repeats or a macro could form
+// across a value's edge: the result must be what replacing each macro in turn,
+// everywhere in the text so far, gives.
+TEST(MergeMacros, SameAsStepByStep)
+{
+    const QStringList row{QStringLiteral("Anna"), QStringLiteral("[%COL_1%]!"), QStringLiteral(""),
+                          QStringLiteral("[%COL_2%]"), QStringLiteral("%COL_1%]"), QStringLiteral("x["),
+                          QStringLiteral("<[%COL_7%]>")};
+    struct {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        // A value holding a later macro gets its value, through chains too.
+        {"[%COL_2%] [%COL_1%]", "Anna! Anna"},
+        {"[%COL_4%] [%COL_2%] [%COL_1%]", "Anna! Anna! Anna"},
+        // An earlier macro's text in a value stays.
+        {"[%COL_1%] [%COL_2%]", "Anna [%COL_1%]!"},
+        {"[%COL_2%] [%COL_1%] [%COL_2%] [%COL_1%]", "Anna! Anna Anna! Anna"},
+        // A value holding its own macro grows at every repeat of the macro.
+        {"[%COL_7%] [%COL_7%]", "<<[%COL_7%]>> <<[%COL_7%]>>"},
+        // Macros formed across a value's edge: "[" before an empty value, a
+        // value ending in "[", a macro holding another one.
+        {"[[%COL_3%]%COL_1%] [%COL_1%]", "Anna Anna"},
+        {"[%COL_6%]%COL_1%] [%COL_1%]", "xAnna Anna"},
+        {"[[%COL_5%] [%COL_1%]", "Anna Anna"},
+        {"[%COL_9 [%COL_1%] [%COL_1%]", "[%COL_9 Anna Anna"},
+        {"[%COL_1 [%COL_2%] [%COL_2%]", "Anna [%COL_1%]!"},
+        {"[%COL_3%][%COL_3%]", ""},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(MergeMacros(text, row, QString()), QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_EQ(MergeMacrosStepwise(text, row, QString()), QString::fromUtf8(c.expected)) << c.text;
+    }
+}

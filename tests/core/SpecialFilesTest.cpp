@@ -7,6 +7,7 @@
 #include "core/TemplateConversion.h"
 #include "platform/base/Error.h"
 #include "platform/mime/HtmlMessageBuilder.h"
+#include "platform/mime/MimeMessage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,22 @@ const Case kCases[] = {
          });
      },
      "a.pdf"},
+    {"MessagePart",
+     [](const QString &dir, const QString &s) {
+         return std::function<void()>([dir, s] {
+             // Past the check at set-up, the message itself refuses it too.
+             writeFile(dir + QStringLiteral("/body.html"), "<p>Hi</p>");
+             Mime::HtmlMessageBuilder builder;
+             builder.addAttachment(s);
+             builder.loadHtmlFromFile(dir + QStringLiteral("/body.html"));
+             Mime::MimeMessage message;
+             message.from = {QString(), QStringLiteral("me@example.com")};
+             message.to = {{QString(), QStringLiteral("you@example.com")}};
+             builder.fillMessage(message);
+             message.toBytes();
+         });
+     },
+     "b.pdf"},
     {"TextFileMacro",
      [](const QString &dir, const QString &) {
          return std::function<void()>([dir] { MergeMacros(QStringLiteral("[%FILE_note.txt%]"), {}, dir); });

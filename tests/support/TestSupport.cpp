@@ -7,6 +7,11 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 QString testDataPath(const QString &relative)
 {
     const QString base = QStringLiteral(TARVOLO_TEST_DATA_DIR);
@@ -86,4 +91,41 @@ ProcessResult runPython(const QString &code, const QStringList &args, int timeou
 ProcessResult runCli(const QStringList &args, int timeoutMs, const QStringList &extraEnv)
 {
     return runProcess(cliPath(), args, {}, timeoutMs, extraEnv);
+}
+
+ProcessResult runCliMeasuringPeak(const QStringList &args, qint64 &peakBytes)
+{
+    const QString dir = makeTempSubdir(QStringLiteral("peak"));
+    const QByteArray outPath = (dir + QStringLiteral("/out")).toLocal8Bit();
+    const QByteArray errPath = (dir + QStringLiteral("/err")).toLocal8Bit();
+    QList<QByteArray> argv8{cliPath().toLocal8Bit()};
+    for (const QString &a : args)
+        argv8.append(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argv8)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ProcessResult r;
+    // wait4 gives the usage of this one child, which QProcess cannot.
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return r;
+    if (pid == 0) {
+        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid)
+        return r;
+    r.finished = true;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(dir + QStringLiteral("/out"));
+    r.err = readFile(dir + QStringLiteral("/err"));
+    peakBytes = qint64(usage.ru_maxrss) * 1024;
+    return r;
 }

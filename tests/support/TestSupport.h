@@ -30,3 +30,6 @@ ProcessResult runProcess(const QString &program, const QStringList &args, const 
 // Debian's interpreter, which sees the python3-* packages.
 ProcessResult runPython(const QString &code, const QStringList &args = {}, int timeoutMs = 120000);
 ProcessResult runCli(const QStringList &args, int timeoutMs = 120000, const QStringList &extraEnv = {});
+// Runs tarvolo-cli to its end and gives the peak resident memory of that
+// process alone, in bytes: a bound on it is a deterministic memory check.
+ProcessResult runCliMeasuringPeak(const QStringList &args, qint64 &peakBytes);

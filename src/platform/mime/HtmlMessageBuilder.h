@@ -15,8 +15,9 @@ namespace Mime {
 //                (text/html, pictures))
 //   attachments: multipart/mixed (the alternative part above, attachments)
 // The builder is set up once per job and fills one message per contact;
-// each file part is made once and its encoded content shared by every
-// message, so a file is read and encoded once per job.
+// each file part is made once and shared by every message, so a small file
+// is read and encoded once per job (a large one is encoded into each message
+// as it is written, see FileContent).
 class HtmlMessageBuilder
 {
 public:

@@ -54,14 +54,25 @@ void forEachCharacterUtf8(QStringView text, Fn fn)
 
 QByteArray encodeBase64Lines(const QByteArray &data)
 {
-    const QByteArray flat = data.toBase64();
     QByteArray out;
-    out.reserve(flat.size() + (flat.size() / 76 + 1) * 2);
+    out.reserve(base64LinesSize(data.size()));
+    appendBase64Lines(out, data);
+    return out;
+}
+
+void appendBase64Lines(QByteArray &out, QByteArrayView data)
+{
+    const QByteArray flat = QByteArray::fromRawData(data.data(), data.size()).toBase64();
     for (qsizetype pos = 0; pos < flat.size(); pos += 76) {
         out.append(flat.constData() + pos, std::min<qsizetype>(76, flat.size() - pos));
         out.append("\r\n", 2);
     }
-    return out;
+}
+
+qint64 base64LinesSize(qint64 bytes)
+{
+    const qint64 flat = (bytes + 2) / 3 * 4;
+    return flat + (flat + 75) / 76 * 2;
 }
 
 QByteArray encodeQuotedPrintable(const QByteArray &data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -12,6 +13,11 @@ namespace Mime {
 
 // Base64 in lines of 76 characters, each ended by CRLF.
 QByteArray encodeBase64Lines(const QByteArray &data);
+// The same appended to out; data of whole lines (a multiple of 57 bytes)
+// continues in the next call as if both had been one.
+void appendBase64Lines(QByteArray &out, QByteArrayView data);
+// Bytes encodeBase64Lines makes of this many bytes.
+qint64 base64LinesSize(qint64 bytes);
 
 // Quoted-printable for text: CR, LF and CRLF in data become hard line breaks
 // (CRLF), lines are soft-broken before 76 columns, and a dot that would start

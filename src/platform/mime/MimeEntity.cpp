@@ -1,6 +1,7 @@
 #include "platform/mime/MimeEntity.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 #include "platform/mime/MimeEncoding.h"
 #include "platform/mime/MimeHeader.h"
 
@@ -53,27 +54,63 @@ QByteArray canonicalLineBreaks(const QByteArray &text)
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void throwUnreadable(const QString &path, const QString &reason)
+{
+    throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, reason));
+}
+
+[[noreturn]] void throwUnreadable(const QString &path, const QFile &file)
+{
+    throwUnreadable(path, file.errorString());
+}
+
+} // namespace
+
 qsizetype FileContent::encodedSizeHint()
 {
     std::lock_guard lock(m_mutex);
-    return m_encoded.size();
+    if (m_done)
+        return m_encoded.size();
+    return qMax<qsizetype>(0, base64LinesSize(QFileInfo(m_path).size()) - 2);
 }
 
-QByteArray FileContent::encoded()
+void FileContent::appendEncoded(QByteArray &out)
 {
     std::lock_guard lock(m_mutex);
-    if (m_done)
-        return m_encoded;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(m_path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TarvoloError(QStringLiteral("Cannot read the file \"%1\": %2").arg(m_path, file.errorString()));
-    m_encoded = encodeBase64Lines(data);
-    chopFinalCrlf(m_encoded);
-    m_done = true;
-    return m_encoded;
+    if (m_done) {
+        out.append(m_encoded);
+        return;
+    }
+    // A pipe or a device would block or never end.
+    QFile file;
+    if (const QString reason = openRegularFile(file, m_path); !reason.isEmpty())
+        throwUnreadable(m_path, reason);
+    if (file.size() <= kKeptUpTo) {
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throwUnreadable(m_path, file);
+        m_encoded = encodeBase64Lines(data);
+        chopFinalCrlf(m_encoded);
+        m_done = true;
+        out.append(m_encoded);
+        return;
+    }
+    // Whole lines per piece, so the lines fall where they would for the whole file.
+    constexpr qint64 kPiece = 57 * 16384;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    const qsizetype start = out.size();
+    for (;;) {
+        const qint64 n = file.read(piece.data(), kPiece);
+        if (n < 0)
+            throwUnreadable(m_path, file);
+        if (n == 0)
+            break;
+        appendBase64Lines(out, QByteArrayView(piece.constData(), n));
+    }
+    if (out.size() > start)
+        out.chop(2);
 }
 
 MimeEntity::Ptr MimeEntity::text(const QString &text, const QByteArray &subtype)
@@ -153,7 +190,7 @@ void MimeEntity::write(QByteArray &out) const
 void MimeEntity::writeBody(QByteArray &out) const
 {
     if (m_file) {
-        out.append(m_file->encoded());
+        m_file->appendEncoded(out);
         return;
     }
     if (m_parts.isEmpty()) {

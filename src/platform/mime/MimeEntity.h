@@ -9,18 +9,24 @@
 
 namespace Mime {
 
-// The content of a file part, read and base64-encoded the first time a
-// message that holds it is written, then kept: a job encodes each picture
-// and attachment once, however many messages carry it. A file that cannot
-// be read fails every write and is tried again the next time.
+// The content of a file part, base64-encoded when a message that holds it is
+// written. A small file is encoded the first time and then kept: a job
+// encodes each picture and attachment once, however many messages carry it.
+// A large one is read and encoded in pieces straight into each message, so a
+// message costs about its encoded size and no more. A file that cannot be
+// read fails every write and is tried again the next time.
 class FileContent
 {
 public:
+    // Files up to this size are kept encoded.
+    static constexpr qint64 kKeptUpTo = 8 << 20;
+
     explicit FileContent(QString path) : m_path(std::move(path)) {}
     const QString &path() const { return m_path; }
-    // Throws TarvoloError naming the file.
-    QByteArray encoded();
-    // Size of the encoded content once it has been read, else 0.
+    // Appends the encoded content without its final CRLF. Throws
+    // TarvoloError naming the file.
+    void appendEncoded(QByteArray &out);
+    // Size of the encoded content: kept, or from the file's size.
     qsizetype encodedSizeHint();
 
 private:

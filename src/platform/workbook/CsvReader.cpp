@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -200,8 +203,8 @@ void CsvParser::parseTo(bool eof, std::size_t end)
 {
     m_end = end;
     if (!m_bomChecked) {
-        const std::string_view head(m_buf.data(), std::min<std::size_t>(m_buf.size(), 3));
-        if (m_buf.size() < 3 && !eof && head == std::string_view("\xEF\xBB\xBF", m_buf.size()))
+        const std::string_view head(m_buf.data(), std::min<std::size_t>(end, 3));
+        if (end < 3 && !eof && head == std::string_view("\xEF\xBB\xBF", end))
             return;
         m_bomChecked = true;
         if (head == "\xEF\xBB\xBF")
@@ -286,52 +289,126 @@ void CsvParser::finish()
     parse(true);
 }
 
-void CsvParser::finishInTwo(std::size_t from)
+void CsvParser::finishInTwo(std::size_t from, std::size_t piece)
 {
-    const std::size_t size = m_buf.size();
-    const void *lf = from < size ? std::memchr(m_buf.data() + from, '\n', size - from) : nullptr;
-    const std::size_t start = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - m_buf.data()) + 1 : size;
-    if (m_finished || start >= size || start <= m_pos) {
-        finish();
-        return;
-    }
+    finishInTwo(from, [](char *, std::size_t count, std::size_t) { return count; }, piece);
+}
 
+bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t piece)
+{
+    if (m_finished)
+        return true;
+    const std::size_t size = m_buf.size();
+    char *const base = m_buf.data();
+    from = std::clamp(from, m_pos, size);
+
+    // Reads the piece at `at` (before `limit`) and moves on; false when the
+    // file ends first.
+    const auto readPiece = [&](std::size_t &at, std::size_t limit) {
+        const std::size_t want = std::min(piece, limit - at);
+        const std::size_t got = read(base + at, want, at);
+        at += got;
+        return got == want;
+    };
+
+    // The second thread reads from `from` on and parses from the first row
+    // break after it. It stops early when the first thread fails, when its
+    // own parse fails, or when no row break comes within a cell's length.
+    std::atomic<bool> stop{false};
+    std::unique_ptr<CsvParser> tail;
     CellTable tailTable;
-    CsvParser tail(tailTable, m_buf, start);
-    std::exception_ptr tailError;
-    std::thread worker([&tail, &tailError, size] {
+    std::size_t tailStart = size;
+    std::size_t tailRead = from;
+    bool tailShort = false;
+    std::exception_ptr tailError, tailReadError;
+    auto second = [&] {
         try {
-            tail.parseTo(true, size);
-        } catch (...) {
+            std::size_t searched = from;
+            while (tailRead < size && !stop.load(std::memory_order_relaxed)) {
+                if (!readPiece(tailRead, size)) {
+                    tailShort = true;
+                    return;
+                }
+                if (!tail) {
+                    const void *lf = std::memchr(base + searched, '\n', tailRead - searched);
+                    searched = tailRead;
+                    if (!lf) {
+                        if (tailRead - from > CellTable::MaxCellBytes)
+                            return;
+                        continue;
+                    }
+                    tailStart = static_cast<std::size_t>(static_cast<const char *>(lf) - base) + 1;
+                    if (tailStart >= size)
+                        return;
+                    tail.reset(new CsvParser(tailTable, m_buf, tailStart));
+                }
+                tail->parseTo(tailRead == size, tailRead);
+            }
+        } catch (const std::length_error &) {
             tailError = std::current_exception();
+        } catch (...) {
+            tailReadError = std::current_exception();
         }
-    });
+    };
+
+    // Each piece is parsed as soon as it is read, so a cell over the limit is
+    // refused after a few pieces, not after the whole file.
+    std::thread worker;
+    if (from < size)
+        worker = std::thread(second);
+    std::size_t headRead = m_pos;
+    bool headShort = false;
     try {
-        parseTo(false, start);
+        while (headRead < from) {
+            if (!readPiece(headRead, from)) {
+                headShort = true;
+                break;
+            }
+            parseTo(false, headRead);
+        }
     } catch (...) {
-        worker.join();
+        stop = true;
+        if (worker.joinable())
+            worker.join();
         throw;
     }
-    worker.join();
+    if (worker.joinable())
+        worker.join();
+    if (headShort || tailShort)
+        return false;
+    if (tailReadError)
+        std::rethrow_exception(tailReadError);
 
-    if (!m_atRowStart || m_pos != start || m_skipLf) {
-        // The break was inside a quoted cell.
-        finish();
-        return;
+    if (tail) {
+        parseTo(false, tailStart);
+        if (m_atRowStart && m_pos == tailStart && !m_skipLf) {
+            m_finished = true;
+            m_rowsSeen += tail->m_rowsSeen;
+            if (tailError)
+                std::rethrow_exception(tailError);
+            for (const Rewrite &r : tail->m_rewrites)
+                rewriteQuoted<true>(base, r.open, r.close, r.afterQuote, r.delimiter);
+            if (tailTable.rowCount() > 0) {
+                for (; m_pendingEmptyRows > 0; --m_pendingEmptyRows)
+                    m_out.appendRow(m_rowStart, nullptr, 0);
+                m_out.appendRows(tailTable);
+            }
+            m_pendingEmptyRows = 0; // the tail's empty rows at the end were dropped by it
+            m_pos = size;
+            return true;
+        }
     }
-    m_finished = true;
-    m_rowsSeen += tail.m_rowsSeen;
-    if (tailError)
-        std::rethrow_exception(tailError);
-    for (const Rewrite &r : tail.m_rewrites)
-        rewriteQuoted<true>(m_buf.data(), r.open, r.close, r.afterQuote, r.delimiter);
-    if (tailTable.rowCount() > 0) {
-        for (; m_pendingEmptyRows > 0; --m_pendingEmptyRows)
-            m_out.appendRow(m_rowStart, nullptr, 0);
-        m_out.appendRows(tailTable);
+    // The break was inside a quoted cell, or there was none: this thread goes
+    // on alone over what the other one read and the rest of the file.
+    std::size_t have = std::max(headRead, tailRead);
+    parseTo(false, have);
+    while (have < size) {
+        if (!readPiece(have, size))
+            return false;
+        parseTo(false, have);
     }
-    m_pendingEmptyRows = 0; // the tail's empty rows at the end were dropped by it
-    m_pos = size;
+    finish();
+    return true;
 }
 
 CellTable parseCsv(const char *data, std::size_t size)
@@ -348,6 +425,8 @@ namespace {
 // Files this large are read and parsed on two threads.
 constexpr qint64 kTwoThreadsFrom = qint64(4) << 20;
 constexpr qint64 kMaxFile = qint64(4) << 30;
+// Files are read and parsed in pieces of this size.
+constexpr std::size_t kPiece = 8u << 20;
 
 [[noreturn]] void throwRowError(const QString &shown, const CsvParser &parser, const std::length_error &e)
 {
@@ -375,37 +454,30 @@ qint64 readAt(int fd, char *to, std::size_t count, std::uint64_t offset)
     return static_cast<qint64>(done);
 }
 
-// The whole file read in two halves at once, then parsed on two threads.
-// Nothing when the file turned out longer or shorter than it said (it is
-// being written): the caller reads it the plain way.
+// The file read in two halves at once, each parsed on its own thread as it
+// is read. Nothing when the file turned out longer or shorter than it said
+// (it is being written): the caller reads it the plain way.
 std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &shown)
 {
     CellTable table;
     CsvParser parser(table);
-    LargeVector<char> &buf = parser.buffer();
-    buf.resize(size);
-    const std::size_t mid = size / 2;
-    qint64 second = 0;
-    int secondError = 0;
-    std::thread reader([&] {
-        second = readAt(fd, buf.data() + mid, size - mid, mid);
-        secondError = errno;
-    });
-    const qint64 first = readAt(fd, buf.data(), mid, 0);
-    const int firstError = errno;
-    reader.join();
-    if (first < 0 || second < 0)
-        throw TarvoloError(QStringLiteral("Cannot read file \"%1\". %2")
-                               .arg(shown, QString::fromLocal8Bit(std::strerror(first < 0 ? firstError : secondError))));
-    char probe = 0;
-    if (static_cast<std::size_t>(first) != mid || static_cast<std::size_t>(second) != size - mid
-        || readAt(fd, &probe, 1, size) != 0)
-        return std::nullopt;
+    parser.buffer().resize(size);
+    const auto read = [&](char *to, std::size_t count, std::size_t offset) {
+        const qint64 n = readAt(fd, to, count, offset);
+        if (n < 0)
+            throw TarvoloError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        return static_cast<std::size_t>(n);
+    };
     try {
-        parser.finishInTwo(mid);
+        if (!parser.finishInTwo(size / 2, read, kPiece))
+            return std::nullopt;
     } catch (const std::length_error &e) {
         throwRowError(shown, parser, e);
     }
+    char probe = 0;
+    if (readAt(fd, &probe, 1, size) != 0)
+        return std::nullopt;
     return table;
 }
 
@@ -438,13 +510,12 @@ CellTable readCsvFile(const QString &path)
     // memory). Reading in pieces lets damaged input fail early.
     if (size > 0)
         buf.reserve(static_cast<std::size_t>(std::min<qint64>(size, kMaxFile)) + 1);
-    constexpr std::size_t piece = 8u << 20;
     try {
         for (;;) {
             const std::size_t old = buf.size();
             // Stay inside the reserved room while the file is as long as it said.
-            const std::size_t room = buf.capacity() > old ? buf.capacity() - old : piece;
-            const std::size_t want = std::min(piece, room);
+            const std::size_t room = buf.capacity() > old ? buf.capacity() - old : kPiece;
+            const std::size_t want = std::min(kPiece, room);
             buf.resize(old + want);
             const qint64 n = file.read(buf.data() + old, static_cast<qint64>(want));
             buf.resize(old + static_cast<std::size_t>(std::max<qint64>(n, 0)));

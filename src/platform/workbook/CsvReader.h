@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,14 @@ public:
     // by a second thread as if a row began there. That holds unless the break
     // lies inside a quoted cell; then the second thread's work is dropped and
     // the rest is parsed here. The result is the same either way.
-    void finishInTwo(std::size_t from);
+    void finishInTwo(std::size_t from, std::size_t piece = SIZE_MAX);
+    // The same with the buffer sized for the whole input but not yet filled:
+    // read(to, count, offset) fills it, called in pieces from both threads,
+    // each piece parsed before the next is read, so a bound passed early in
+    // either part stops the reading. Returns false when a read came back
+    // short (the file is shorter than it was).
+    using ReadAt = std::function<std::size_t(char *to, std::size_t count, std::size_t offset)>;
+    bool finishInTwo(std::size_t from, const ReadAt &read, std::size_t piece);
 
     // Rows seen so far, for error messages.
     std::size_t rowsSeen() const { return m_rowsSeen; }

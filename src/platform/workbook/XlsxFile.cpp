@@ -37,6 +37,12 @@ constexpr std::uint64_t kMaxSheet = 2ull << 30;
 // Cells the table may hold, gaps included, so that a few cells placed far
 // apart cannot make the table take gigabytes.
 constexpr std::uint64_t kMaxCells = 64ull << 20;
+// Cells stored before the sheet must look likely to fit under that cap: past
+// them, a sheet whose cells so far, spread over its whole size, would come to
+// more than half the cap is only counted from there on (and read again if it
+// fits after all), so a sheet over the cap is refused having spent about an
+// eighth of what it asks for, while an even sheet that fits is read once.
+constexpr std::uint64_t kCellsStoredBeforeCounting = kMaxCells / 8;
 constexpr std::uint32_t kMaxRow = 1048576;
 constexpr std::uint32_t kMaxColumn = 16384;
 constexpr std::size_t kChunk = 256 * 1024;
@@ -273,6 +279,9 @@ public:
 
     explicit XmlTokens(ByteSource &in) : m_in(in) { m_buf.resize(kChunk * 2); }
 
+    // Bytes of the part the tokens so far came from.
+    std::uint64_t offset() const { return m_passed + m_pos; }
+
     // Inlined into the parsers' loops: most tokens of a large part take
     // the short road.
     [[gnu::always_inline]] bool next(Token &t)
@@ -454,6 +463,7 @@ private:
         if (m_eof)
             return false;
         if (m_pos > 0) {
+            m_passed += m_pos;
             std::memmove(m_buf.data(), m_buf.data() + m_pos, m_end - m_pos);
             m_end -= m_pos;
             m_pos = 0;
@@ -477,6 +487,7 @@ private:
     std::string m_cdata;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
+    std::uint64_t m_passed = 0; // bytes moved out of the buffer
     bool m_eof = false;
 };
 
@@ -840,14 +851,23 @@ std::optional<std::uint32_t> columnOfRef(std::string_view ref)
 class SheetReader
 {
 public:
-    SheetReader(CellTable &out, const SharedStrings &strings, const Styles &styles, bool date1904)
-        : m_out(out), m_strings(strings), m_styles(styles), m_date1904(date1904)
+    // Cells past storeUpTo are only counted when the sheet's bytes so far
+    // (of sheetBytes) say it may not fit.
+    SheetReader(CellTable &out, const SharedStrings &strings, const Styles &styles, bool date1904,
+                std::uint64_t storeUpTo, std::uint64_t sheetBytes)
+        : m_out(out), m_strings(strings), m_styles(styles), m_date1904(date1904), m_storeUpTo(storeUpTo),
+          m_sheetBytes(sheetBytes)
     {
     }
+
+    // True when the rest of the sheet was only counted: the table is
+    // incomplete, but the sheet holds no more cells than the cap.
+    bool countedOnly() const { return !m_storing; }
 
     void read(ByteSource &in)
     {
         XmlTokens tokens(in);
+        m_tokens = &tokens;
         XmlTokens::Token t;
         bool inData = false;
         while (tokens.next(t)) {
@@ -889,7 +909,8 @@ private:
     {
         if (m_inRow)
             endRow();
-        m_out.dropTrailingEmptyRows();
+        if (m_storing)
+            m_out.dropTrailingEmptyRows();
     }
 
     void start(const XmlTokens::Token &t)
@@ -972,7 +993,12 @@ private:
             // Held back: empty rows at the end of the sheet are dropped.
             return;
         }
-        m_out.endRow();
+        if (m_storing) {
+            m_out.endRow();
+            if (m_totalCells > m_storeUpTo
+                && m_totalCells * m_sheetBytes > kMaxCells / 2 * std::max<std::uint64_t>(1, m_tokens->offset()))
+                m_storing = false;
+        }
         m_rowsEmitted = m_rowNumber;
     }
 
@@ -1065,11 +1091,16 @@ private:
     {
         if (text.empty())
             return;
-        for (; m_emptyRows > 0; --m_emptyRows)
-            m_out.endRow();
         const std::uint64_t cells = m_column + 1 - m_rowCells;
         if ((m_totalCells += cells) > kMaxCells)
             throw Damaged("the sheet has more than 67,108,864 cells");
+        if (!m_storing) {
+            m_emptyRows = 0;
+            m_rowCells = m_column + 1;
+            return;
+        }
+        for (; m_emptyRows > 0; --m_emptyRows)
+            m_out.endRow();
         for (; m_rowCells < m_column; ++m_rowCells)
             m_out.appendCell(std::string_view());
         m_out.appendCell(text, kind);
@@ -1080,6 +1111,10 @@ private:
     const SharedStrings &m_strings;
     const Styles &m_styles;
     bool m_date1904;
+    const std::uint64_t m_storeUpTo;
+    const std::uint64_t m_sheetBytes;
+    XmlTokens *m_tokens = nullptr;
+    bool m_storing = true;
 
     std::uint64_t m_rowNumber = 0;   // 1-based number of the current or last row
     std::uint64_t m_rowsEmitted = 0; // rows in the table so far
@@ -1149,6 +1184,24 @@ WorkbookInfo locateParts(const Package &pkg)
     return info;
 }
 
+// Reads the list's sheet into cells; false when it was only counted past
+// storeUpTo cells (see SheetReader) and fits: cells are then incomplete.
+bool readSheet(const Package &pkg, const WorkbookInfo &info, const SharedStrings &strings, const Styles &styles,
+               CellTable &cells, std::uint64_t storeUpTo)
+{
+    PartReader in(pkg, info.sheetPart, kMaxSheet);
+    // Room for what the sheet can hold at most (up to a few hundred MB of
+    // address space), so the table seldom grows by copying; room never
+    // touched costs no memory.
+    const std::uint64_t declared = in.declaredSize();
+    cells.reserveText(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 4, 256u << 20)));
+    cells.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 14, 16u << 20)),
+                  static_cast<std::size_t>(std::min<std::uint64_t>(declared / 11, kMaxRow)));
+    SheetReader sheet(cells, strings, styles, info.date1904, storeUpTo, declared);
+    parsePart(in, [&](ByteSource &source) { sheet.read(source); });
+    return !sheet.countedOnly();
+}
+
 WorkbookTable readPackage(const QByteArray &bytes)
 {
     const Package pkg(bytes);
@@ -1161,17 +1214,9 @@ WorkbookTable readPackage(const QByteArray &bytes)
         strings = readSharedStrings(pkg, info.sharedStringsPart);
 
     WorkbookTable table;
-    {
-        PartReader in(pkg, info.sheetPart, kMaxSheet);
-        // Room for what the sheet can hold at most (up to a few hundred MB of
-        // address space), so the table seldom grows by copying; room never
-        // touched costs no memory.
-        const std::uint64_t declared = in.declaredSize();
-        table.cells.reserveText(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 4, 256u << 20)));
-        table.cells.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared / 14, 16u << 20)),
-                            static_cast<std::size_t>(std::min<std::uint64_t>(declared / 11, kMaxRow)));
-        SheetReader sheet(table.cells, strings, styles, info.date1904);
-        parsePart(in, [&](ByteSource &source) { sheet.read(source); });
+    if (!readSheet(pkg, info, strings, styles, table.cells, kCellsStoredBeforeCounting)) {
+        table.cells = CellTable();
+        readSheet(pkg, info, strings, styles, table.cells, kMaxCells);
     }
     auto origin = std::make_shared<XlsxOrigin>();
     origin->package = bytes;

@@ -357,7 +357,7 @@ TEST(MimeParts, HtmlBodyEncodingsRoundTrip)
     }
 }
 
-// A job reads each file once: later messages reuse the encoded part even
+// A job reads each small file once: later messages reuse the encoded part even
 // after the file has changed. A file that cannot be read fails every
 // message until it can.
 TEST(MimeParts, FilesAreEncodedOncePerBuilderAndMissingOnesFailEveryMessage)
@@ -392,6 +392,31 @@ TEST(MimeParts, FilesAreEncodedOncePerBuilderAndMissingOnesFailEveryMessage)
     builder.fillMessage(m);
     EXPECT_EQ(payloadOf(partOfType(parseWithPython(m.toBytes()), QStringLiteral("application/pdf"))),
               QByteArray("now here"));
+}
+
+// Files too large to keep are encoded in pieces into each message: the body
+// must be the whole file's base64 in 76-column lines, wherever it ends.
+TEST(MimeParts, LargeFilesAreEncodedInPiecesAsIfWhole)
+{
+    const QString dir = makeTempSubdir();
+    const QByteArray block = randomBytes(1 << 20);
+    const qint64 kept = FileContent::kKeptUpTo;
+    for (const qint64 size : {kept + 1, kept + 57, kept + 57 * 16384 - 1, kept + 3 * (1 << 20) + 2}) {
+        QByteArray data;
+        while (data.size() < size)
+            data += block.left(size - data.size());
+        const QString path = makeFile(dir, QStringLiteral("big.bin"), data);
+        const MimeEntity::Ptr part = MimeEntity::file(path, QStringLiteral("big.bin"), "attachment");
+        const QByteArray flat = data.toBase64();
+        QByteArray expected = part->headers() + "\r\n";
+        for (qsizetype pos = 0; pos < flat.size(); pos += 76)
+            expected += flat.mid(pos, 76) + (pos + 76 < flat.size() ? "\r\n" : "");
+        // The estimate (fields, body and 64 spare bytes) lets a message be made in one piece.
+        EXPECT_EQ(part->estimatedSize(), part->headers().size() + flat.size() + ((flat.size() + 75) / 76 - 1) * 2 + 64) << size;
+        QByteArray out;
+        part->write(out);
+        EXPECT_TRUE(out == expected) << size;
+    }
 }
 
 TEST(MimeParts, MediaTypesFromTheExtension)

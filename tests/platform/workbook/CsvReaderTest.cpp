@@ -41,13 +41,13 @@ Rows parseBytewise(const std::string &csv)
 }
 
 // The buffer parsed on two threads, the second starting after the first row
-// break at or after `from`.
-Rows parseInTwo(const std::string &csv, std::size_t from)
+// break at or after `from`, each parsing as pieces of the input arrive.
+Rows parseInTwo(const std::string &csv, std::size_t from, std::size_t piece = SIZE_MAX)
 {
     CellTable t;
     CsvParser p(t);
     appendPlain(p.buffer(), csv.data(), csv.size());
-    p.finishInTwo(from);
+    p.finishInTwo(from, piece);
     return rowsOf(t);
 }
 
@@ -105,7 +105,9 @@ TEST(CsvReader, ParsingOnTwoThreadsAgreesWithOneForEveryStart)
     for (const std::string &in : inputs) {
         const Rows whole = parse(in);
         for (std::size_t from = 0; from <= in.size() + 1; ++from)
-            EXPECT_EQ(parseInTwo(in, from), whole) << "from " << from << " in " << ::testing::PrintToString(in);
+            for (const std::size_t piece : {SIZE_MAX, std::size_t(2)})
+                EXPECT_EQ(parseInTwo(in, from, piece), whole)
+                    << "from " << from << " piece " << piece << " in " << ::testing::PrintToString(in);
     }
 }
 

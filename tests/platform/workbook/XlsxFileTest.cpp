@@ -168,6 +168,35 @@ TEST(XlsxFile, CellsFarApartAreBounded)
     EXPECT_LT(timer.elapsed(), 60000);
 }
 
+TEST(XlsxFile, ASheetWhoseCellsLookOverTheCapButFitIsReadWhole)
+{
+    // 520 rows ending in the last column (8.5 million cells) in the first
+    // kilobytes of the sheet, then 1.5 MB of rows without values and a last
+    // cell: the start promises far more cells than the cap, so the rest is
+    // counted before it is stored, and the sheet is read again as it fits.
+    const QString path = makePackage(
+        QStringLiteral("wide.xlsx"),
+        QString::fromLatin1(kMinimalParts)
+            .arg(QStringLiteral("worksheets/sheet1.xml"),
+                 QStringLiteral("<sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>first</t></is></c></row>' + "
+                                "''.join('<row><c r=\"XFD%d\" t=\"inlineStr\"><is><t>v%d</t></is></c></row>' % (i, i) "
+                                "for i in range(2, 522)) + "
+                                "''.join('<row><c r=\"A%d\" s=\"0\"/></row>' % i for i in range(522, 60001)) + "
+                                "'<row><c r=\"B60001\" t=\"inlineStr\"><is><t>last</t></is></c></row></sheetData>")));
+    const WorkbookTable table = readXlsxFile(path);
+    ASSERT_EQ(table.cells.rowCount(), 60001u);
+    EXPECT_EQ(table.cells.cellUtf8(0, 0), "first");
+    EXPECT_EQ(table.cells.cellCount(0), 1u);
+    for (const std::size_t row : {std::size_t(1), std::size_t(300), std::size_t(520)}) {
+        ASSERT_EQ(table.cells.cellCount(row), 16384u) << row;
+        EXPECT_EQ(table.cells.cellUtf8(row, 16383), "v" + std::to_string(row + 1)) << row;
+        EXPECT_TRUE(table.cells.cellUtf8(row, 0).empty()) << row;
+    }
+    EXPECT_EQ(table.cells.cellCount(521), 0u);
+    ASSERT_EQ(table.cells.cellCount(60000), 2u);
+    EXPECT_EQ(table.cells.cellUtf8(60000, 1), "last");
+}
+
 TEST(XlsxFile, ZipBombsAreStopped)
 {
     // A sheet of 64 MB of blanks whose declared size is patched: once to
