@@ -128,3 +128,51 @@ TEST(CliBuildMessage, RowWithoutAddressAndMissingOptionsFail)
     const ProcessResult noFrom = runCli(base.mid(0, 9) + QStringList{QStringLiteral("--row"), QStringLiteral("1")});
     EXPECT_EQ(noFrom.exitCode, 1);
 }
+
+// The text alternative is the letter itself: Python's email and html parsers
+// read both parts back, and the text part has the HTML part's visible words
+// in the same order (links and picture texts added, nothing lost).
+TEST(CliBuildMessage, TheTextPartCarriesTheLetter)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/list.csv"), "Anna,anna@example.org,Vienna\n");
+    writeFile(dir + QStringLiteral("/pic.png"), tinyPng('a'));
+    writeFile(dir + QStringLiteral("/letter.html"),
+              "<html><head><style>p { color: red }</style></head><body><p><img src=\"pic.png\" alt=\"Logo\"></p>"
+              "<h1>Spring news</h1><p>Dear [%COL_1%],</p><p>our shop in [%COL_3%] opens again on "
+              "<b>Saturday</b>. The new prices:</p><table><tr><td>Tea</td><td>3 &euro;</td></tr>"
+              "<tr><td>Cake</td><td>4 &euro;</td></tr></table><ul><li>free parking</li><li>a gift for "
+              "everyone</li></ul><p>See <a href=\"https://example.org/shop\">our web site</a>.</p></body></html>");
+    const QString eml = dir + QStringLiteral("/out.eml");
+    const ProcessResult r = runCli({QStringLiteral("build-message"), QStringLiteral("--list"),
+                                    dir + QStringLiteral("/list.csv"), QStringLiteral("--row"), QStringLiteral("1"),
+                                    QStringLiteral("--column"), QStringLiteral("2"), QStringLiteral("--template"),
+                                    dir + QStringLiteral("/letter.html"), QStringLiteral("--subject"),
+                                    QStringLiteral("News"), QStringLiteral("--from"),
+                                    QStringLiteral("shop@example.com"), QStringLiteral("--out"), eml});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const ProcessResult words = runPython(QStringLiteral(R"(
+import sys, re, email, email.policy, html.parser
+msg = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.default)
+plain = msg.get_body(('plain',)).get_content()
+page = msg.get_body(('html',)).get_content()
+class Visible(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True); self.words = []; self.skip = 0
+    def handle_starttag(self, tag, attrs): self.skip += tag in ('style', 'script')
+    def handle_endtag(self, tag): self.skip -= tag in ('style', 'script')
+    def handle_data(self, data):
+        if not self.skip: self.words += data.split()
+v = Visible(); v.feed(page)
+text = re.sub(r'<https?://[^>]*>|\[[^\]]*\]|^\s*(-|\d+\.)\s|\|', ' ', plain, flags=re.M)
+print(''.join(v.words) == ''.join(text.split()))
+print(max(len(l) for l in plain.splitlines()))
+print(plain)
+)"), {eml});
+    ASSERT_EQ(words.exitCode, 0) << words.err.toStdString();
+    const QList<QByteArray> lines = words.out.split('\n');
+    EXPECT_EQ(lines[0], "True") << words.out.toStdString();
+    EXPECT_LE(lines[1].toInt(), 78);
+    for (const char *expected : {"[Logo]", "Tea | 3 \u20ac", "- free parking", "our web site <https://example.org/shop>"})
+        EXPECT_TRUE(words.out.contains(expected)) << expected << "\n" << words.out.toStdString();
+}

@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/FileText.h"
+#include "platform/html/HtmlToText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,8 +50,10 @@ void HtmlMessageBuilder::fillMessage(MimeMessage &message) const
         related += m_images;
         html = MimeEntity::multipart("related", related, "type=\"text/html\"");
     }
+    // The letter itself as text, for text-only readers and screen readers,
+    // and so that filters do not see two parts that differ.
     MimeEntity::Ptr alternative =
-        MimeEntity::multipart("alternative", {MimeEntity::asciiText(kPlainTextAlternative), html});
+        MimeEntity::multipart("alternative", {MimeEntity::text(htmlToText(m_html), "plain"), html});
     if (m_attachments.isEmpty()) {
         message.body = alternative;
         return;

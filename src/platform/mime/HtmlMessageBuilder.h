@@ -21,9 +21,6 @@ namespace Mime {
 class HtmlMessageBuilder
 {
 public:
-    // The single line of the text/plain alternative.
-    static constexpr const char *kPlainTextAlternative = "An HTML viewer is required to see this message";
-
     // A picture shown inside the HTML as "cid:" + contentId; the part is
     // named after the file and has disposition inline.
     void addInlineImage(const QString &path, const QString &contentId);

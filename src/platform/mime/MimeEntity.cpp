@@ -128,16 +128,6 @@ MimeEntity::Ptr MimeEntity::text(const QString &text, const QByteArray &subtype)
     return e;
 }
 
-MimeEntity::Ptr MimeEntity::asciiText(const QByteArray &text)
-{
-    auto e = std::make_shared<MimeEntity>();
-    e->m_contentType = "text/plain";
-    e->m_headers = QByteArrayLiteral("Content-Type: text/plain; charset=us-ascii\r\n"
-                                     "Content-Transfer-Encoding: 7bit\r\n");
-    e->m_body = text;
-    return e;
-}
-
 MimeEntity::Ptr MimeEntity::file(const QString &path, const QString &displayName, const QByteArray &disposition,
                                  const QString &contentId)
 {

@@ -46,8 +46,6 @@ public:
 
     // text/<subtype>; charset=utf-8, quoted-printable or base64 by content.
     static Ptr text(const QString &text, const QByteArray &subtype);
-    // text/plain in US-ASCII, 7bit; text must be printable ASCII lines.
-    static Ptr asciiText(const QByteArray &text);
     // A file in base64 with media type, disposition ("inline" or
     // "attachment"), name and optional content id. Nothing is read yet.
     static Ptr file(const QString &path, const QString &displayName, const QByteArray &disposition,

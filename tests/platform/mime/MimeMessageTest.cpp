@@ -113,7 +113,8 @@ TEST_P(MimeStructure, ParsesBackWithIdenticalParts)
               QStringLiteral("utf-8"));
     if (c.images + c.attachments > 0) {
         const QJsonObject plain = partOfType(parsed, QStringLiteral("text/plain"), 0);
-        EXPECT_EQ(payloadOf(plain).trimmed(), QByteArray("An HTML viewer is required to see this message"));
+        // The letter as text, the pictures without alt text left out.
+        EXPECT_EQ(QString::fromUtf8(payloadOf(plain)).trimmed(), QStringLiteral("Gr\u00fc\u00dfe, and"));
     }
     if (c.images > 0) {
         const QJsonObject related = partOfType(parsed, QStringLiteral("multipart/related"));
