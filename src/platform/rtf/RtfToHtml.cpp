@@ -55,6 +55,7 @@ struct CharFormat {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    bool deleted = false; // a tracked deletion: never shown
     bool caps = false;
     bool smallCaps = false;
     bool operator==(const CharFormat &) const = default;
@@ -203,7 +204,7 @@ enum class Kw : std::uint16_t {
     // fonts and colours
     F, FCharset, Cpg, FRoman, FSwiss, FModern, FScript, FDecor, Red, Green, Blue,
     // characters
-    Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
+    Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Deleted, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
     // paragraphs
     Pard, Par, S, ContextualSpace, StyleSheet, Cs, SBasedOn, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
     // special characters
@@ -252,7 +253,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"ul", Kw::Ul}, {"uld", Kw::Ul}, {"uldb", Kw::Ul}, {"uldash", Kw::Ul}, {"uldashd", Kw::Ul},
             {"uldashdd", Kw::Ul}, {"ulth", Kw::Ul}, {"ulw", Kw::Ul}, {"ulwave", Kw::Ul}, {"ululdbwave", Kw::Ul},
             {"ulhwave", Kw::Ul}, {"ulldash", Kw::Ul}, {"ulthd", Kw::Ul}, {"ulthdash", Kw::Ul},
-            {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::StrikeD}, {"v", Kw::V},
+            {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::StrikeD}, {"v", Kw::V}, {"deleted", Kw::Deleted},
             {"caps", Kw::Caps}, {"scaps", Kw::Scaps}, {"fs", Kw::Fs}, {"cf", Kw::Cf},
             {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Chcbpat}, {"super", Kw::Super},
             {"sub", Kw::Sub}, {"nosupersub", Kw::NoSupSub}, {"pard", Kw::Pard}, {"s", Kw::S}, {"stylesheet", Kw::StyleSheet}, {"cs", Kw::Cs}, {"ds", Kw::Cs}, {"sbasedon", Kw::SBasedOn}, {"contextualspace", Kw::ContextualSpace}, {"par", Kw::Par},
@@ -859,7 +860,7 @@ void Converter::textBytes(const char *p, qsizetype n)
     switch (m_st.dest) {
     case Dest::Body:
     case Dest::Marker:
-        if (m_st.cf.hidden)
+        if (m_st.cf.hidden || m_st.cf.deleted)
             return;
         if (!m_pending.isEmpty() && (m_pendingDest != m_st.dest || !(m_pendingCf == m_st.cf)))
             flushPending();
@@ -910,7 +911,7 @@ void Converter::textBytes(const char *p, qsizetype n)
 void Converter::textChar(char16_t c)
 {
     if (m_st.dest == Dest::Body || m_st.dest == Dest::Marker) {
-        if (m_st.cf.hidden)
+        if (m_st.cf.hidden || m_st.cf.deleted)
             return;
         if (m_st.dest == Dest::Marker && c == u'\t')
             return; // the marker's own tab: its box does the spacing
@@ -1307,6 +1308,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Strike:
     case Kw::StrikeD: cf.strike = on != 0; return;
     case Kw::V: cf.hidden = on != 0; return;
+    case Kw::Deleted: cf.deleted = on != 0; return;
     case Kw::Caps: cf.caps = on != 0; return;
     case Kw::Scaps: cf.smallCaps = on != 0; return;
     case Kw::Fs: cf.size = hasParam ? std::clamp(param, 2, 3276) : 24; return;
@@ -1323,7 +1325,8 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         return;
     case Kw::Par:
     case Kw::Sect:
-        if (m_st.dest == Dest::Body)
+        // A deleted paragraph mark joins the paragraph to the next one.
+        if (m_st.dest == Dest::Body && !cf.deleted)
             endParagraph(pf.inTable);
         return;
     case Kw::Line: textChar(u'\n'); return;
@@ -1573,6 +1576,8 @@ void Converter::finishPicture()
         m_shapes.back().shown = true;
     Picture pict = std::move(m_pict);
     m_pict = Picture();
+    if ((m_stack.empty() ? m_st.cf : m_stack.back().cf).deleted)
+        return;
     QByteArray bytes = std::move(pict.data);
     QString extension = makePictureFile(pict.info, bytes);
     const int width = displayWidth(pict.info);

@@ -324,6 +324,35 @@ TEST(RtfToHtml, HyperlinkFields)
     EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("mail us and up and 7"));
 }
 
+// ---- Tracked changes ------------------------------------------------------
+
+TEST(RtfToHtml, TrackedDeletionsAreLeftOutAndInsertionsStay)
+{
+    // LibreOffice's save of a price changed from 100 to 90 and of a macro
+    // with a deleted letter inside it.
+    const QString saved = plainText(convert(readFile(testDataPath(QStringLiteral("templates/lo-features.rtf")))).html);
+    EXPECT_TRUE(saved.contains(QLatin1String("The price is 90 EUR, dear [%COL_1%]."))) << qPrintable(saved);
+
+    const QByteArray picture = "{\\pict\\pngblip\\picw1\\pich1 " + hex(kPng) + "}";
+    const struct {
+        QByteArray body;
+        const char *text;
+    } cases[] = {
+        {"price {\\deleted\\revauthdel1 100}{\\revised\\revauth1 90} EUR\\par", "price 90 EUR"},
+        {"[%CO{\\deleted X}L_1%]\\par", "[%COL_1%]"},
+        {"a\\deleted b\\deleted0 c\\par", "ac"},
+        {"unicode {\\deleted \\u8364?\\'80}kept\\par", "unicode kept"},
+        // a deleted paragraph mark joins two paragraphs
+        {"first{\\deleted \\par}second\\par", "firstsecond"},
+        {"pic{\\deleted " + picture + "}gone\\par", "picgone"},
+    };
+    for (const auto &c : cases) {
+        const Converted out = convert(rtfDoc("\\pard " + c.body));
+        EXPECT_EQ(plainText(out.html).trimmed(), QString::fromUtf8(c.text)) << c.body.constData();
+        EXPECT_TRUE(out.pictures.empty()) << c.body.constData();
+    }
+}
+
 // ---- Lists ----------------------------------------------------------------
 
 TEST(RtfToHtml, ListsFromTheListTableWhenNoMarkerIsWritten)
