@@ -4,6 +4,7 @@
 #include "platform/base/FileText.h"
 #include "platform/rtf/RtfCodePages.h"
 #include "platform/rtf/RtfPictures.h"
+#include "platform/wordproc/ListNumbers.h"
 
 #include <QFile>
 #include <QHash>
@@ -407,43 +408,6 @@ QString hyperlinkTarget(const QString &instruction)
     if (!anchor.isEmpty())
         target += QLatin1Char('#') + anchor;
     return target;
-}
-
-QString romanNumber(int n)
-{
-    if (n <= 0 || n >= 4000)
-        return QString::number(n);
-    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                         {1, "i"}};
-    QString out;
-    for (const auto &[value, text] : parts) {
-        while (n >= value) {
-            out += QLatin1String(text);
-            n -= value;
-        }
-    }
-    return out;
-}
-
-QString letterNumber(int n)
-{
-    if (n <= 0)
-        return QString::number(n);
-    const int repeat = (n - 1) / 26 + 1;
-    return QString(std::min(repeat, 10), QChar(u'a' + (n - 1) % 26));
-}
-
-QString formatNumber(int format, int n)
-{
-    switch (format) {
-    case 1: return romanNumber(n).toUpper();
-    case 2: return romanNumber(n);
-    case 3: return letterNumber(n).toUpper();
-    case 4: return letterNumber(n);
-    default: return QString::number(n);
-    }
 }
 
 class Converter
@@ -1533,7 +1497,7 @@ void Converter::addListMarker(Paragraph &para)
         if (c < 9) {
             const int refLevel = std::min<int>(c, static_cast<int>(def->levels.size()) - 1);
             const int value = counters[c] > 0 ? counters[c] : def->levels[refLevel].startAt;
-            marker += formatNumber(def->levels[refLevel].format, value);
+            marker += wordproc::formatNumber(wordproc::numberFormatOfRtf(def->levels[refLevel].format), value);
         } else {
             marker += QChar(c);
         }
