@@ -4,6 +4,7 @@
 #include "platform/base/FileText.h"
 #include "platform/docx/DocxNumbering.h"
 #include "platform/docx/DocxPackage.h"
+#include "platform/wordproc/Notes.h"
 #include "platform/wordproc/SymbolFonts.h"
 
 #include <QFile>
@@ -450,12 +451,14 @@ public:
         loadTheme(mainPart);
         loadStyles(mainPart);
         loadNumbering(mainPart);
+        loadNotes(mainPart, doc.child("w:document").child("w:body").child("w:sectPr"));
 
         const xml_node body = doc.child("w:document").child("w:body");
         if (!body)
             throw TarvoloError(QStringLiteral("The Word document \"%1\" is damaged: it has no document body")
                                    .arg(m_package.displayName()));
         convertBlocks(body, 0);
+        convertNotes();
 
         QString html;
         html.reserve(m_out.size() + 1024);
@@ -474,6 +477,7 @@ public:
                               "a{color:inherit;}\n");
         html += QLatin1String("</style>\n</head>\n<body>\n");
         html += m_out;
+        html += m_notes.html();
         html += QLatin1String("</body>\n</html>\n");
         return html;
     }
@@ -524,6 +528,12 @@ private:
                 m_stylesPart = rel.target;
             else if (type.endsWith(QLatin1String("/numbering")))
                 m_numberingPart = rel.target;
+            else if (type.endsWith(QLatin1String("/footnotes")))
+                m_footnotesPart = rel.target;
+            else if (type.endsWith(QLatin1String("/endnotes")))
+                m_endnotesPart = rel.target;
+            else if (type.endsWith(QLatin1String("/settings")))
+                m_settingsPart = rel.target;
             else if (type.endsWith(QLatin1String("/theme")))
                 m_themePart = rel.target;
         }
@@ -611,6 +621,85 @@ private:
             return;
         parse(m_numberingDoc, xml, m_numberingPart);
         m_numbering.load(m_numberingDoc);
+    }
+
+    // ----- notes -----
+
+    void loadNotes(const QString &mainPart, xml_node sectPr)
+    {
+        const QString folder = folderOf(mainPart);
+        const struct {
+            QString part;
+            pugi::xml_document &doc;
+            const char *list, *item, *properties;
+            QHash<int, xml_node> &notes;
+            wordproc::NoteKind kind;
+        } kinds[] = {{m_footnotesPart.isEmpty() ? folder + QStringLiteral("footnotes.xml") : m_footnotesPart,
+                      m_footnotesDoc, "w:footnotes", "w:footnote", "w:footnotePr", m_footnotes,
+                      wordproc::NoteKind::Footnote},
+                     {m_endnotesPart.isEmpty() ? folder + QStringLiteral("endnotes.xml") : m_endnotesPart,
+                      m_endnotesDoc, "w:endnotes", "w:endnote", "w:endnotePr", m_endnotes,
+                      wordproc::NoteKind::Endnote}};
+        pugi::xml_document settings;
+        const QByteArray settingsXml =
+            m_package.readOptional(m_settingsPart.isEmpty() ? folder + QStringLiteral("settings.xml") : m_settingsPart);
+        if (!settingsXml.isEmpty() && !settings.load_buffer(settingsXml.constData(), size_t(settingsXml.size())))
+            settings.reset();
+        for (const auto &k : kinds) {
+            const QByteArray xml = m_package.readOptional(k.part);
+            if (xml.isEmpty())
+                continue;
+            parse(k.doc, xml, k.part);
+            for (xml_node note : k.doc.child(k.list).children(k.item)) {
+                if (const std::optional<int> id = attrInt(note, "w:id"); id && !k.notes.contains(*id))
+                    k.notes.insert(*id, note);
+            }
+            // The section's numbering wins over the document's.
+            for (xml_node pr : {settings.child("w:settings").child(k.properties), sectPr.child(k.properties)}) {
+                if (xml_node f = pr.child("w:numFmt"))
+                    m_notes.setFormat(k.kind, wordproc::numberFormatByName(attr(f, "w:val")));
+                if (auto start = attrInt(pr.child("w:numStart"), "w:val"))
+                    m_notes.setStart(k.kind, *start);
+            }
+        }
+    }
+
+    // A note's mark in the text; its body is converted after the document's.
+    void addNoteReference(xml_node reference, wordproc::NoteKind kind, const RunFormat &format, const QString &link,
+                          std::vector<Piece> &pieces)
+    {
+        if (m_currentNote >= 0)
+            return; // a note inside a note has nowhere to go
+        const QHash<int, xml_node> &notes = kind == wordproc::NoteKind::Footnote ? m_footnotes : m_endnotes;
+        const auto it = notes.constFind(attrInt(reference, "w:id").value_or(-1));
+        if (it == notes.constEnd())
+            return;
+        // A custom mark is the text that follows in the run.
+        const bool custom = reference.attribute("w:customMarkFollows").as_bool();
+        const int index = m_notes.add(kind, custom ? QString::fromUtf8(reference.next_sibling("w:t").text().get())
+                                                   : QString());
+        if (index < 0)
+            return;
+        m_noteBodies.emplace_back(index, *it);
+        if (!custom) {
+            RunFormat mark = format;
+            mark.vertAlign = 1;
+            addText(pieces, mark, link, m_notes.mark(index));
+        }
+    }
+
+    void convertNotes()
+    {
+        QString saved = std::move(m_out);
+        for (const auto &[index, node] : m_noteBodies) {
+            m_out.clear();
+            m_currentNote = index;
+            m_fields.clear();
+            convertBlocks(node, 1);
+            m_notes.setBody(index, m_out);
+        }
+        m_currentNote = -1;
+        m_out = std::move(saved);
     }
 
     // ----- blocks -----
@@ -925,6 +1014,18 @@ private:
                     if (!m_fields.empty())
                         m_fields.pop_back();
                 }
+                continue;
+            }
+            if (!std::strcmp(n, "w:footnoteReference") || !std::strcmp(n, "w:endnoteReference")) {
+                if (!inFieldInstruction() && !format.hidden)
+                    addNoteReference(c, n[2] == 'f' ? wordproc::NoteKind::Footnote : wordproc::NoteKind::Endnote,
+                                     format, currentFieldLink(outerLink), pieces);
+                continue;
+            }
+            if (!std::strcmp(n, "w:footnoteRef") || !std::strcmp(n, "w:endnoteRef")) {
+                RunFormat mark = format;
+                mark.vertAlign = 1;
+                addText(pieces, mark, currentFieldLink(outerLink), m_notes.mark(m_currentNote));
                 continue;
             }
             if (!std::strcmp(n, "w:instrText")) {
@@ -1390,7 +1491,7 @@ private:
     DocxPackage &m_package;
     const PrepareImageCallback &m_prepareImage;
     QHash<QString, Relationship> m_rels;
-    QString m_stylesPart, m_numberingPart, m_themePart;
+    QString m_stylesPart, m_numberingPart, m_themePart, m_footnotesPart, m_endnotesPart, m_settingsPart;
     ThemeFonts m_theme;
     pugi::xml_document m_stylesDoc;
     xml_node m_defaultRPr, m_defaultPPr;
@@ -1400,6 +1501,11 @@ private:
     RunFormat m_bodyFormat;
     pugi::xml_document m_numberingDoc;
     docx::Numbering m_numbering;
+    pugi::xml_document m_footnotesDoc, m_endnotesDoc;
+    QHash<int, xml_node> m_footnotes, m_endnotes;
+    wordproc::NoteList m_notes;
+    std::vector<std::pair<int, xml_node>> m_noteBodies; // by note index, in the order of their marks
+    int m_currentNote = -1; // the note being converted
     std::vector<Field> m_fields;
     QString m_out;
     QString m_deferred;

@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfCodePages.h"
 #include "platform/rtf/RtfPictures.h"
 #include "platform/wordproc/ListNumbers.h"
+#include "platform/wordproc/Notes.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,6 +29,9 @@
 namespace {
 
 using namespace rtf;
+using wordproc::NoteKind;
+using wordproc::NoteList;
+using wordproc::NumberFormat;
 
 // Limits that keep damaged or hostile input from taking the machine down.
 constexpr int kMaxDepth = 1000;
@@ -107,6 +111,7 @@ struct State {
     bool isShppict = false;
     bool sawShppict = false;
     bool ownsStyle = false;
+    bool ownsNote = false;
 };
 
 struct Font {
@@ -216,6 +221,8 @@ enum class Kw : std::uint16_t {
     // pictures
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PmMetafile, PicW, PicH, PicWGoal,
     PicHGoal, PicScaleX, PicScaleY, WbmBitsPixel, WbmPlanes, WbmWidthBytes,
+    // notes
+    Footnote, FtnAlt, Chftn, FtnNumbering, AftnNumbering, FtnStart, AftnStart,
 };
 
 const std::unordered_map<std::string_view, Kw> &keywords()
@@ -224,7 +231,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         std::unordered_map<std::string_view, Kw> t;
         const char *skipped[] = {
             "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-            "footerf", "footnote", "annotation", "atnid", "atnauthor", "atndate", "atnicn", "atnref", "atntime",
+            "footerf", "annotation", "atnid", "atnauthor", "atndate", "atnicn", "atnref", "atntime",
             "atrfstart", "atrfend", "author", "buptim", "category", "comment", "company", "creatim", "doccomm",
             "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "keywords", "manager", "nonesttables",
             "operator", "printim", "revtim", "rxe", "subject", "tc", "tcn", "title", "txe", "xe", "xmlnstbl",
@@ -280,7 +287,12 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"wbitmap", Kw::WBitmap}, {"macpict", Kw::MacPict}, {"pmmetafile", Kw::PmMetafile},
             {"picw", Kw::PicW}, {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
             {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY}, {"wbmbitspixel", Kw::WbmBitsPixel},
-            {"wbmplanes", Kw::WbmPlanes}, {"wbmwidthbytes", Kw::WbmWidthBytes},
+            {"wbmplanes", Kw::WbmPlanes}, {"wbmwidthbytes", Kw::WbmWidthBytes}, {"footnote", Kw::Footnote},
+            {"ftnalt", Kw::FtnAlt}, {"chftn", Kw::Chftn}, {"ftnnar", Kw::FtnNumbering},
+            {"ftnnalc", Kw::FtnNumbering}, {"ftnnauc", Kw::FtnNumbering}, {"ftnnrlc", Kw::FtnNumbering},
+            {"ftnnruc", Kw::FtnNumbering}, {"aftnnar", Kw::AftnNumbering}, {"aftnnalc", Kw::AftnNumbering},
+            {"aftnnauc", Kw::AftnNumbering}, {"aftnnrlc", Kw::AftnNumbering}, {"aftnnruc", Kw::AftnNumbering},
+            {"ftnstart", Kw::FtnStart}, {"aftnstart", Kw::AftnStart},
         };
         for (const auto &[name, kw] : words)
             t[name] = kw;
@@ -452,6 +464,10 @@ private:
     void flushHeldParagraph();
     void finishPicture();
     void finishField();
+    void finishBody();
+    void startNote();
+    int noteNumber();
+    void finishNote();
     void addListMarker(Paragraph &para);
 
     // output
@@ -498,6 +514,24 @@ private:
     QString m_lastShapeName;
     Picture m_pict;
     int m_pictures = 0;
+
+    // Notes: while one is read, the body's own state waits here.
+    struct BodyState {
+        Paragraph para;
+        std::optional<Paragraph> held;
+        std::vector<Paragraph> cellParas;
+        std::vector<std::vector<Paragraph>> rowCells;
+        std::vector<Row> rows;
+        RowDef rowDef;
+        CellDef cellDef;
+        QString html;
+        qsizetype markItem;
+    };
+    std::optional<BodyState> m_outside;
+    NoteList m_notes;
+    NoteKind m_noteKind = NoteKind::Footnote;
+    int m_note = -1;            // the note being read, once numbered
+    qsizetype m_markItem = -1;  // the body's \chftn item waiting for its note's number
 
     CodePageDecoders m_decoders;
     QByteArray m_pending;
@@ -563,17 +597,11 @@ QString Converter::run()
     // A document cut short still shows what it holds so far.
     while (!m_stack.empty())
         popGroup();
-    flushPending();
-    if (!m_para.items.empty())
-        endParagraph(m_para.pf.inTable || !m_rowCells.empty());
-    if (!m_cellParas.empty())
-        endCell();
-    if (!m_rowCells.empty())
-        endRow();
-    flushTable();
-    flushHeldParagraph();
+    finishBody();
+    appendHtml(m_notes.html());
 
-    QString out = styleBlock();
+    // The page is written to disk as UTF-8 and says so.
+    QString out = QStringLiteral("<meta charset=\"utf-8\">\n") + styleBlock();
     out += QLatin1String("<body>\n");
     // Qt's HTML reader takes a line break after the last paragraph, even one
     // after </body>, as a space at the end of that paragraph.
@@ -584,6 +612,70 @@ QString Converter::run()
     return out;
 }
 
+// Ends the open paragraph, row and table of the text being read.
+void Converter::finishBody()
+{
+    flushPending();
+    if (!m_para.items.empty())
+        endParagraph(m_para.pf.inTable || !m_rowCells.empty());
+    if (!m_cellParas.empty())
+        endCell();
+    if (!m_rowCells.empty())
+        endRow();
+    flushTable();
+    flushHeldParagraph();
+}
+
+// A note is read like a small document of its own while the body waits.
+void Converter::startNote()
+{
+    flushPending();
+    m_outside = BodyState{std::move(m_para), std::move(m_held), std::move(m_cellParas), std::move(m_rowCells),
+                          std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body), m_markItem};
+    m_para = Paragraph();
+    m_held.reset();
+    m_cellParas.clear();
+    m_rowCells.clear();
+    m_rows.clear();
+    m_body.clear();
+    m_markItem = -1;
+    m_noteKind = NoteKind::Footnote;
+    m_note = -1;
+    m_st.ownsNote = true;
+}
+
+int Converter::noteNumber()
+{
+    if (m_note < 0)
+        m_note = m_notes.add(m_noteKind);
+    return m_note;
+}
+
+void Converter::finishNote()
+{
+    if (!m_outside)
+        return;
+    finishBody();
+    const int note = noteNumber();
+    m_notes.setBody(note, m_body);
+    BodyState &body = *m_outside;
+    m_para = std::move(body.para);
+    m_held = std::move(body.held);
+    m_cellParas = std::move(body.cellParas);
+    m_rowCells = std::move(body.rowCells);
+    m_rows = std::move(body.rows);
+    m_rowDef = body.rowDef;
+    m_cellDef = body.cellDef;
+    m_body = std::move(body.html);
+    m_markItem = body.markItem;
+    m_outside.reset();
+    // The mark the body wrote for this note takes its number.
+    if (m_markItem >= 0 && m_markItem < static_cast<qsizetype>(m_para.items.size()))
+        m_para.items[static_cast<std::size_t>(m_markItem)].text.prepend(m_notes.mark(note));
+    m_markItem = -1;
+    m_note = -1;
+}
+
 void Converter::pushGroup()
 {
     if (static_cast<int>(m_stack.size()) >= kMaxDepth)
@@ -592,6 +684,7 @@ void Converter::pushGroup()
     m_ucSkip = 0;
     m_stack.push_back(m_st);
     m_st.ownsPict = m_st.ownsField = m_st.ownsShape = m_st.ownsMarker = m_st.isShppict = m_st.ownsStyle = false;
+    m_st.ownsNote = false;
 }
 
 void Converter::popGroup()
@@ -613,6 +706,8 @@ void Converter::popGroup()
         m_lastShapeName = QString::fromLatin1(m_shapeName).trimmed();
         m_shapeName.clear();
     }
+    if (closed.ownsNote)
+        finishNote();
     m_st = m_stack.back();
     m_stack.pop_back();
     if (closed.ownsField)
@@ -960,6 +1055,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         case Kw::Shppict:
         case Kw::ListTable:
         case Kw::ListOverrideTable:
+        case Kw::Footnote:
             break;
         default:
             skipGroup();
@@ -1352,6 +1448,47 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Zwj: textChar(0x200D); return;
     case Kw::Zwnj: textChar(0x200C); return;
 
+    case Kw::Footnote:
+        if (m_st.dest == Dest::Body && !m_outside && !cf.deleted)
+            startNote();
+        else
+            skipGroup();
+        return;
+    case Kw::FtnAlt:
+        if (m_st.ownsNote)
+            m_noteKind = NoteKind::Endnote;
+        return;
+    case Kw::Chftn:
+        if (m_st.dest != Dest::Body || cf.hidden || cf.deleted)
+            return;
+        flushPending();
+        if (m_outside) {
+            appendText(cf, m_notes.mark(noteNumber()));
+        } else {
+            // The number is known once the note that follows says its kind.
+            m_markItem = static_cast<qsizetype>(m_para.items.size());
+            m_para.items.push_back({Item::Text, cf, {}});
+        }
+        return;
+    case Kw::FtnNumbering:
+    case Kw::AftnNumbering: {
+        // \ftnnar, \ftnnalc, \ftnnauc, \ftnnrlc, \ftnnruc and the same for endnotes
+        static const std::pair<std::string_view, NumberFormat> endings[] = {
+            {"ar", NumberFormat::Decimal},     {"alc", NumberFormat::LowerLetter}, {"auc", NumberFormat::UpperLetter},
+            {"rlc", NumberFormat::LowerRoman}, {"ruc", NumberFormat::UpperRoman}};
+        NumberFormat format = NumberFormat::Decimal;
+        for (const auto &[ending, f] : endings) {
+            if (word.ends_with(ending))
+                format = f;
+        }
+        m_notes.setFormat(kw == Kw::FtnNumbering ? NoteKind::Footnote : NoteKind::Endnote, format);
+        return;
+    }
+    case Kw::FtnStart:
+    case Kw::AftnStart:
+        m_notes.setStart(kw == Kw::FtnStart ? NoteKind::Footnote : NoteKind::Endnote, param);
+        return;
+
     case Kw::Trowd:
         m_rowDef = RowDef();
         m_cellDef = CellDef();
@@ -1420,6 +1557,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
 void Converter::endParagraph(bool intoCell)
 {
     flushPending();
+    m_markItem = -1;
     m_para.pf = m_st.pf;
     m_para.markCf = m_st.cf;
     addListMarker(m_para);

@@ -259,13 +259,12 @@ TEST(DocxToHtml, ListsHeadingsAndDirectionAsLibreOfficeShowsThem)
 {
     const QString html = convertData(readFile(testDataPath(QStringLiteral("templates/lo-features.docx"))));
     // LibreOffice's own text export of the same file, line by line; it shows
-    // tracked changes as text, so that line is left out, and so is the line
-    // with the note marks, whose notes are not converted yet.
+    // tracked changes as text, so that line is left out.
     QStringList expected;
     for (QString line : QString::fromUtf8(readFile(testDataPath(QStringLiteral("templates/lo-features.txt"))))
                             .split(u'\n', Qt::SkipEmptyParts)) {
         line.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}\\x{FEFF}]")));
-        if (!line.isEmpty() && !line.startsWith(QLatin1String("Theprice")) && !line.startsWith(QLatin1String("Body")))
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("Theprice")))
             expected << line;
     }
     ASSERT_GE(expected.size(), 15);
@@ -280,6 +279,39 @@ TEST(DocxToHtml, ListsHeadingsAndDirectionAsLibreOfficeShowsThem)
     EXPECT_EQ(html.count(QLatin1String("dir=\"rtl\"")), 1);
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<p dir=\"rtl\"[^>]*>[^\\n]*\\x{05E9}\\x{05DC}\\x{05D5}\\x{05DD}"))));
     EXPECT_TRUE(html.contains(QLatin1String("<meta charset=\"utf-8\">")));
+}
+
+// ---- Notes ----------------------------------------------------------------
+
+TEST(DocxToHtml, NotesFollowTheBodyNumberedAsTheirMarks)
+{
+    const QString html = convertData(readFile(testDataPath(QStringLiteral("templates/lo-features.docx"))));
+    // the marks stay superscript numbers where they stood
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("note<sup>1</sup>.*another<sup>2</sup>.*endnote<sup>i</sup>"))))
+        << html.toStdString();
+    const qsizetype rule = html.indexOf(QLatin1String("<hr>"));
+    ASSERT_GT(rule, html.indexOf(QLatin1String("Regards")));
+    expectInOrder(compactLines(html.mid(rule)),
+                  {QStringLiteral("1Firstfootnotetext."), QStringLiteral("2Secondfootnotetext."),
+                   QStringLiteral("iTheendnotetext.")});
+
+    // Numbering from the settings, a custom mark, a reference without a note,
+    // a note's own reference to another note; separators are never shown.
+    const QByteArray ns = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    const QByteArray footnotes =
+        "<w:footnotes " + ns + "><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p>"
+        "</w:footnote><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> one"
+        "</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r></w:p></w:footnote><w:footnote w:id=\"2\"><w:p><w:r>"
+        "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> two</w:t></w:r></w:p></w:footnote></w:footnotes>";
+    const QByteArray settings = "<w:settings " + ns + "><w:footnotePr><w:numFmt w:val=\"upperLetter\"/>"
+                                "<w:numStart w:val=\"3\"/></w:footnotePr></w:settings>";
+    const QByteArray body = "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
+                            "<w:r><w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/><w:t>*</w:t></w:r>"
+                            "<w:r><w:footnoteReference w:id=\"7\"/></w:r><w:r><w:t>b</w:t></w:r></w:p>";
+    const QString made = convertData(buildDocx(body, {{QStringLiteral("word/footnotes.xml"), footnotes},
+                                                      {QStringLiteral("word/settings.xml"), settings}}));
+    EXPECT_EQ(compactLines(made).split(u'\n', Qt::SkipEmptyParts), QStringList({"aC*b", "Cone", "*two"}))
+        << made.toStdString();
 }
 
 TEST(DocxToHtml, StylesGiveHeadingsDefaultFontAndInheritedFormatting)

@@ -108,7 +108,8 @@ TEST_P(RtfFixture, WordsMacrosEmphasisAndPicturesSurvive)
     for (const QString &m : fc.macros)
         EXPECT_TRUE(out.html.contains(m)) << qPrintable(m);
     EXPECT_TRUE(out.html.contains(QLatin1String("href=\"") + QLatin1String(fc.link) + QLatin1Char('"')));
-    EXPECT_TRUE(out.html.startsWith(QLatin1String("<style>")));
+    // the page says how template.html is written (UTF-8), then the style rules
+    EXPECT_TRUE(out.html.startsWith(QLatin1String("<meta charset=\"utf-8\">\n<style>")));
 
     QTextDocument doc;
     doc.setHtml(out.html);
@@ -353,6 +354,34 @@ TEST(RtfToHtml, TrackedDeletionsAreLeftOutAndInsertionsStay)
     }
 }
 
+// ---- Notes ----------------------------------------------------------------
+
+TEST(RtfToHtml, NotesFollowTheBodyNumberedAsTheirMarks)
+{
+    // LibreOffice: two footnotes and an endnote, each mark a \\chftn before
+    // the note's group.
+    const QString html = convert(readFile(testDataPath(QStringLiteral("templates/lo-features.rtf")))).html;
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("note<sup>1</sup>.*another<sup>2</sup>.*endnote<sup>i</sup>"))))
+        << html.toStdString();
+    const qsizetype rule = html.indexOf(QLatin1String("<hr>"));
+    ASSERT_GT(rule, html.indexOf(QLatin1String("Regards")));
+    QString notes = plainText(html.mid(rule));
+    notes.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}]")));
+    EXPECT_EQ(notes.split(u'\n', Qt::SkipEmptyParts),
+              QStringList({"1Firstfootnotetext.", "2Secondfootnotetext.", "iTheendnotetext."}));
+
+    // Word's way (the mark in a group of its own), numbering words, a note in
+    // a note, a deleted note, text after the note in the same paragraph.
+    const QByteArray word =
+        "\\ftnnalc\\aftnnar\\aftnstart4\\pard a{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} one"
+        "{\\footnote inner}\\par two\\par}b{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} end}c"
+        "{\\deleted{\\super\\chftn}{\\footnote gone}}\\par";
+    const QString made = convert(rtfDoc(word)).html;
+    QString text = plainText(made);
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}]")));
+    EXPECT_EQ(text.split(u'\n', Qt::SkipEmptyParts), QStringList({"aab4c", "aone", "two", "4end"})) << made.toStdString();
+}
+
 // ---- Lists ----------------------------------------------------------------
 
 TEST(RtfToHtml, ListsFromTheListTableWhenNoMarkerIsWritten)
@@ -567,7 +596,8 @@ TEST(RtfToHtml, DestinationsThatAreNotTextAreSkipped)
         "{\\header HEAD}{\\footer FOOT}{\\*\\unknownthing UNKNOWN}{\\*\\bkmkstart BOOK}"
         "\\pard body{\\footnote NOTE}{\\*\\fldinst INSTR}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} {\\v HIDDEN}"
         "{\\*\\themedata 0102}{\\xmlnstbl{\\xmlns1 URL}}{\\*\\atnid ME}{\\annotation NOTE2} end\\par}").html;
-    EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("body1  end"));
+    // headers and footers stay out; a footnote follows the body
+    EXPECT_EQ(plainText(html).trimmed().split(u'\n', Qt::SkipEmptyParts), QStringList({"body1  end", "NOTE"}));
 }
 
 // ---- Damaged input --------------------------------------------------------
