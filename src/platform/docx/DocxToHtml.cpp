@@ -4,6 +4,7 @@
 #include "platform/base/FileText.h"
 #include "platform/docx/DocxNumbering.h"
 #include "platform/docx/DocxPackage.h"
+#include "platform/wordproc/Metafile.h"
 #include "platform/wordproc/Notes.h"
 #include "platform/wordproc/SymbolFonts.h"
 
@@ -1178,6 +1179,14 @@ private:
             ext = it->target.mid(dot).toLower();
         if (ext.size() < 2 || ext.size() > 6)
             ext = sniffExtension(bytes);
+        // Mail readers show no metafiles (the fallbacks of charts and pasted
+        // pictures): they go out as PNG.
+        if (wordproc::isMetafile(bytes)) {
+            if (QByteArray png = wordproc::metafileToPng(bytes, QSize(width, height)); !png.isEmpty()) {
+                bytes = std::move(png);
+                ext = QStringLiteral(".png");
+            }
+        }
         if (m_prepareImage)
             m_prepareImage(bytes, ext, width, height, 0);
         QString src = QLatin1String(kPicturePlaceholder);

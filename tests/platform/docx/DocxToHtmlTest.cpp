@@ -5,6 +5,7 @@
 #include "support/Checks.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -168,6 +169,39 @@ TEST(DocxToHtml, LegacyPicturesTextBoxesFieldsBreaksAndRevisions)
     EXPECT_TRUE(html.contains(QLatin1String("background-color:#DDEEFF")));
     EXPECT_TRUE(html.contains(QLatin1String("<table width=\"100%\" style=\"width:100%\">")));
     EXPECT_TRUE(html.contains(QLatin1String("<td colspan=\"2\" width=\"267\"")));  // two grid columns, 4000 twips
+}
+
+TEST(DocxToHtml, MetafilePicturesBecomePng)
+{
+    // A drawing of a WMF part and an OLE object's EMF fallback (VML), as Word
+    // writes pasted drawings and embedded objects.
+    const QByteArray body =
+        "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"1905000\" cy=\"952500\"/><wp:docPr id=\"1\" name=\"a\"/>"
+        "<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rId1\"/></pic:blipFill></pic:pic>"
+        "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>"
+        "<w:r><w:object><v:shape style=\"width:75pt;height:37.5pt\"><v:imagedata r:id=\"rId2\"/></v:shape>"
+        "</w:object></w:r></w:p>";
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"media/image1.wmf\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"media/image2.emf\"/></Relationships>";
+    QList<Picture> pictures;
+    const QString html = convertData(
+        buildDocx(body, {{QStringLiteral("word/_rels/document.xml.rels"), rels},
+                         {QStringLiteral("word/media/image1.wmf"), readFile(testDataPath(QStringLiteral("metafile/vector.wmf")))},
+                         {QStringLiteral("word/media/image2.emf"), readFile(testDataPath(QStringLiteral("metafile/bitmap.emf")))}}),
+        &pictures);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].extension, QStringLiteral(".png"));
+    const QImage drawing = QImage::fromData(pictures[0].bytes, "PNG");
+    ASSERT_EQ(drawing.size(), QSize(200, 100)); // drawn at the size it is shown
+    EXPECT_EQ(drawing.pixelColor(50, 50), QColor(255, 0, 0));
+    EXPECT_EQ(pictures[1].extension, QStringLiteral(".png"));
+    EXPECT_EQ(QImage::fromData(pictures[1].bytes, "PNG").size(), QSize(3, 2)); // the bitmap it wraps
+    EXPECT_EQ(pictures[1].width, 100);
+    EXPECT_EQ(html.count(kPlaceholderSrc), 2);
 }
 
 TEST(DocxToHtml, AdjacentRunsMergeOnlyWhenTheyLookAlike)

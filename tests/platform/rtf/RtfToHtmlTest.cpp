@@ -467,13 +467,15 @@ TEST(RtfToHtml, CellParagraphsAndWord2000RowProperties)
 TEST(RtfToHtml, PictureKindsGetTheirFiles)
 {
     const QByteArray jpeg = readFile(testDataPath(QStringLiteral("rtf/green.jpg")));
+    // Metafiles this reader cannot draw keep their own kind: an EMF without a
+    // frame, a WMF of an unknown version.
     const QByteArray emf = QByteArray::fromHex("01000000") + QByteArray(36, '\0') + " EMF" + QByteArray(40, '\x11');
     // 2x2 24-bit DIB, bottom-up, with a red and a blue row.
     const QByteArray dib = QByteArray::fromHex("28000000" "02000000" "02000000" "0100" "1800" "00000000"
                                                "10000000" "00000000" "00000000" "00000000" "00000000"
                                                "0000ff0000ff0000" "ff0000ff00000000");
     // Windows metafile: header, SETWINDOWORG(0,0), SETWINDOWEXT(200 x 100), EOF.
-    const QByteArray wmf = QByteArray::fromHex("010009000003110000000000080000000000"
+    const QByteArray wmf = QByteArray::fromHex("010009000002110000000000080000000000"
                                                "050000000b0200000000"
                                                "050000000c026400c800"
                                                "030000000000");
@@ -528,6 +530,32 @@ TEST(RtfToHtml, PictureKindsGetTheirFiles)
     EXPECT_EQ(sources[0], QLatin1String("data:image/png;base64,") + QString::fromLatin1(kPng.toBase64()));
     EXPECT_EQ(sources[1], QLatin1String("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64()));
     EXPECT_TRUE(out.html.contains(QLatin1String("width=\"16\" height=\"12\"")));
+}
+
+TEST(RtfToHtml, WordPadMetafilePicturesBecomePng)
+{
+    // A pasted bitmap: the metafile's one bitmap, at its own pixel size.
+    Converted out = convert(readFile(testDataPath(QStringLiteral("metafile/wordpad-bitmap.rtf"))));
+    ASSERT_EQ(out.pictures.size(), 1u);
+    EXPECT_EQ(out.pictures[0].extension, QStringLiteral(".png"));
+    const QImage bitmap = QImage::fromData(out.pictures[0].bytes, "PNG");
+    ASSERT_EQ(bitmap.size(), QSize(4, 3));
+    EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(bitmap.pixelColor(3, 0), QColor(255, 255, 0));
+    EXPECT_EQ(bitmap.pixelColor(1, 1), QColor(255, 0, 255));
+    EXPECT_EQ(bitmap.pixelColor(3, 2), QColor(128, 128, 128));
+    EXPECT_TRUE(out.html.contains(QLatin1String("width=\"80\" height=\"60\"")));
+    expectInOrder(plainText(out.html), {QStringLiteral("Before the picture"), QStringLiteral("After the picture")});
+
+    // A drawing: drawn at the size it is shown.
+    out = convert(readFile(testDataPath(QStringLiteral("metafile/wordpad-vector.rtf"))));
+    ASSERT_EQ(out.pictures.size(), 1u);
+    EXPECT_EQ(out.pictures[0].extension, QStringLiteral(".png"));
+    const QImage drawing = QImage::fromData(out.pictures[0].bytes, "PNG");
+    ASSERT_EQ(drawing.size(), QSize(200, 100));
+    EXPECT_EQ(drawing.pixelColor(50, 50), QColor(255, 0, 0));
+    EXPECT_EQ(drawing.pixelColor(150, 70), QColor(0, 0, 255));
+    EXPECT_EQ(drawing.pixelColor(5, 5).alpha(), 0);
 }
 
 TEST(RtfToHtml, DeviceDependentBitmapBecomesBmp)
