@@ -465,6 +465,7 @@ private:
     void finishPicture();
     void finishField();
     void finishBody();
+    void trimMarker();
     void startNote();
     int noteNumber();
     void finishNote();
@@ -700,6 +701,7 @@ void Converter::popGroup()
         finishPicture();
     if (closed.ownsMarker) {
         flushPending();
+        trimMarker();
         m_para.items.push_back({Item::MarkerEnd, closed.cf, {}});
     }
     if (closed.dest == Dest::ShapeName) {
@@ -1662,6 +1664,30 @@ void Converter::addListMarker(Paragraph &para)
     para.items = std::move(items);
 }
 
+// Blanks around a written marker are spacing, not part of it: LibreOffice
+// writes "\\plain  1.1.", with one blank more than the word needs.
+void Converter::trimMarker()
+{
+    auto &items = m_para.items;
+    std::size_t begin = items.size();
+    while (begin > 0 && items[begin - 1].kind != Item::MarkerBegin)
+        --begin;
+    for (std::size_t i = begin; i < items.size() && items[i].kind == Item::Text; ++i) {
+        QString &t = items[i].text;
+        const qsizetype lead = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c != u' '; }) - t.cbegin();
+        t.remove(0, lead);
+        if (!t.isEmpty())
+            break;
+    }
+    for (std::size_t i = items.size(); i > begin && items[i - 1].kind == Item::Text; --i) {
+        QString &t = items[i - 1].text;
+        while (t.endsWith(u' '))
+            t.chop(1);
+        if (!t.isEmpty())
+            break;
+    }
+}
+
 void Converter::finishField()
 {
     if (!m_fields.empty())
@@ -1892,8 +1918,10 @@ QString Converter::renderParagraph(const Paragraph &para)
             case '\t': out += QLatin1String("<span class=\"tab\">\t</span>"); break;
             case '\n': out += QLatin1String("<br>"); break;
             case ' ':
-                if (inMarker)
+                if (inMarker) { // trimmed already: what is left is the marker's own ("Step 1)")
+                    out += QLatin1String("&nbsp;");
                     continue;
+                }
                 out += spaceBefore ? QLatin1String("&nbsp;") : QLatin1String(" ");
                 spaceBefore = true;
                 visible = true;

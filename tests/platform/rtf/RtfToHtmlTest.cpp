@@ -410,6 +410,26 @@ TEST(RtfToHtml, ListsFromTheListTableWhenNoMarkerIsWritten)
     EXPECT_TRUE(html.contains(QLatin1String("<span class=\"lm\" style=\"min-width:24px\">")));
 }
 
+TEST(RtfToHtml, ListsAndHeadingsAsLibreOfficeShowsThem)
+{
+    // LibreOffice's save of a document and its own text export of it: list
+    // labels with prefixes and suffixes, numbered headings, bullets.
+    auto compact = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}\\x{FEFF}]")));
+        return text;
+    };
+    QStringList expected;
+    for (const QString &line : QString::fromUtf8(readFile(testDataPath(QStringLiteral("templates/lo-features.txt"))))
+                                   .split(u'\n', Qt::SkipEmptyParts)) {
+        if (!compact(line).isEmpty() && !line.contains(QLatin1String("price")))
+            expected << compact(line);
+    }
+    const QString html = convert(readFile(testDataPath(QStringLiteral("templates/lo-features.rtf")))).html;
+    expectInOrder(compact(plainText(html)), expected);
+    // the blank inside a label stays, the ones around it go
+    EXPECT_TRUE(plainText(html).contains(QStringLiteral("Step 1) Open the box"))) << html.toStdString();
+}
+
 TEST(RtfToHtml, WrittenMarkersWinOverTheListTable)
 {
     const QString html = convert(rtfDoc(
