@@ -83,6 +83,10 @@ void Numbering::load(const pugi::xml_document &doc)
 {
     const xml_node numbering = doc.child("w:numbering");
     QHash<int, Levels> definitions;
+    // A definition that only points at a list style (w:numStyleLink) takes
+    // the levels, and the counters, of the one that defines that style.
+    QHash<QString, int> byStyle;
+    QHash<int, QString> linked;
     for (xml_node a : numbering.children("w:abstractNum")) {
         const std::optional<int> id = intValue(a, "w:abstractNumId");
         if (!id || *id < 0 || definitions.contains(*id) || definitions.size() >= kMaxInstances)
@@ -94,10 +98,16 @@ void Numbering::load(const pugi::xml_document &doc)
                 readLevel(l, levels[size_t(i)]);
         }
         definitions.insert(*id, levels);
+        if (const QString style = QString::fromUtf8(a.child("w:styleLink").attribute("w:val").value()); !style.isEmpty())
+            byStyle.insert(style, *id);
+        if (const QString style = QString::fromUtf8(a.child("w:numStyleLink").attribute("w:val").value()); !style.isEmpty())
+            linked.insert(*id, style);
     }
     for (xml_node n : numbering.children("w:num")) {
         const std::optional<int> id = intValue(n, "w:numId");
-        const std::optional<int> abstractId = intValue(n.child("w:abstractNumId"));
+        std::optional<int> abstractId = intValue(n.child("w:abstractNumId"));
+        if (abstractId && linked.contains(*abstractId))
+            abstractId = byStyle.value(linked.value(*abstractId), *abstractId);
         if (!id || *id <= 0 || !abstractId || !definitions.contains(*abstractId) || m_instances.contains(*id)
             || m_instances.size() >= kMaxInstances)
             continue;

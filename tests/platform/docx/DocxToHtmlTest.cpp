@@ -276,6 +276,12 @@ TEST(DocxToHtml, ListLabelsAreTheDocumentsOwnNumbers)
              + level(2, "decimal", "%1.%3", "<w:isLgl/>") + "</w:abstractNum>",
          item(1, 0, "a") + item(1, 1, "b") + item(1, 0, "c") + item(1, 1, "d") + item(1, 2, "e"),
          {"I.a", "a.b", "II.c", "b.d", "2.1e"}},
+        {"a definition that points at a list style numbers with that style's levels and counters",
+         "<w:abstractNum w:abstractNumId=\"1\"><w:numStyleLink w:val=\"Outline\"/></w:abstractNum>"
+             "<w:abstractNum w:abstractNumId=\"2\"><w:styleLink w:val=\"Outline\"/>"
+             + level(0, "upperLetter", "%1.") + "</w:abstractNum>"
+             "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>",
+         item(2, 0, "a") + item(1, 0, "b"), {"A.a", "B.b"}},
         {"unknown instances and numId 0 number nothing",
          "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + "</w:abstractNum>",
          item(9, 0, "a") + item(0, 0, "b") + item(1, 0, "c"), {"a", "b", "1.c"}},
