@@ -368,6 +368,17 @@ private:
         if (!isWmfHeader(m_b, at))
             return false;
         m_recordsAt = at + 18;
+        // Without a placeable header the picture has no size of its own but
+        // its window's, taken as pixels.
+        for (qsizetype r = m_recordsAt; m_ownSize.isEmpty() && r + 10 <= m_b.size();) {
+            const std::uint32_t words = m_b.u32(r);
+            const std::uint16_t function = m_b.u16(r + 4);
+            if (function == 0 || words < 3 || std::uint64_t(words) * 2 > std::uint64_t(m_b.size() - r))
+                break;
+            if (function == 0x020C) // SETWINDOWEXT: y, x
+                m_ownSize = QSize(std::abs(m_b.i16(r + 8)), std::abs(m_b.i16(r + 6)));
+            r += qsizetype(words) * 2;
+        }
         m_objects.resize(std::min<size_t>(m_b.u16(at + 10), kMaxObjects));
         return true;
     }

@@ -8,11 +8,12 @@
 //
 // A metafile that only wraps one bitmap (what a picture pasted into WordPad or
 // Word becomes) gives that bitmap at its own pixel size. Any other is drawn at
-// `size` pixels (its own size when `size` is empty): pens, brushes, lines,
-// rectangles, ellipses, polygons and polylines, EMF paths and Bezier curves,
-// bitmaps, the window, viewport, mapping mode and world transform, saved
-// states. Text, clipping, regions and raster operations other than copying
-// are not drawn.
+// `size` pixels (its own size when `size` is empty) from its pens, brushes
+// (solid, hatched, stock), lines, rectangles, rounded rectangles, ellipses,
+// polygons, polylines and pattern fills, EMF Bezier curves and paths, and
+// bitmaps, through the window, viewport, mapping mode, world transform and
+// saved states. Text, arcs, pies and chords, clipping, regions and raster
+// operations other than copying are not drawn.
 namespace wordproc {
 
 // The PNG bytes, or an empty array when the data is not a metafile that can

@@ -6,6 +6,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstring>
 
@@ -49,6 +53,35 @@ TEST(Metafile, AWrappedBitmapIsThatBitmap)
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(image.pixelColor(x, y).rgb(), expected[y][x].rgb()) << x << "," << y;
+    }
+}
+
+TEST(Metafile, LibreOfficeFallbacksGiveBackTheirPictures)
+{
+    // LibreOffice saves each picture of an RTF twice: the picture itself and
+    // a WMF for older readers (an EMF in escape records, pen, brush and font
+    // records, then the bitmap). The WMF gives back the picture.
+    const QByteArray rtf = readFile(testDataPath(QStringLiteral("rtf/letter_lo.rtf")));
+    const QRegularExpression fallback(QStringLiteral("\\\\nonshppict\\{\\\\pict.*?\\\\wmetafile8\\s*([0-9a-f\\s]+)\\}"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    QStringList wmfs;
+    for (auto it = fallback.globalMatch(QString::fromLatin1(rtf)); it.hasNext();)
+        wmfs << it.next().captured(1).remove(QRegularExpression(QStringLiteral("\\s")));
+    ASSERT_EQ(wmfs.size(), 2);
+    const char *originals[] = {"rtf/red.png", "rtf/green.jpg"};
+    for (int i = 0; i < 2; ++i) {
+        const QImage picture = png(wordproc::metafileToPng(QByteArray::fromHex(wmfs[i].toLatin1())));
+        const QImage original(testDataPath(QLatin1String(originals[i])));
+        ASSERT_EQ(picture.size(), original.size()) << originals[i];
+        int worst = 0;
+        for (int y = 0; y < original.height(); ++y) {
+            for (int x = 0; x < original.width(); ++x) {
+                const QColor a = picture.pixelColor(x, y), b = original.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        }
+        EXPECT_LE(worst, 8) << originals[i]; // JPEG decoders differ in rounding
     }
 }
 
