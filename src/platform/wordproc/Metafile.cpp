@@ -289,6 +289,35 @@ private:
         shape(p, fill);
     }
 
+    enum class ArcKind { Arc, Pie, Chord };
+
+    // Part of the ellipse in `box`, counter-clockwise as seen, from the ray
+    // through `start` to the ray through `end`; a pie closes through the
+    // centre, a chord straight back.
+    void arc(ArcKind kind, QRectF box, QPointF start, QPointF end)
+    {
+        box = box.normalized();
+        if (box.isEmpty())
+            return;
+        const QPointF c = box.center();
+        auto angle = [&](QPointF p) {
+            return std::atan2(-(p.y() - c.y()) / box.height(), (p.x() - c.x()) / box.width()) * 180 / M_PI;
+        };
+        const double from = angle(start);
+        double sweep = angle(end) - from;
+        if (sweep <= 0)
+            sweep += 360;
+        QPainterPath path;
+        if (kind == ArcKind::Pie)
+            path.moveTo(c);
+        else
+            path.arcMoveTo(box, from);
+        path.arcTo(box, from, sweep);
+        if (kind != ArcKind::Arc)
+            path.closeSubpath();
+        shape(path, kind != ArcKind::Arc);
+    }
+
     void polygon(const QPolygonF &points, bool closed)
     {
         if (points.isEmpty())
@@ -518,11 +547,14 @@ private:
                     wmfBitmap(p + 16, end, QRectF(m_b.i16(p + 14), m_b.i16(p + 12), m_b.i16(p + 10), m_b.i16(p + 8)),
                               QRect(m_b.i16(p + 6), m_b.i16(p + 4), m_b.i16(p + 10), m_b.i16(p + 8)));
                 break;
+            case 0x0817: // ARC, PIE, CHORD: end point, start point, then the box
+            case 0x081A:
+            case 0x0830:
+                arc(function == 0x0817 ? ArcKind::Arc : function == 0x081A ? ArcKind::Pie : ArcKind::Chord,
+                    wmfRect(p + 8), wmfPoint(p + 4), wmfPoint(p));
+                break;
             case 0x0521: // TEXTOUT
             case 0x0A32: // EXTTEXTOUT
-            case 0x0817: // ARC
-            case 0x081A: // PIE
-            case 0x0830: // CHORD
                 ++m_shapes; // content that is not drawn: the picture is not just a bitmap
                 break;
             default:
@@ -839,13 +871,16 @@ private:
                 emfBitmap(at, end, p + 40, QRectF(m_b.i32(p + 16), m_b.i32(p + 20), m_b.i32(p + 32), m_b.i32(p + 36)),
                           QRect(m_b.i32(p + 24), m_b.i32(p + 28), m_b.i32(p + 32), m_b.i32(p + 36)));
                 break;
+            case 45: // ARC, CHORD, PIE: the box, then start and end points
+            case 46:
+            case 47:
+                arc(type == 45 ? ArcKind::Arc : type == 47 ? ArcKind::Pie : ArcKind::Chord, emfRect(p),
+                    emfPoint(p + 16), emfPoint(p + 24));
+                break;
             case 83: // EXTTEXTOUTA
             case 84: // EXTTEXTOUTW
             case 96: // POLYTEXTOUTA
             case 97: // POLYTEXTOUTW
-            case 45: // ARC
-            case 46: // CHORD
-            case 47: // PIE
                 ++m_shapes; // content that is not drawn
                 break;
             default:

@@ -10,9 +10,9 @@
 // Word becomes) gives that bitmap at its own pixel size. Any other is drawn at
 // `size` pixels (its own size when `size` is empty) from its pens, brushes
 // (solid, hatched, stock), lines, rectangles, rounded rectangles, ellipses,
-// polygons, polylines and pattern fills, EMF Bezier curves and paths, and
-// bitmaps, through the window, viewport, mapping mode, world transform and
-// saved states. Text, arcs, pies and chords, clipping, regions and raster
+// arcs, pies, chords, polygons, polylines and pattern fills, EMF Bezier
+// curves and paths, and bitmaps, through the window, viewport, mapping mode,
+// world transform and saved states. Text, clipping, regions and raster
 // operations other than copying are not drawn.
 namespace wordproc {
 

@@ -11,6 +11,12 @@ wordpad-vector.rtf  \\wmetafile8 around a WMF drawing with pens and brushes:
                     window shown 200x100 pixels (\\picwgoal3000\\pichgoal1500).
 vector.wmf          the drawing of wordpad-vector.rtf as a file: a placeable
                     header (bounding box 200x100 at 96 units per inch) first.
+arcs.wmf            a pie and a chord, counter-clockwise from their start
+                    rays to their end rays as GDI draws them: on a 200x100
+                    window, a red pie from 0 to 90 degrees in the box
+                    0,0-100,100 (its upper right quarter) and a blue chord
+                    from 180 to 360 degrees in the box 100,0-200,100 (its
+                    lower half); a placeable header first.
 bitmap.emf          an EMF whose one drawing record is EMR_STRETCHDIBITS of a
                     3x2 24-bit DIB.
 vector.emf          an EMF of 100x50 pixels (frame in 0.01 mm, a 96 dpi
@@ -121,6 +127,24 @@ def vector_wmf():
     return wmf(records, 3)
 
 
+def arcs_wmf():
+    records = [
+        wmf_record(0x020B, 0, 0),
+        wmf_record(0x020C, 100, 200),
+        wmf_record(0x02FA, 5, 0, 0, data=colorref(0, 0, 0)),  # PS_NULL -> slot 0
+        wmf_record(0x012D, 0),
+        wmf_record(0x02FC, 0, data=colorref(255, 0, 0) + struct.pack("<H", 0)),  # -> slot 1
+        wmf_record(0x012D, 1),
+        # PIE: end y, x, start y, x, then bottom, right, top, left
+        wmf_record(0x081A, 0, 50, 50, 100, 100, 100, 0, 0),
+        wmf_record(0x02FC, 0, data=colorref(0, 0, 255) + struct.pack("<H", 0)),  # -> slot 2
+        wmf_record(0x012D, 2),
+        # CHORD from (100, 50) round the bottom to (200, 50)
+        wmf_record(0x0830, 50, 200, 50, 100, 100, 200, 0, 100),
+    ]
+    return placeable(wmf(records, 3), 0, 0, 200, 100, 96)
+
+
 def wordpad_vector():
     return rtf_picture(vector_wmf(), 3000, 1500)
 
@@ -186,6 +210,8 @@ def main():
         f.write(wordpad_vector())
     with open(os.path.join(HERE, "vector.wmf"), "wb") as f:
         f.write(placeable(vector_wmf(), 0, 0, 200, 100, 96))
+    with open(os.path.join(HERE, "arcs.wmf"), "wb") as f:
+        f.write(arcs_wmf())
     with open(os.path.join(HERE, "bitmap.emf"), "wb") as f:
         f.write(bitmap_emf())
     with open(os.path.join(HERE, "vector.emf"), "wb") as f:

@@ -107,6 +107,14 @@ TEST(Metafile, VectorRecordsAreDrawnAtTheirSize)
     }
 }
 
+TEST(Metafile, PiesAndChordsGoCounterClockwiseFromStartToEnd)
+{
+    const QImage image = png(wordproc::metafileToPng(fixture("arcs.wmf")));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    expectPixels(image, {{75, 25, QColor(255, 0, 0)}, {25, 25, Qt::transparent}, {25, 75, Qt::transparent},
+                         {75, 75, Qt::transparent}, {150, 75, QColor(0, 0, 255)}, {150, 25, Qt::transparent}});
+}
+
 TEST(Metafile, DamagedMetafilesGiveNothingOrAPicture)
 {
     EXPECT_TRUE(wordproc::metafileToPng("not a metafile").isEmpty());
@@ -115,7 +123,7 @@ TEST(Metafile, DamagedMetafilesGiveNothingOrAPicture)
 
     // Every cut of each fixture, and records that claim more than they hold.
     std::vector<QByteArray> inputs;
-    for (const char *name : {"vector.emf", "bitmap.emf", "vector.wmf"}) {
+    for (const char *name : {"vector.emf", "bitmap.emf", "vector.wmf", "arcs.wmf"}) {
         const QByteArray whole = fixture(name);
         for (qsizetype n = 0; n < whole.size(); ++n)
             inputs.push_back(whole.left(n));
