@@ -1,5 +1,6 @@
 #include "platform/docx/DocxNumbering.h"
 
+#include "platform/docx/DocxXml.h"
 #include "platform/wordproc/SymbolFonts.h"
 
 #include <cstring>
@@ -12,16 +13,6 @@ using pugi::xml_node;
 
 constexpr int kMaxInstances = 32768;
 constexpr int kMaxLabelChars = 256;
-
-std::optional<int> intValue(xml_node n, const char *name = "w:val")
-{
-    const pugi::xml_attribute a = n.attribute(name);
-    if (!a)
-        return std::nullopt;
-    bool ok = false;
-    const int v = QByteArray(a.value()).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
 
 bool onOff(xml_node n)
 {
@@ -57,13 +48,13 @@ QString bulletText(const QString &text, xml_node rPr)
 
 void Numbering::readLevel(xml_node lvl, Level &level)
 {
-    if (auto s = intValue(lvl.child("w:start")))
+    if (auto s = intAttribute(lvl.child("w:start")))
         level.start = qBound(0, *s, 1000000);
     if (xml_node f = lvl.child("w:numFmt"))
         level.format = wordproc::numberFormatByName(QString::fromUtf8(f.attribute("w:val").value()));
     if (xml_node t = lvl.child("w:lvlText"))
         level.text = QString::fromUtf8(t.attribute("w:val").value()).left(kMaxLabelChars);
-    if (auto r = intValue(lvl.child("w:lvlRestart")))
+    if (auto r = intAttribute(lvl.child("w:lvlRestart")))
         level.restartAfter = qBound(0, *r, 9);
     if (xml_node l = lvl.child("w:isLgl"))
         level.legal = onOff(l);
@@ -88,12 +79,12 @@ void Numbering::load(const pugi::xml_document &doc)
     QHash<QString, int> byStyle;
     QHash<int, QString> linked;
     for (xml_node a : numbering.children("w:abstractNum")) {
-        const std::optional<int> id = intValue(a, "w:abstractNumId");
+        const std::optional<int> id = intAttribute(a, "w:abstractNumId");
         if (!id || *id < 0 || definitions.contains(*id) || definitions.size() >= kMaxInstances)
             continue;
         Levels levels;
         for (xml_node l : a.children("w:lvl")) {
-            const int i = intValue(l, "w:ilvl").value_or(-1);
+            const int i = intAttribute(l, "w:ilvl").value_or(-1);
             if (i >= 0 && i <= 8)
                 readLevel(l, levels[size_t(i)]);
         }
@@ -104,8 +95,8 @@ void Numbering::load(const pugi::xml_document &doc)
             linked.insert(*id, style);
     }
     for (xml_node n : numbering.children("w:num")) {
-        const std::optional<int> id = intValue(n, "w:numId");
-        std::optional<int> abstractId = intValue(n.child("w:abstractNumId"));
+        const std::optional<int> id = intAttribute(n, "w:numId");
+        std::optional<int> abstractId = intAttribute(n.child("w:abstractNumId"));
         if (abstractId && linked.contains(*abstractId))
             abstractId = byStyle.value(linked.value(*abstractId), *abstractId);
         if (!id || *id <= 0 || !abstractId || !definitions.contains(*abstractId) || m_instances.contains(*id)
@@ -117,12 +108,12 @@ void Numbering::load(const pugi::xml_document &doc)
         // overrides a level starts a list of its own (keys below zero).
         instance.counterKey = *abstractId;
         for (xml_node o : n.children("w:lvlOverride")) {
-            const int i = intValue(o, "w:ilvl").value_or(-1);
+            const int i = intAttribute(o, "w:ilvl").value_or(-1);
             if (i < 0 || i > 8)
                 continue;
             if (xml_node l = o.child("w:lvl"))
                 readLevel(l, instance.levels[size_t(i)]);
-            if (auto s = intValue(o.child("w:startOverride")))
+            if (auto s = intAttribute(o.child("w:startOverride")))
                 instance.levels[size_t(i)].start = qBound(0, *s, 1000000);
             instance.counterKey = -*id - 1;
         }

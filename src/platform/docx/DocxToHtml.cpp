@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/FileText.h"
+#include "platform/docx/DocxNotes.h"
 #include "platform/docx/DocxNumbering.h"
 #include "platform/docx/DocxPackage.h"
 #include "platform/wordproc/Metafile.h"
@@ -629,40 +630,15 @@ private:
     void loadNotes(const QString &mainPart, xml_node sectPr)
     {
         const QString folder = folderOf(mainPart);
-        const struct {
-            QString part;
-            pugi::xml_document &doc;
-            const char *list, *item, *properties;
-            QHash<int, xml_node> &notes;
-            wordproc::NoteKind kind;
-        } kinds[] = {{m_footnotesPart.isEmpty() ? folder + QStringLiteral("footnotes.xml") : m_footnotesPart,
-                      m_footnotesDoc, "w:footnotes", "w:footnote", "w:footnotePr", m_footnotes,
-                      wordproc::NoteKind::Footnote},
-                     {m_endnotesPart.isEmpty() ? folder + QStringLiteral("endnotes.xml") : m_endnotesPart,
-                      m_endnotesDoc, "w:endnotes", "w:endnote", "w:endnotePr", m_endnotes,
-                      wordproc::NoteKind::Endnote}};
-        pugi::xml_document settings;
-        const QByteArray settingsXml =
-            m_package.readOptional(m_settingsPart.isEmpty() ? folder + QStringLiteral("settings.xml") : m_settingsPart);
-        if (!settingsXml.isEmpty() && !settings.load_buffer(settingsXml.constData(), size_t(settingsXml.size())))
-            settings.reset();
-        for (const auto &k : kinds) {
-            const QByteArray xml = m_package.readOptional(k.part);
-            if (xml.isEmpty())
-                continue;
-            parse(k.doc, xml, k.part);
-            for (xml_node note : k.doc.child(k.list).children(k.item)) {
-                if (const std::optional<int> id = attrInt(note, "w:id"); id && !k.notes.contains(*id))
-                    k.notes.insert(*id, note);
-            }
-            // The section's numbering wins over the document's.
-            for (xml_node pr : {settings.child("w:settings").child(k.properties), sectPr.child(k.properties)}) {
-                if (xml_node f = pr.child("w:numFmt"))
-                    m_notes.setFormat(k.kind, wordproc::numberFormatByName(attr(f, "w:val")));
-                if (auto start = attrInt(pr.child("w:numStart"), "w:val"))
-                    m_notes.setStart(k.kind, *start);
-            }
-        }
+        auto partOr = [&folder](const QString &part, const char *name) {
+            return part.isEmpty() ? folder + QLatin1String(name) : part;
+        };
+        m_noteParts.load(m_package, partOr(m_footnotesPart, "footnotes.xml"), partOr(m_endnotesPart, "endnotes.xml"),
+                         partOr(m_settingsPart, "settings.xml"), sectPr,
+                         [this](pugi::xml_document &doc, const QByteArray &xml, const QString &part) {
+                             parse(doc, xml, part);
+                         },
+                         m_notes);
     }
 
     // A note's mark in the text; its body is converted after the document's.
@@ -671,9 +647,8 @@ private:
     {
         if (m_currentNote >= 0)
             return; // a note inside a note has nowhere to go
-        const QHash<int, xml_node> &notes = kind == wordproc::NoteKind::Footnote ? m_footnotes : m_endnotes;
-        const auto it = notes.constFind(attrInt(reference, "w:id").value_or(-1));
-        if (it == notes.constEnd())
+        const xml_node note = m_noteParts.find(kind, attrInt(reference, "w:id").value_or(-1));
+        if (!note)
             return;
         // A custom mark is the text that follows in the run.
         const bool custom = reference.attribute("w:customMarkFollows").as_bool();
@@ -681,7 +656,7 @@ private:
                                                    : QString());
         if (index < 0)
             return;
-        m_noteBodies.emplace_back(index, *it);
+        m_noteBodies.emplace_back(index, note);
         if (!custom) {
             RunFormat mark = format;
             mark.vertAlign = 1;
@@ -1510,8 +1485,7 @@ private:
     RunFormat m_bodyFormat;
     pugi::xml_document m_numberingDoc;
     docx::Numbering m_numbering;
-    pugi::xml_document m_footnotesDoc, m_endnotesDoc;
-    QHash<int, xml_node> m_footnotes, m_endnotes;
+    docx::NoteParts m_noteParts;
     wordproc::NoteList m_notes;
     std::vector<std::pair<int, xml_node>> m_noteBodies; // by note index, in the order of their marks
     int m_currentNote = -1; // the note being converted
