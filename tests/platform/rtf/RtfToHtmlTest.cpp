@@ -554,28 +554,37 @@ TEST(RtfToHtml, PictureKindsGetTheirFiles)
 
 TEST(RtfToHtml, WordPadMetafilePicturesBecomePng)
 {
-    // A pasted bitmap: the metafile's one bitmap, at its own pixel size.
-    Converted out = convert(readFile(testDataPath(QStringLiteral("metafile/wordpad-bitmap.rtf"))));
-    ASSERT_EQ(out.pictures.size(), 1u);
-    EXPECT_EQ(out.pictures[0].extension, QStringLiteral(".png"));
-    const QImage bitmap = QImage::fromData(out.pictures[0].bytes, "PNG");
-    ASSERT_EQ(bitmap.size(), QSize(4, 3));
-    EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(255, 0, 0));
-    EXPECT_EQ(bitmap.pixelColor(3, 0), QColor(255, 255, 0));
-    EXPECT_EQ(bitmap.pixelColor(1, 1), QColor(255, 0, 255));
-    EXPECT_EQ(bitmap.pixelColor(3, 2), QColor(128, 128, 128));
-    EXPECT_TRUE(out.html.contains(QLatin1String("width=\"80\" height=\"60\"")));
-    expectInOrder(plainText(out.html), {QStringLiteral("Before the picture"), QStringLiteral("After the picture")});
-
-    // A drawing: drawn at the size it is shown.
-    out = convert(readFile(testDataPath(QStringLiteral("metafile/wordpad-vector.rtf"))));
-    ASSERT_EQ(out.pictures.size(), 1u);
-    EXPECT_EQ(out.pictures[0].extension, QStringLiteral(".png"));
-    const QImage drawing = QImage::fromData(out.pictures[0].bytes, "PNG");
-    ASSERT_EQ(drawing.size(), QSize(200, 100));
-    EXPECT_EQ(drawing.pixelColor(50, 50), QColor(255, 0, 0));
-    EXPECT_EQ(drawing.pixelColor(150, 70), QColor(0, 0, 255));
-    EXPECT_EQ(drawing.pixelColor(5, 5).alpha(), 0);
+    const struct {
+        const char *file;
+        QSize size;
+        std::vector<std::pair<QPoint, QColor>> pixels; // an alpha of 0: nothing drawn there
+        const char *shown;
+    } cases[] = {
+        // a pasted bitmap: the metafile's one bitmap, at its own pixel size
+        {"wordpad-bitmap.rtf", {4, 3},
+         {{{0, 0}, QColor(255, 0, 0)}, {{3, 0}, QColor(255, 255, 0)}, {{1, 1}, QColor(255, 0, 255)},
+          {{3, 2}, QColor(128, 128, 128)}},
+         "width=\"80\" height=\"60\""},
+        // a drawing: drawn at the size it is shown
+        {"wordpad-vector.rtf", {200, 100},
+         {{{50, 50}, QColor(255, 0, 0)}, {{150, 70}, QColor(0, 0, 255)}, {{5, 5}, QColor(0, 0, 0, 0)}},
+         "width=\"200\" height=\"100\""},
+    };
+    for (const auto &c : cases) {
+        const Converted out = convert(readFile(testDataPath(QStringLiteral("metafile/") + QLatin1String(c.file))));
+        ASSERT_EQ(out.pictures.size(), 1u) << c.file;
+        EXPECT_EQ(out.pictures[0].extension, QStringLiteral(".png")) << c.file;
+        const QImage image = QImage::fromData(out.pictures[0].bytes, "PNG");
+        ASSERT_EQ(image.size(), c.size) << c.file;
+        for (const auto &[at, colour] : c.pixels) {
+            if (colour.alpha() == 0)
+                EXPECT_EQ(image.pixelColor(at).alpha(), 0) << c.file;
+            else
+                EXPECT_EQ(image.pixelColor(at), colour) << c.file << " " << at.x() << "," << at.y();
+        }
+        EXPECT_TRUE(out.html.contains(QLatin1String(c.shown))) << c.file;
+        expectInOrder(plainText(out.html), {QStringLiteral("Before the picture"), QStringLiteral("After the picture")});
+    }
 }
 
 TEST(RtfToHtml, DeviceDependentBitmapBecomesBmp)
