@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (++pictures % 2)
                 bytes.clear();
         });
-        if (!html.startsWith(QLatin1String("<style>")) || !html.endsWith(QLatin1String("</body>")))
+        if (!html.startsWith(QLatin1String("<meta charset=\"utf-8\">\n<style>"))
+            || !html.endsWith(QLatin1String("</body>")))
             std::abort();
         // Output stays within a fixed multiple of the input.
         if (html.size() > 4096 + 64 * rtf.size())

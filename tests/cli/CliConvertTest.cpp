@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,23 @@ TEST(CliConvert, PrintsTheTemplateHtmlPathAndPictureNames)
     EXPECT_TRUE(readFile(html).contains("src=\"img2.jpg\""));
     EXPECT_EQ(json[QStringLiteral("images")].toArray(),
               (QJsonArray{QStringLiteral("img1.png"), QStringLiteral("img2.jpg")}));
+}
+
+// The command-line program has no GUI application object: metafiles are
+// drawn all the same.
+TEST(CliConvert, MetafilePicturesBecomePngWithoutAWindowSystem)
+{
+    for (const char *name : {"wordpad-bitmap.rtf", "wordpad-vector.rtf"}) {
+        const QString rtf = testTempDir() + QStringLiteral("/") + QLatin1String(name);
+        writeFile(rtf, readFile(testDataPath(QStringLiteral("metafile/") + QLatin1String(name))));
+        const ProcessResult r = runCli({QStringLiteral("convert"), rtf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(json[QStringLiteral("images")].toArray(), QJsonArray{QStringLiteral("img1.png")}) << name;
+        const QString html = json[QStringLiteral("html")].toString();
+        const QImage picture(html.left(html.lastIndexOf(u'/') + 1) + QStringLiteral("img1.png"), "PNG");
+        EXPECT_EQ(picture.size(), QLatin1String(name) == QLatin1String("wordpad-bitmap.rtf") ? QSize(4, 3) : QSize(200, 100));
+    }
 }
 
 TEST(CliConvert, ADamagedTemplateExitsWithTheMessage)

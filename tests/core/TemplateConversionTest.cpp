@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QStringDecoder>
 #include <QStandardPaths>
 #include <QTextDocument>
 
@@ -129,6 +131,35 @@ TEST(TemplateConversion, RtfTemplatePicturesAreNumberedInOrder)
     expectInOrder(html, refs);
     EXPECT_FALSE(html.contains(QLatin1String(kPicturePlaceholder)));
     EXPECT_EQ(templateHtmlOnDisk(), html);
+}
+
+TEST(TemplateConversion, ConvertedPagesSayTheCharsetTheyAreWrittenIn)
+{
+    // template.html is written as UTF-8 and read back as the system's text
+    // (UTF-8 here): the page says so once, and the bytes agree.
+    for (const char *name : {"lo-features.rtf", "lo-features.docx"}) {
+        QStringList images;
+        const QString file = QString::fromLatin1(name);
+        ConvertTemplateToHtml(copyFixture(file, QStringLiteral("letter") + file.mid(file.indexOf(u'.'))), images);
+        const QByteArray bytes = readFile(GetTempDirectory() + QStringLiteral("template.html"));
+        EXPECT_EQ(bytes.count("<meta charset="), 1) << name;
+        EXPECT_TRUE(bytes.contains("<meta charset=\"utf-8\">")) << name;
+        EXPECT_TRUE(bytes.contains(QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD").toUtf8())) << name;
+        QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        strict.decode(bytes);
+        EXPECT_FALSE(strict.hasError()) << name;
+    }
+}
+
+TEST(TemplateConversion, WordPadMetafilePicturesBecomePngFiles)
+{
+    QStringList images;
+    const QString rtf = makeTempSubdir(QStringLiteral("tpl")) + QStringLiteral("/pasted.rtf");
+    writeFile(rtf, readFile(testDataPath(QStringLiteral("metafile/wordpad-vector.rtf"))));
+    const QString html = ConvertTemplateToHtml(rtf, images);
+    ASSERT_EQ(images, QStringList{QStringLiteral("img1.png")});
+    EXPECT_TRUE(QImage(GetTempDirectory() + images[0], "PNG").size() == QSize(200, 100));
+    EXPECT_TRUE(html.contains(QLatin1String("src=\"img1.png\"")));
 }
 
 TEST(TemplateConversion, BinaryWordDocumentWithoutLibreOfficeGivesTheAdvice)

@@ -2,7 +2,12 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/FileText.h"
+#include "platform/docx/DocxNotes.h"
+#include "platform/docx/DocxNumbering.h"
 #include "platform/docx/DocxPackage.h"
+#include "platform/wordproc/Metafile.h"
+#include "platform/wordproc/Notes.h"
+#include "platform/wordproc/SymbolFonts.h"
 
 #include <QFile>
 #include <QHash>
@@ -232,6 +237,7 @@ struct ParaFormat {
     int ilvl = 0;
     bool pageBreakBefore = false;
     bool contextualSpacing = false;
+    bool rightToLeft = false;
     QString background;
 
     void apply(xml_node pPr)
@@ -271,6 +277,8 @@ struct ParaFormat {
                     ilvl = qBound(0, *l, 8);
             } else if (!std::strcmp(n, "w:pageBreakBefore")) {
                 pageBreakBefore = onOff(c);
+            } else if (!std::strcmp(n, "w:bidi")) {
+                rightToLeft = onOff(c);
             } else if (!std::strcmp(n, "w:contextualSpacing")) {
                 contextualSpacing = onOff(c);
             } else if (!std::strcmp(n, "w:shd")) {
@@ -333,12 +341,6 @@ struct TableBorders {
                 insideV = Border::from(c);
         }
     }
-};
-
-struct NumLevel {
-    QString format = QStringLiteral("decimal");
-    QString text;
-    int start = 1;
 };
 
 struct Relationship {
@@ -427,12 +429,6 @@ struct Piece {
     QString text; // plain text, or markup when !isText
 };
 
-struct OpenList {
-    int numId = 0;
-    int level = 0;
-    bool ordered = false;
-};
-
 struct Field {
     QString instruction;
     bool inResult = false;
@@ -457,13 +453,14 @@ public:
         loadTheme(mainPart);
         loadStyles(mainPart);
         loadNumbering(mainPart);
+        loadNotes(mainPart, doc.child("w:document").child("w:body").child("w:sectPr"));
 
         const xml_node body = doc.child("w:document").child("w:body");
         if (!body)
             throw TarvoloError(QStringLiteral("The Word document \"%1\" is damaged: it has no document body")
                                    .arg(m_package.displayName()));
         convertBlocks(body, 0);
-        closeLists();
+        convertNotes();
 
         QString html;
         html.reserve(m_out.size() + 1024);
@@ -475,14 +472,14 @@ public:
         if (!m_bodyFormat.color.isEmpty())
             html += QLatin1String("color:") + m_bodyFormat.color + u';';
         html += QLatin1String("}\n");
-        html += QLatin1String("p,li,h1,h2,h3,h4,h5,h6{margin:0;}\n"
+        html += QLatin1String("p,h1,h2,h3,h4,h5,h6{margin:0;}\n"
                               "h1,h2,h3,h4,h5,h6{font-size:1em;font-weight:normal;}\n"
-                              "ul,ol{margin-top:0;margin-bottom:0;}\n"
                               "table{border-collapse:collapse;}\n"
                               "td{padding:0 5.4pt;vertical-align:top;}\n"
                               "a{color:inherit;}\n");
         html += QLatin1String("</style>\n</head>\n<body>\n");
         html += m_out;
+        html += m_notes.html();
         html += QLatin1String("</body>\n</html>\n");
         return html;
     }
@@ -533,6 +530,12 @@ private:
                 m_stylesPart = rel.target;
             else if (type.endsWith(QLatin1String("/numbering")))
                 m_numberingPart = rel.target;
+            else if (type.endsWith(QLatin1String("/footnotes")))
+                m_footnotesPart = rel.target;
+            else if (type.endsWith(QLatin1String("/endnotes")))
+                m_endnotesPart = rel.target;
+            else if (type.endsWith(QLatin1String("/settings")))
+                m_settingsPart = rel.target;
             else if (type.endsWith(QLatin1String("/theme")))
                 m_themePart = rel.target;
         }
@@ -618,44 +621,61 @@ private:
         const QByteArray xml = m_package.readOptional(m_numberingPart);
         if (xml.isEmpty())
             return;
-        pugi::xml_document doc;
-        parse(doc, xml, m_numberingPart);
-        const xml_node numbering = doc.child("w:numbering");
-        QHash<int, std::array<NumLevel, 9>> abstracts;
-        for (xml_node a : numbering.children("w:abstractNum")) {
-            std::array<NumLevel, 9> levels;
-            for (xml_node l : a.children("w:lvl")) {
-                const int i = attrInt(l, "w:ilvl").value_or(-1);
-                if (i < 0 || i > 8)
-                    continue;
-                readLevel(l, levels[size_t(i)]);
-            }
-            abstracts.insert(attrInt(a, "w:abstractNumId").value_or(-1), levels);
-        }
-        for (xml_node n : numbering.children("w:num")) {
-            const int id = attrInt(n, "w:numId").value_or(-1);
-            std::array<NumLevel, 9> levels = abstracts.value(attrInt(n.child("w:abstractNumId"), "w:val").value_or(-1));
-            for (xml_node o : n.children("w:lvlOverride")) {
-                const int i = attrInt(o, "w:ilvl").value_or(-1);
-                if (i < 0 || i > 8)
-                    continue;
-                if (xml_node l = o.child("w:lvl"))
-                    readLevel(l, levels[size_t(i)]);
-                if (auto s = attrInt(o.child("w:startOverride"), "w:val"))
-                    levels[size_t(i)].start = *s;
-            }
-            m_numbering.insert(id, levels);
+        parse(m_numberingDoc, xml, m_numberingPart);
+        m_numbering.load(m_numberingDoc);
+    }
+
+    // ----- notes -----
+
+    void loadNotes(const QString &mainPart, xml_node sectPr)
+    {
+        const QString folder = folderOf(mainPart);
+        auto partOr = [&folder](const QString &part, const char *name) {
+            return part.isEmpty() ? folder + QLatin1String(name) : part;
+        };
+        m_noteParts.load(m_package, partOr(m_footnotesPart, "footnotes.xml"), partOr(m_endnotesPart, "endnotes.xml"),
+                         partOr(m_settingsPart, "settings.xml"), sectPr,
+                         [this](pugi::xml_document &doc, const QByteArray &xml, const QString &part) {
+                             parse(doc, xml, part);
+                         },
+                         m_notes);
+    }
+
+    // A note's mark in the text; its body is converted after the document's.
+    void addNoteReference(xml_node reference, wordproc::NoteKind kind, const RunFormat &format, const QString &link,
+                          std::vector<Piece> &pieces)
+    {
+        if (m_currentNote >= 0)
+            return; // a note inside a note has nowhere to go
+        const xml_node note = m_noteParts.find(kind, attrInt(reference, "w:id").value_or(-1));
+        if (!note)
+            return;
+        // A custom mark is the text that follows in the run.
+        const bool custom = reference.attribute("w:customMarkFollows").as_bool();
+        const int index = m_notes.add(kind, custom ? QString::fromUtf8(reference.next_sibling("w:t").text().get())
+                                                   : QString());
+        if (index < 0)
+            return;
+        m_noteBodies.emplace_back(index, note);
+        if (!custom) {
+            RunFormat mark = format;
+            mark.vertAlign = 1;
+            addText(pieces, mark, link, m_notes.mark(index));
         }
     }
 
-    static void readLevel(xml_node l, NumLevel &level)
+    void convertNotes()
     {
-        if (auto s = attrInt(l.child("w:start"), "w:val"))
-            level.start = *s;
-        if (xml_node f = l.child("w:numFmt"))
-            level.format = attr(f, "w:val");
-        if (xml_node t = l.child("w:lvlText"))
-            level.text = attr(t, "w:val");
+        QString saved = std::move(m_out);
+        for (const auto &[index, node] : m_noteBodies) {
+            m_out.clear();
+            m_currentNote = index;
+            m_fields.clear();
+            convertBlocks(node, 1);
+            m_notes.setBody(index, m_out);
+        }
+        m_currentNote = -1;
+        m_out = std::move(saved);
     }
 
     // ----- blocks -----
@@ -670,7 +690,6 @@ private:
             if (!std::strcmp(n, "w:p")) {
                 convertParagraph(c, depth);
             } else if (!std::strcmp(n, "w:tbl")) {
-                closeLists();
                 convertTable(c, depth + 1);
             } else if (!std::strcmp(n, "w:sdt")) {
                 convertBlocks(c.child("w:sdtContent"), depth + 1);
@@ -712,8 +731,17 @@ private:
                 base.apply(s.child("w:rPr"), m_theme);
             }
         }
-        pf.apply(pPr);
-        return pf;
+        // A list level's indentation sits between the style and the paragraph's own.
+        ParaFormat direct = pf;
+        direct.apply(pPr);
+        if (direct.numId && *direct.numId > 0) {
+            if (const xml_node level = m_numbering.levelParagraphProperties(*direct.numId, direct.ilvl)) {
+                pf.apply(level);
+                pf.apply(pPr);
+                return pf;
+            }
+        }
+        return direct;
     }
 
     void convertParagraph(xml_node p, int depth)
@@ -723,23 +751,23 @@ private:
         const ParaFormat pf = paragraphFormat(pPr, base);
 
         std::vector<Piece> pieces;
+        const std::optional<docx::ListLabel> label =
+            pf.numId && *pf.numId > 0 ? m_numbering.next(*pf.numId, pf.ilvl) : std::nullopt;
+        if (label && !label->text.isEmpty())
+            addLabel(*label, pf, pPr, base, pieces);
         collectRuns(p, base, QString(), pieces, depth + 1);
 
-        const bool isList = pf.numId && *pf.numId > 0 && m_numbering.contains(*pf.numId);
-        QString tag;
-        if (isList) {
-            openListItem(*pf.numId, pf.ilvl);
-            tag = QStringLiteral("li");
-        } else {
-            closeLists();
-            tag = pf.outline >= 0 && pf.outline < 6 ? QStringLiteral("h%1").arg(pf.outline + 1) : QStringLiteral("p");
-        }
+        // Outline levels make headings, numbered or not.
+        const QString tag =
+            pf.outline >= 0 && pf.outline < 6 ? QStringLiteral("h%1").arg(pf.outline + 1) : QStringLiteral("p");
 
         QStringList css;
         if (pf.align == QLatin1String("center"))
             css << QStringLiteral("text-align:center");
-        else if (pf.align == QLatin1String("right") || pf.align == QLatin1String("end"))
+        else if (pf.align == QLatin1String("right") || (pf.align == QLatin1String("end") && !pf.rightToLeft))
             css << QStringLiteral("text-align:right");
+        else if (pf.align == QLatin1String("end"))
+            css << QStringLiteral("text-align:left");
         else if (pf.align == QLatin1String("both") || pf.align == QLatin1String("distribute"))
             css << QStringLiteral("text-align:justify");
         if (!pf.contextualSpacing) {
@@ -748,14 +776,13 @@ private:
             if (pf.spaceAfter && *pf.spaceAfter > 0)
                 css << QStringLiteral("margin-bottom:") + px(*pf.spaceAfter);
         }
-        if (!isList) {
-            if (pf.indLeft && *pf.indLeft != 0)
-                css << QStringLiteral("margin-left:") + px(*pf.indLeft);
-            if (pf.indFirst && *pf.indFirst != 0)
-                css << QStringLiteral("text-indent:") + px(*pf.indFirst);
-        }
+        // The start side is the right one in a right-to-left paragraph.
+        if (pf.indLeft && *pf.indLeft != 0)
+            css << (pf.rightToLeft ? QStringLiteral("margin-right:") : QStringLiteral("margin-left:")) + px(*pf.indLeft);
+        if (pf.indFirst && *pf.indFirst != 0)
+            css << QStringLiteral("text-indent:") + px(*pf.indFirst);
         if (pf.indRight && *pf.indRight != 0)
-            css << QStringLiteral("margin-right:") + px(*pf.indRight);
+            css << (pf.rightToLeft ? QStringLiteral("margin-left:") : QStringLiteral("margin-right:")) + px(*pf.indRight);
         if (pf.line && *pf.line > 0) {
             if (pf.lineRule.isEmpty() || pf.lineRule == QLatin1String("auto"))
                 css << QStringLiteral("line-height:%1%").arg(int(qBound(50.0, *pf.line / 240.0 * 115.0, 1000.0)));
@@ -768,6 +795,8 @@ private:
             css << QStringLiteral("background-color:") + pf.background;
 
         m_out += u'<' + tag;
+        if (pf.rightToLeft)
+            m_out += QLatin1String(" dir=\"rtl\"");
         if (!css.isEmpty())
             m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
         m_out += u'>';
@@ -775,17 +804,51 @@ private:
         writePieces(pieces);
         if (m_out.size() == contentStart)
             m_out += QLatin1String("<br>"); // an empty paragraph still takes a line
-        if (!isList)
-            m_out += QStringLiteral("</") + tag + QStringLiteral(">\n");
-        else
-            m_out += u'\n';
+        m_out += QStringLiteral("</") + tag + QStringLiteral(">\n");
 
         if (!m_deferred.isEmpty()) {
             // text boxes met inside the paragraph follow it as plain paragraphs
-            const QString deferred = m_deferred;
+            m_out += m_deferred;
             m_deferred.clear();
-            closeLists();
-            m_out += deferred;
+        }
+    }
+
+    // The list label as the document writes it, in the look of the paragraph
+    // mark and the level. A tab after it reaches the text's indent: the label
+    // sits in a box as wide as the hanging indent.
+    void addLabel(const docx::ListLabel &label, const ParaFormat &pf, xml_node pPr, const RunFormat &base,
+                  std::vector<Piece> &pieces)
+    {
+        RunFormat format = base;
+        format.apply(pPr.child("w:rPr"), m_theme);
+        format.apply(label.runProperties, m_theme);
+        format.underline = false;
+        format.hidden = false;
+        // Bullets of symbol fonts are already the characters they look like.
+        if (wordproc::symbolFontByName(format.font) != wordproc::SymbolFont::None)
+            format.font = base.font;
+        const int hanging = pf.indFirst ? -*pf.indFirst : 0;
+        switch (label.suffix) {
+        case docx::LabelSuffix::Tab:
+            if (hanging > 0) {
+                addMarkup(pieces, QString(),
+                          QStringLiteral("<span style=\"display:inline-block;text-indent:0;min-width:") + px(hanging)
+                              + QStringLiteral("\">"));
+                addText(pieces, format, QString(), label.text);
+                // Readers without inline boxes (Qt's) still keep label and text apart.
+                addMarkup(pieces, QString(), QStringLiteral("&nbsp;</span>"));
+            } else {
+                addText(pieces, format, QString(), label.text);
+                addMarkup(pieces, QString(), QStringLiteral("&nbsp; "));
+            }
+            break;
+        case docx::LabelSuffix::Space:
+            addText(pieces, format, QString(), label.text);
+            addMarkup(pieces, QString(), QStringLiteral("&nbsp;"));
+            break;
+        case docx::LabelSuffix::Nothing:
+            addText(pieces, format, QString(), label.text);
+            break;
         }
     }
 
@@ -929,6 +992,18 @@ private:
                 }
                 continue;
             }
+            if (!std::strcmp(n, "w:footnoteReference") || !std::strcmp(n, "w:endnoteReference")) {
+                if (!inFieldInstruction() && !format.hidden)
+                    addNoteReference(c, n[2] == 'f' ? wordproc::NoteKind::Footnote : wordproc::NoteKind::Endnote,
+                                     format, currentFieldLink(outerLink), pieces);
+                continue;
+            }
+            if (!std::strcmp(n, "w:footnoteRef") || !std::strcmp(n, "w:endnoteRef")) {
+                RunFormat mark = format;
+                mark.vertAlign = 1;
+                addText(pieces, mark, currentFieldLink(outerLink), m_notes.mark(m_currentNote));
+                continue;
+            }
             if (!std::strcmp(n, "w:instrText")) {
                 if (!m_fields.empty() && !m_fields.back().inResult && m_fields.back().instruction.size() < 4096)
                     m_fields.back().instruction += QString::fromUtf8(c.text().get());
@@ -1056,15 +1131,11 @@ private:
         // paragraph that anchors it, since paragraphs cannot nest in HTML.
         QString saved = std::move(m_out);
         m_out.clear();
-        const std::vector<OpenList> savedLists = std::move(m_lists);
-        m_lists.clear();
         const std::vector<Field> savedFields = std::move(m_fields);
         m_fields.clear();
         convertBlocks(content, depth + 1);
-        closeLists();
         m_deferred += m_out;
         m_out = std::move(saved);
-        m_lists = savedLists;
         m_fields = savedFields;
     }
 
@@ -1083,6 +1154,14 @@ private:
             ext = it->target.mid(dot).toLower();
         if (ext.size() < 2 || ext.size() > 6)
             ext = sniffExtension(bytes);
+        // Mail readers show no metafiles (the fallbacks of charts and pasted
+        // pictures): they go out as PNG.
+        if (wordproc::isMetafile(bytes)) {
+            if (QByteArray png = wordproc::metafileToPng(bytes, QSize(width, height)); !png.isEmpty()) {
+                bytes = std::move(png);
+                ext = QStringLiteral(".png");
+            }
+        }
         if (m_prepareImage)
             m_prepareImage(bytes, ext, width, height, 0);
         QString src = QLatin1String(kPicturePlaceholder);
@@ -1180,68 +1259,6 @@ private:
             lastWasSpace = false;
         }
         m_out += close;
-    }
-
-    // ----- lists -----
-
-    void openListItem(int numId, int level)
-    {
-        const std::array<NumLevel, 9> &levels = m_numbering[numId];
-        const NumLevel &def = levels[size_t(level)];
-        const bool ordered = def.format != QLatin1String("bullet") && def.format != QLatin1String("none");
-
-        auto &counters = m_counters[numId];
-        if (!m_countersStarted[numId][size_t(level)]) {
-            counters[size_t(level)] = def.start - 1;
-            m_countersStarted[numId][size_t(level)] = true;
-        }
-        counters[size_t(level)] += 1;
-        for (int deeper = level + 1; deeper < 9; ++deeper)
-            m_countersStarted[numId][size_t(deeper)] = false;
-
-        while (!m_lists.empty() && m_lists.back().level > level)
-            closeTopList();
-        if (!m_lists.empty() && m_lists.back().level == level
-            && (m_lists.back().numId != numId || m_lists.back().ordered != ordered))
-            closeTopList();
-        if (!m_lists.empty() && m_lists.back().level == level) {
-            m_out += QLatin1String("</li>");
-        } else {
-            QString type;
-            if (def.format == QLatin1String("none"))
-                type = QStringLiteral("none");
-            else if (!ordered)
-                type = def.text == QLatin1String("o") ? QStringLiteral("circle")
-                       : (def.text == QString(QChar(0xF0A7)) || def.text == QString(QChar(0xA7))) ? QStringLiteral("square")
-                                                                                                 : QStringLiteral("disc");
-            else if (def.format == QLatin1String("lowerLetter"))
-                type = QStringLiteral("lower-alpha");
-            else if (def.format == QLatin1String("upperLetter"))
-                type = QStringLiteral("upper-alpha");
-            else if (def.format == QLatin1String("lowerRoman"))
-                type = QStringLiteral("lower-roman");
-            else if (def.format == QLatin1String("upperRoman"))
-                type = QStringLiteral("upper-roman");
-            else
-                type = QStringLiteral("decimal");
-            m_out += ordered ? QStringLiteral("<ol") : QStringLiteral("<ul");
-            if (ordered && counters[size_t(level)] != 1)
-                m_out += QStringLiteral(" start=\"%1\"").arg(counters[size_t(level)]);
-            m_out += QStringLiteral(" style=\"list-style-type:") + type + QStringLiteral("\">\n");
-            m_lists.push_back(OpenList{numId, level, ordered});
-        }
-    }
-
-    void closeTopList()
-    {
-        m_out += m_lists.back().ordered ? QLatin1String("</li></ol>\n") : QLatin1String("</li></ul>\n");
-        m_lists.pop_back();
-    }
-
-    void closeLists()
-    {
-        while (!m_lists.empty())
-            closeTopList();
     }
 
     // ----- tables -----
@@ -1451,19 +1468,14 @@ private:
         if (!css.isEmpty())
             m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
         m_out += u'>';
-        // A cell's lists and fields are its own.
-        const std::vector<OpenList> savedLists = std::move(m_lists);
-        m_lists.clear();
         convertBlocks(cell.node, depth + 1);
-        closeLists();
-        m_lists = savedLists;
         m_out += QLatin1String("</td>");
     }
 
     DocxPackage &m_package;
     const PrepareImageCallback &m_prepareImage;
     QHash<QString, Relationship> m_rels;
-    QString m_stylesPart, m_numberingPart, m_themePart;
+    QString m_stylesPart, m_numberingPart, m_themePart, m_footnotesPart, m_endnotesPart, m_settingsPart;
     ThemeFonts m_theme;
     pugi::xml_document m_stylesDoc;
     xml_node m_defaultRPr, m_defaultPPr;
@@ -1471,10 +1483,12 @@ private:
     QString m_defaultParagraphStyle, m_defaultCharacterStyle;
     QString m_tableStyle;
     RunFormat m_bodyFormat;
-    QHash<int, std::array<NumLevel, 9>> m_numbering;
-    QHash<int, std::array<int, 9>> m_counters;
-    QHash<int, std::array<bool, 9>> m_countersStarted;
-    std::vector<OpenList> m_lists;
+    pugi::xml_document m_numberingDoc;
+    docx::Numbering m_numbering;
+    docx::NoteParts m_noteParts;
+    wordproc::NoteList m_notes;
+    std::vector<std::pair<int, xml_node>> m_noteBodies; // by note index, in the order of their marks
+    int m_currentNote = -1; // the note being converted
     std::vector<Field> m_fields;
     QString m_out;
     QString m_deferred;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/wordproc/SymbolFonts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -14,11 +16,9 @@ namespace rtf {
 // means "the document's code page".
 int codePageOfCharset(int charset);
 
-// Fonts that draw pictures instead of letters; their bytes are mapped to the
-// Unicode characters they look like.
-enum class SymbolFont { None, Symbol, Wingdings };
-SymbolFont symbolFontByName(const QString &name);
-char16_t mapSymbolByte(SymbolFont font, unsigned char byte);
+using wordproc::mapSymbolByte;
+using wordproc::SymbolFont;
+using wordproc::symbolFontByName;
 
 // Decoders by code page, created on first use. A DBCS lead byte at the end of
 // one piece combines with the trail byte of the next piece.

@@ -1,5 +1,9 @@
 #include "platform/rtf/RtfPictures.h"
 
+#include "platform/wordproc/Dib.h"
+#include "platform/wordproc/LittleEndian.h"
+#include "platform/wordproc/Metafile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,34 +12,8 @@ namespace rtf {
 
 namespace {
 
-std::uint32_t readU32(const QByteArray &d, qsizetype at)
-{
-    if (at < 0 || at + 4 > d.size())
-        return 0;
-    const auto *p = reinterpret_cast<const unsigned char *>(d.constData() + at);
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-std::uint16_t readU16(const QByteArray &d, qsizetype at)
-{
-    if (at < 0 || at + 2 > d.size())
-        return 0;
-    const auto *p = reinterpret_cast<const unsigned char *>(d.constData() + at);
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-void putU16(QByteArray &out, std::uint32_t v)
-{
-    out.append(static_cast<char>(v & 0xFF));
-    out.append(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void putU32(QByteArray &out, std::uint32_t v)
-{
-    putU16(out, v & 0xFFFF);
-    putU16(out, v >> 16);
-}
-
+using wordproc::readU16;
+using wordproc::readU32;
 bool startsWith(const QByteArray &d, const char *sig, int n)
 {
     return d.size() >= n && std::equal(sig, sig + n, d.constData());
@@ -108,55 +86,26 @@ void addPlaceableHeader(const PictureInfo &info, QByteArray &data)
     const int top = std::min(orgY, orgY + extY), bottom = std::max(orgY, orgY + extY);
     QByteArray header;
     header.reserve(22);
-    putU32(header, 0x9AC6CDD7u);
-    putU16(header, 0);
-    putU16(header, static_cast<std::uint16_t>(left));
-    putU16(header, static_cast<std::uint16_t>(top));
-    putU16(header, static_cast<std::uint16_t>(right));
-    putU16(header, static_cast<std::uint16_t>(bottom));
-    putU16(header, static_cast<std::uint16_t>(inch));
-    putU32(header, 0);
+    wordproc::appendU32(header, 0x9AC6CDD7u);
+    wordproc::appendU16(header, 0);
+    wordproc::appendU16(header, static_cast<std::uint16_t>(left));
+    wordproc::appendU16(header, static_cast<std::uint16_t>(top));
+    wordproc::appendU16(header, static_cast<std::uint16_t>(right));
+    wordproc::appendU16(header, static_cast<std::uint16_t>(bottom));
+    wordproc::appendU16(header, static_cast<std::uint16_t>(inch));
+    wordproc::appendU32(header, 0);
     std::uint16_t checksum = 0;
     for (int i = 0; i < 20; i += 2)
         checksum ^= readU16(header, i);
-    putU16(header, checksum);
+    wordproc::appendU16(header, checksum);
     data.prepend(header);
 }
 
-void prependFileHeader(QByteArray &data, std::uint32_t bitsOffset)
-{
-    QByteArray header("BM");
-    putU32(header, static_cast<std::uint32_t>(data.size() + 14));
-    putU32(header, 0);
-    putU32(header, bitsOffset + 14);
-    data.prepend(header);
-}
-
-// A DIB in RTF lacks the BITMAPFILEHEADER of a .bmp file; its bits start after
-// the info header, the bit-field masks and the colour table.
+// A DIB in RTF lacks the BITMAPFILEHEADER of a .bmp file.
 void addBitmapFileHeader(QByteArray &data)
 {
-    if (startsWith(data, "BM", 2))
-        return;
-    const std::uint32_t headerSize = readU32(data, 0);
-    std::uint32_t offset = headerSize;
-    if (headerSize == 12) {
-        const int bits = readU16(data, 10);
-        if (bits <= 8)
-            offset += 3u << bits;
-    } else if (headerSize >= 40 && headerSize <= 1024) {
-        const int bits = readU16(data, 14);
-        const std::uint32_t compression = readU32(data, 16);
-        std::uint32_t colours = readU32(data, 32);
-        if (colours == 0 && bits <= 8)
-            colours = 1u << bits;
-        offset += std::min<std::uint32_t>(colours, 65536) * 4;
-        if (headerSize == 40 && (compression == 3 || compression == 6))
-            offset += compression == 3 ? 12 : 16;
-    } else {
-        offset = 40;
-    }
-    prependFileHeader(data, offset);
+    if (!startsWith(data, "BM", 2))
+        data = wordproc::bmpFileOfDib(data);
 }
 
 // A device-dependent bitmap (\wbitmap) is rows of pixels top-down, each row
@@ -176,17 +125,17 @@ void convertDdb(const PictureInfo &info, QByteArray &data)
     QByteArray bmp;
     const std::uint32_t colours = bits <= 8 ? 1u << bits : 0;
     bmp.reserve(40 + colours * 4 + dstStride * height);
-    putU32(bmp, 40);
-    putU32(bmp, static_cast<std::uint32_t>(width));
-    putU32(bmp, static_cast<std::uint32_t>(-height)); // top-down rows
-    putU16(bmp, 1);
-    putU16(bmp, static_cast<std::uint32_t>(bits));
-    putU32(bmp, 0);
-    putU32(bmp, static_cast<std::uint32_t>(dstStride * height));
-    putU32(bmp, 3780);
-    putU32(bmp, 3780);
-    putU32(bmp, colours);
-    putU32(bmp, 0);
+    wordproc::appendU32(bmp, 40);
+    wordproc::appendU32(bmp, static_cast<std::uint32_t>(width));
+    wordproc::appendU32(bmp, static_cast<std::uint32_t>(-height)); // top-down rows
+    wordproc::appendU16(bmp, 1);
+    wordproc::appendU16(bmp, static_cast<std::uint32_t>(bits));
+    wordproc::appendU32(bmp, 0);
+    wordproc::appendU32(bmp, static_cast<std::uint32_t>(dstStride * height));
+    wordproc::appendU32(bmp, 3780);
+    wordproc::appendU32(bmp, 3780);
+    wordproc::appendU32(bmp, colours);
+    wordproc::appendU32(bmp, 0);
     // A DDB carries no palette: grey levels, black to white.
     for (std::uint32_t i = 0; i < colours; ++i) {
         const auto level = static_cast<char>(colours > 1 ? i * 255 / (colours - 1) : 0);
@@ -196,8 +145,7 @@ void convertDdb(const PictureInfo &info, QByteArray &data)
         bmp.append(data.constData() + row * srcStride, (rowBits + 7) / 8);
         bmp.append(QByteArray(dstStride - (rowBits + 7) / 8, '\0'));
     }
-    data = bmp;
-    prependFileHeader(data, 40 + colours * 4);
+    data = wordproc::bmpFileOfDib(bmp, 40 + colours * 4);
 }
 
 } // namespace
@@ -210,10 +158,18 @@ QString makePictureFile(const PictureInfo &info, QByteArray &data)
     case PictureKind::Jpeg:
         return isPng(data) ? QStringLiteral(".png") : QStringLiteral(".jpg");
     case PictureKind::Emf:
-        return QStringLiteral(".emf");
-    case PictureKind::Wmf:
-        addPlaceableHeader(info, data);
-        return QStringLiteral(".wmf");
+    case PictureKind::Wmf: {
+        // Mail readers show no metafiles: they go out as PNG, the file of
+        // its own kind only when the metafile cannot be read.
+        if (info.kind == PictureKind::Wmf)
+            addPlaceableHeader(info, data);
+        const QByteArray png = wordproc::metafileToPng(data, QSize(displayWidth(info), displayHeight(info)));
+        if (!png.isEmpty()) {
+            data = png;
+            return QStringLiteral(".png");
+        }
+        return info.kind == PictureKind::Wmf ? QStringLiteral(".wmf") : QStringLiteral(".emf");
+    }
     case PictureKind::Dib:
         addBitmapFileHeader(data);
         return QStringLiteral(".bmp");

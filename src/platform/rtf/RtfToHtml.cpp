@@ -4,6 +4,8 @@
 #include "platform/base/FileText.h"
 #include "platform/rtf/RtfCodePages.h"
 #include "platform/rtf/RtfPictures.h"
+#include "platform/wordproc/ListNumbers.h"
+#include "platform/wordproc/Notes.h"
 
 #include <QFile>
 #include <QHash>
@@ -27,6 +29,9 @@
 namespace {
 
 using namespace rtf;
+using wordproc::NoteKind;
+using wordproc::NoteList;
+using wordproc::NumberFormat;
 
 // Limits that keep damaged or hostile input from taking the machine down.
 constexpr int kMaxDepth = 1000;
@@ -55,6 +60,7 @@ struct CharFormat {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    bool deleted = false; // a tracked deletion: never shown
     bool caps = false;
     bool smallCaps = false;
     bool operator==(const CharFormat &) const = default;
@@ -105,6 +111,7 @@ struct State {
     bool isShppict = false;
     bool sawShppict = false;
     bool ownsStyle = false;
+    bool ownsNote = false;
 };
 
 struct Font {
@@ -203,7 +210,7 @@ enum class Kw : std::uint16_t {
     // fonts and colours
     F, FCharset, Cpg, FRoman, FSwiss, FModern, FScript, FDecor, Red, Green, Blue,
     // characters
-    Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
+    Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Deleted, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
     // paragraphs
     Pard, Par, S, ContextualSpace, StyleSheet, Cs, SBasedOn, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
     // special characters
@@ -214,6 +221,8 @@ enum class Kw : std::uint16_t {
     // pictures
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PmMetafile, PicW, PicH, PicWGoal,
     PicHGoal, PicScaleX, PicScaleY, WbmBitsPixel, WbmPlanes, WbmWidthBytes,
+    // notes
+    Footnote, FtnAlt, Chftn, FtnNumbering, AftnNumbering, FtnStart, AftnStart,
 };
 
 const std::unordered_map<std::string_view, Kw> &keywords()
@@ -222,7 +231,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         std::unordered_map<std::string_view, Kw> t;
         const char *skipped[] = {
             "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-            "footerf", "footnote", "annotation", "atnid", "atnauthor", "atndate", "atnicn", "atnref", "atntime",
+            "footerf", "annotation", "atnid", "atnauthor", "atndate", "atnicn", "atnref", "atntime",
             "atrfstart", "atrfend", "author", "buptim", "category", "comment", "company", "creatim", "doccomm",
             "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "keywords", "manager", "nonesttables",
             "operator", "printim", "revtim", "rxe", "subject", "tc", "tcn", "title", "txe", "xe", "xmlnstbl",
@@ -252,7 +261,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"ul", Kw::Ul}, {"uld", Kw::Ul}, {"uldb", Kw::Ul}, {"uldash", Kw::Ul}, {"uldashd", Kw::Ul},
             {"uldashdd", Kw::Ul}, {"ulth", Kw::Ul}, {"ulw", Kw::Ul}, {"ulwave", Kw::Ul}, {"ululdbwave", Kw::Ul},
             {"ulhwave", Kw::Ul}, {"ulldash", Kw::Ul}, {"ulthd", Kw::Ul}, {"ulthdash", Kw::Ul},
-            {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::StrikeD}, {"v", Kw::V},
+            {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::StrikeD}, {"v", Kw::V}, {"deleted", Kw::Deleted},
             {"caps", Kw::Caps}, {"scaps", Kw::Scaps}, {"fs", Kw::Fs}, {"cf", Kw::Cf},
             {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Chcbpat}, {"super", Kw::Super},
             {"sub", Kw::Sub}, {"nosupersub", Kw::NoSupSub}, {"pard", Kw::Pard}, {"s", Kw::S}, {"stylesheet", Kw::StyleSheet}, {"cs", Kw::Cs}, {"ds", Kw::Cs}, {"sbasedon", Kw::SBasedOn}, {"contextualspace", Kw::ContextualSpace}, {"par", Kw::Par},
@@ -278,7 +287,12 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"wbitmap", Kw::WBitmap}, {"macpict", Kw::MacPict}, {"pmmetafile", Kw::PmMetafile},
             {"picw", Kw::PicW}, {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
             {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY}, {"wbmbitspixel", Kw::WbmBitsPixel},
-            {"wbmplanes", Kw::WbmPlanes}, {"wbmwidthbytes", Kw::WbmWidthBytes},
+            {"wbmplanes", Kw::WbmPlanes}, {"wbmwidthbytes", Kw::WbmWidthBytes}, {"footnote", Kw::Footnote},
+            {"ftnalt", Kw::FtnAlt}, {"chftn", Kw::Chftn}, {"ftnnar", Kw::FtnNumbering},
+            {"ftnnalc", Kw::FtnNumbering}, {"ftnnauc", Kw::FtnNumbering}, {"ftnnrlc", Kw::FtnNumbering},
+            {"ftnnruc", Kw::FtnNumbering}, {"aftnnar", Kw::AftnNumbering}, {"aftnnalc", Kw::AftnNumbering},
+            {"aftnnauc", Kw::AftnNumbering}, {"aftnnrlc", Kw::AftnNumbering}, {"aftnnruc", Kw::AftnNumbering},
+            {"ftnstart", Kw::FtnStart}, {"aftnstart", Kw::AftnStart},
         };
         for (const auto &[name, kw] : words)
             t[name] = kw;
@@ -408,43 +422,6 @@ QString hyperlinkTarget(const QString &instruction)
     return target;
 }
 
-QString romanNumber(int n)
-{
-    if (n <= 0 || n >= 4000)
-        return QString::number(n);
-    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                         {1, "i"}};
-    QString out;
-    for (const auto &[value, text] : parts) {
-        while (n >= value) {
-            out += QLatin1String(text);
-            n -= value;
-        }
-    }
-    return out;
-}
-
-QString letterNumber(int n)
-{
-    if (n <= 0)
-        return QString::number(n);
-    const int repeat = (n - 1) / 26 + 1;
-    return QString(std::min(repeat, 10), QChar(u'a' + (n - 1) % 26));
-}
-
-QString formatNumber(int format, int n)
-{
-    switch (format) {
-    case 1: return romanNumber(n).toUpper();
-    case 2: return romanNumber(n);
-    case 3: return letterNumber(n).toUpper();
-    case 4: return letterNumber(n);
-    default: return QString::number(n);
-    }
-}
-
 class Converter
 {
 public:
@@ -487,6 +464,11 @@ private:
     void flushHeldParagraph();
     void finishPicture();
     void finishField();
+    void finishBody();
+    void trimMarker();
+    void startNote();
+    int noteNumber();
+    void finishNote();
     void addListMarker(Paragraph &para);
 
     // output
@@ -533,6 +515,24 @@ private:
     QString m_lastShapeName;
     Picture m_pict;
     int m_pictures = 0;
+
+    // Notes: while one is read, the body's own state waits here.
+    struct BodyState {
+        Paragraph para;
+        std::optional<Paragraph> held;
+        std::vector<Paragraph> cellParas;
+        std::vector<std::vector<Paragraph>> rowCells;
+        std::vector<Row> rows;
+        RowDef rowDef;
+        CellDef cellDef;
+        QString html;
+        qsizetype markItem;
+    };
+    std::optional<BodyState> m_outside;
+    NoteList m_notes;
+    NoteKind m_noteKind = NoteKind::Footnote;
+    int m_note = -1;            // the note being read, once numbered
+    qsizetype m_markItem = -1;  // the body's \chftn item waiting for its note's number
 
     CodePageDecoders m_decoders;
     QByteArray m_pending;
@@ -598,17 +598,11 @@ QString Converter::run()
     // A document cut short still shows what it holds so far.
     while (!m_stack.empty())
         popGroup();
-    flushPending();
-    if (!m_para.items.empty())
-        endParagraph(m_para.pf.inTable || !m_rowCells.empty());
-    if (!m_cellParas.empty())
-        endCell();
-    if (!m_rowCells.empty())
-        endRow();
-    flushTable();
-    flushHeldParagraph();
+    finishBody();
+    appendHtml(m_notes.html());
 
-    QString out = styleBlock();
+    // The page is written to disk as UTF-8 and says so.
+    QString out = QStringLiteral("<meta charset=\"utf-8\">\n") + styleBlock();
     out += QLatin1String("<body>\n");
     // Qt's HTML reader takes a line break after the last paragraph, even one
     // after </body>, as a space at the end of that paragraph.
@@ -619,6 +613,70 @@ QString Converter::run()
     return out;
 }
 
+// Ends the open paragraph, row and table of the text being read.
+void Converter::finishBody()
+{
+    flushPending();
+    if (!m_para.items.empty())
+        endParagraph(m_para.pf.inTable || !m_rowCells.empty());
+    if (!m_cellParas.empty())
+        endCell();
+    if (!m_rowCells.empty())
+        endRow();
+    flushTable();
+    flushHeldParagraph();
+}
+
+// A note is read like a small document of its own while the body waits.
+void Converter::startNote()
+{
+    flushPending();
+    m_outside = BodyState{std::move(m_para), std::move(m_held), std::move(m_cellParas), std::move(m_rowCells),
+                          std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body), m_markItem};
+    m_para = Paragraph();
+    m_held.reset();
+    m_cellParas.clear();
+    m_rowCells.clear();
+    m_rows.clear();
+    m_body.clear();
+    m_markItem = -1;
+    m_noteKind = NoteKind::Footnote;
+    m_note = -1;
+    m_st.ownsNote = true;
+}
+
+int Converter::noteNumber()
+{
+    if (m_note < 0)
+        m_note = m_notes.add(m_noteKind);
+    return m_note;
+}
+
+void Converter::finishNote()
+{
+    if (!m_outside)
+        return;
+    finishBody();
+    const int note = noteNumber();
+    m_notes.setBody(note, m_body);
+    BodyState &body = *m_outside;
+    m_para = std::move(body.para);
+    m_held = std::move(body.held);
+    m_cellParas = std::move(body.cellParas);
+    m_rowCells = std::move(body.rowCells);
+    m_rows = std::move(body.rows);
+    m_rowDef = body.rowDef;
+    m_cellDef = body.cellDef;
+    m_body = std::move(body.html);
+    m_markItem = body.markItem;
+    m_outside.reset();
+    // The mark the body wrote for this note takes its number.
+    if (m_markItem >= 0 && m_markItem < static_cast<qsizetype>(m_para.items.size()))
+        m_para.items[static_cast<std::size_t>(m_markItem)].text.prepend(m_notes.mark(note));
+    m_markItem = -1;
+    m_note = -1;
+}
+
 void Converter::pushGroup()
 {
     if (static_cast<int>(m_stack.size()) >= kMaxDepth)
@@ -627,6 +685,7 @@ void Converter::pushGroup()
     m_ucSkip = 0;
     m_stack.push_back(m_st);
     m_st.ownsPict = m_st.ownsField = m_st.ownsShape = m_st.ownsMarker = m_st.isShppict = m_st.ownsStyle = false;
+    m_st.ownsNote = false;
 }
 
 void Converter::popGroup()
@@ -642,12 +701,15 @@ void Converter::popGroup()
         finishPicture();
     if (closed.ownsMarker) {
         flushPending();
+        trimMarker();
         m_para.items.push_back({Item::MarkerEnd, closed.cf, {}});
     }
     if (closed.dest == Dest::ShapeName) {
         m_lastShapeName = QString::fromLatin1(m_shapeName).trimmed();
         m_shapeName.clear();
     }
+    if (closed.ownsNote)
+        finishNote();
     m_st = m_stack.back();
     m_stack.pop_back();
     if (closed.ownsField)
@@ -859,7 +921,7 @@ void Converter::textBytes(const char *p, qsizetype n)
     switch (m_st.dest) {
     case Dest::Body:
     case Dest::Marker:
-        if (m_st.cf.hidden)
+        if (m_st.cf.hidden || m_st.cf.deleted)
             return;
         if (!m_pending.isEmpty() && (m_pendingDest != m_st.dest || !(m_pendingCf == m_st.cf)))
             flushPending();
@@ -910,7 +972,7 @@ void Converter::textBytes(const char *p, qsizetype n)
 void Converter::textChar(char16_t c)
 {
     if (m_st.dest == Dest::Body || m_st.dest == Dest::Marker) {
-        if (m_st.cf.hidden)
+        if (m_st.cf.hidden || m_st.cf.deleted)
             return;
         if (m_st.dest == Dest::Marker && c == u'\t')
             return; // the marker's own tab: its box does the spacing
@@ -995,6 +1057,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         case Kw::Shppict:
         case Kw::ListTable:
         case Kw::ListOverrideTable:
+        case Kw::Footnote:
             break;
         default:
             skipGroup();
@@ -1307,6 +1370,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Strike:
     case Kw::StrikeD: cf.strike = on != 0; return;
     case Kw::V: cf.hidden = on != 0; return;
+    case Kw::Deleted: cf.deleted = on != 0; return;
     case Kw::Caps: cf.caps = on != 0; return;
     case Kw::Scaps: cf.smallCaps = on != 0; return;
     case Kw::Fs: cf.size = hasParam ? std::clamp(param, 2, 3276) : 24; return;
@@ -1323,7 +1387,8 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         return;
     case Kw::Par:
     case Kw::Sect:
-        if (m_st.dest == Dest::Body)
+        // A deleted paragraph mark joins the paragraph to the next one.
+        if (m_st.dest == Dest::Body && !cf.deleted)
             endParagraph(pf.inTable);
         return;
     case Kw::Line: textChar(u'\n'); return;
@@ -1384,6 +1449,47 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Qmspace: textChar(0x2005); return;
     case Kw::Zwj: textChar(0x200D); return;
     case Kw::Zwnj: textChar(0x200C); return;
+
+    case Kw::Footnote:
+        if (m_st.dest == Dest::Body && !m_outside && !cf.deleted)
+            startNote();
+        else
+            skipGroup();
+        return;
+    case Kw::FtnAlt:
+        if (m_st.ownsNote)
+            m_noteKind = NoteKind::Endnote;
+        return;
+    case Kw::Chftn:
+        if (m_st.dest != Dest::Body || cf.hidden || cf.deleted)
+            return;
+        flushPending();
+        if (m_outside) {
+            appendText(cf, m_notes.mark(noteNumber()));
+        } else {
+            // The number is known once the note that follows says its kind.
+            m_markItem = static_cast<qsizetype>(m_para.items.size());
+            m_para.items.push_back({Item::Text, cf, {}});
+        }
+        return;
+    case Kw::FtnNumbering:
+    case Kw::AftnNumbering: {
+        // \ftnnar, \ftnnalc, \ftnnauc, \ftnnrlc, \ftnnruc and the same for endnotes
+        static const std::pair<std::string_view, NumberFormat> endings[] = {
+            {"ar", NumberFormat::Decimal},     {"alc", NumberFormat::LowerLetter}, {"auc", NumberFormat::UpperLetter},
+            {"rlc", NumberFormat::LowerRoman}, {"ruc", NumberFormat::UpperRoman}};
+        NumberFormat format = NumberFormat::Decimal;
+        for (const auto &[ending, f] : endings) {
+            if (word.ends_with(ending))
+                format = f;
+        }
+        m_notes.setFormat(kw == Kw::FtnNumbering ? NoteKind::Footnote : NoteKind::Endnote, format);
+        return;
+    }
+    case Kw::FtnStart:
+    case Kw::AftnStart:
+        m_notes.setStart(kw == Kw::FtnStart ? NoteKind::Footnote : NoteKind::Endnote, param);
+        return;
 
     case Kw::Trowd:
         m_rowDef = RowDef();
@@ -1453,6 +1559,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
 void Converter::endParagraph(bool intoCell)
 {
     flushPending();
+    m_markItem = -1;
     m_para.pf = m_st.pf;
     m_para.markCf = m_st.cf;
     addListMarker(m_para);
@@ -1530,7 +1637,7 @@ void Converter::addListMarker(Paragraph &para)
         if (c < 9) {
             const int refLevel = std::min<int>(c, static_cast<int>(def->levels.size()) - 1);
             const int value = counters[c] > 0 ? counters[c] : def->levels[refLevel].startAt;
-            marker += formatNumber(def->levels[refLevel].format, value);
+            marker += wordproc::formatNumber(wordproc::numberFormatOfRtf(def->levels[refLevel].format), value);
         } else {
             marker += QChar(c);
         }
@@ -1557,6 +1664,30 @@ void Converter::addListMarker(Paragraph &para)
     para.items = std::move(items);
 }
 
+// Blanks around a written marker are spacing, not part of it: LibreOffice
+// writes "\\plain  1.1.", with one blank more than the word needs.
+void Converter::trimMarker()
+{
+    auto &items = m_para.items;
+    std::size_t begin = items.size();
+    while (begin > 0 && items[begin - 1].kind != Item::MarkerBegin)
+        --begin;
+    for (std::size_t i = begin; i < items.size() && items[i].kind == Item::Text; ++i) {
+        QString &t = items[i].text;
+        const qsizetype lead = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c != u' '; }) - t.cbegin();
+        t.remove(0, lead);
+        if (!t.isEmpty())
+            break;
+    }
+    for (std::size_t i = items.size(); i > begin && items[i - 1].kind == Item::Text; --i) {
+        QString &t = items[i - 1].text;
+        while (t.endsWith(u' '))
+            t.chop(1);
+        if (!t.isEmpty())
+            break;
+    }
+}
+
 void Converter::finishField()
 {
     if (!m_fields.empty())
@@ -1573,6 +1704,8 @@ void Converter::finishPicture()
         m_shapes.back().shown = true;
     Picture pict = std::move(m_pict);
     m_pict = Picture();
+    if ((m_stack.empty() ? m_st.cf : m_stack.back().cf).deleted)
+        return;
     QByteArray bytes = std::move(pict.data);
     QString extension = makePictureFile(pict.info, bytes);
     const int width = displayWidth(pict.info);
@@ -1785,8 +1918,10 @@ QString Converter::renderParagraph(const Paragraph &para)
             case '\t': out += QLatin1String("<span class=\"tab\">\t</span>"); break;
             case '\n': out += QLatin1String("<br>"); break;
             case ' ':
-                if (inMarker)
+                if (inMarker) { // trimmed already: what is left is the marker's own ("Step 1)")
+                    out += QLatin1String("&nbsp;");
                     continue;
+                }
                 out += spaceBefore ? QLatin1String("&nbsp;") : QLatin1String(" ");
                 spaceBefore = true;
                 visible = true;

@@ -5,6 +5,7 @@
 #include "support/Checks.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -46,6 +47,15 @@ QString visibleText(const QString &html)
     QTextDocument doc;
     doc.setHtml(html);
     return doc.toPlainText();
+}
+
+// The visible lines with all blanks removed: how far a label stands from its
+// text is layout, the characters are the document's.
+QString compactLines(const QString &html)
+{
+    QString text = visibleText(html);
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}]")));
+    return text;
 }
 
 const QString kPlaceholderSrc = QStringLiteral("src=\"data:image/bitmap;base64,\"");
@@ -93,12 +103,10 @@ TEST_P(SampleDocument, KeepsFormattingStructureAndWholeMacros)
     }
     EXPECT_EQ(html.count(QLatin1String("<h1")), 1);
     EXPECT_EQ(html.count(QLatin1String("<h2")), 1);
-    const QRegularExpression bullets(QStringLiteral("<ul[^>]*>(.*?)</ul>"), QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression numbers(QStringLiteral("<ol[^>]*>(.*?)</ol>"), QRegularExpression::DotMatchesEverythingOption);
-    ASSERT_TRUE(bullets.match(html).hasMatch());
-    ASSERT_TRUE(numbers.match(html).hasMatch());
-    EXPECT_EQ(bullets.match(html).captured(1).count(QLatin1String("<li")), 3);
-    EXPECT_EQ(numbers.match(html).captured(1).count(QLatin1String("<li")), 2);
+    // list labels as LibreOffice shows them for this document
+    expectInOrder(compactLines(html), {QStringLiteral(u"•Firstoffer"), QStringLiteral(u"•Secondoffer"),
+                                       QStringLiteral(u"•Thirdoffer"), QStringLiteral("1.Callus"),
+                                       QStringLiteral("2.Visit[%COL_3%]")});
     // the document's theme font is the page's default font
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("body\\{font-family:'[A-Za-z ]+'"))));
 }
@@ -163,6 +171,39 @@ TEST(DocxToHtml, LegacyPicturesTextBoxesFieldsBreaksAndRevisions)
     EXPECT_TRUE(html.contains(QLatin1String("<td colspan=\"2\" width=\"267\"")));  // two grid columns, 4000 twips
 }
 
+TEST(DocxToHtml, MetafilePicturesBecomePng)
+{
+    // A drawing of a WMF part and an OLE object's EMF fallback (VML), as Word
+    // writes pasted drawings and embedded objects.
+    const QByteArray body =
+        "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"1905000\" cy=\"952500\"/><wp:docPr id=\"1\" name=\"a\"/>"
+        "<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rId1\"/></pic:blipFill></pic:pic>"
+        "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>"
+        "<w:r><w:object><v:shape style=\"width:75pt;height:37.5pt\"><v:imagedata r:id=\"rId2\"/></v:shape>"
+        "</w:object></w:r></w:p>";
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"media/image1.wmf\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"media/image2.emf\"/></Relationships>";
+    QList<Picture> pictures;
+    const QString html = convertData(
+        buildDocx(body, {{QStringLiteral("word/_rels/document.xml.rels"), rels},
+                         {QStringLiteral("word/media/image1.wmf"), readFile(testDataPath(QStringLiteral("metafile/vector.wmf")))},
+                         {QStringLiteral("word/media/image2.emf"), readFile(testDataPath(QStringLiteral("metafile/bitmap.emf")))}}),
+        &pictures);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].extension, QStringLiteral(".png"));
+    const QImage drawing = QImage::fromData(pictures[0].bytes, "PNG");
+    ASSERT_EQ(drawing.size(), QSize(200, 100)); // drawn at the size it is shown
+    EXPECT_EQ(drawing.pixelColor(50, 50), QColor(255, 0, 0));
+    EXPECT_EQ(pictures[1].extension, QStringLiteral(".png"));
+    EXPECT_EQ(QImage::fromData(pictures[1].bytes, "PNG").size(), QSize(3, 2)); // the bitmap it wraps
+    EXPECT_EQ(pictures[1].width, 100);
+    EXPECT_EQ(html.count(kPlaceholderSrc), 2);
+}
+
 TEST(DocxToHtml, AdjacentRunsMergeOnlyWhenTheyLookAlike)
 {
     const QByteArray body =
@@ -175,26 +216,142 @@ TEST(DocxToHtml, AdjacentRunsMergeOnlyWhenTheyLookAlike)
     EXPECT_TRUE(html.contains(QLatin1String("<i>[%FILE_a.txt%]</i> plain <b>[%DATE%]</b>"))) << html.toStdString();
 }
 
-TEST(DocxToHtml, ListsFollowNumberingLevelsAndContinueAfterAnInterruption)
+// ---- Numbering ------------------------------------------------------------
+
+QByteArray level(int ilvl, const char *format, const char *text, const QByteArray &extra = {})
 {
-    const QByteArray numbering =
-        "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:abstractNum w:abstractNumId=\"5\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/><w:numFmt w:val=\"upperRoman\"/>"
-        "<w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"o\"/></w:lvl>"
-        "</w:abstractNum><w:num w:numId=\"7\"><w:abstractNumId w:val=\"5\"/></w:num></w:numbering>";
-    auto item = [](const char *text, int level) {
-        return QByteArray("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"") + QByteArray::number(level)
-               + "\"/><w:numId w:val=\"7\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    return "<w:lvl w:ilvl=\"" + QByteArray::number(ilvl) + "\"><w:numFmt w:val=\"" + format + "\"/><w:lvlText w:val=\""
+           + text + "\"/>" + extra + "</w:lvl>";
+}
+
+QByteArray item(int numId, int ilvl, const char *text)
+{
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(ilvl) + "\"/><w:numId w:val=\""
+           + QByteArray::number(numId) + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+TEST(DocxToHtml, ListLabelsAreTheDocumentsOwnNumbers)
+{
+    const QByteArray plain = "<w:p><w:r><w:t>between</w:t></w:r></w:p>";
+    const struct {
+        const char *what;
+        QByteArray definitions; // abstractNum 1, then any w:num beyond num 1 (which uses it)
+        QByteArray body;
+        QStringList lines; // visible, blanks removed
+    } cases[] = {
+        {"counters per level, lower levels restart, the list continues after other text",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.", "<w:start w:val=\"5\"/>")
+             + level(1, "decimal", "%1.%2.") + "</w:abstractNum>",
+         item(1, 0, "a") + item(1, 1, "b") + item(1, 1, "c") + item(1, 0, "d") + item(1, 1, "e") + plain
+             + item(1, 0, "f"),
+         {"5.a", "5.1.b", "5.2.c", "6.d", "6.1.e", "between", "7.f"}},
+        {"prefix and suffix text", "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "Step %1)") + "</w:abstractNum>",
+         item(1, 0, "open") + item(1, 0, "close"), {"Step1)open", "Step2)close"}},
+        {"a second instance of one definition continues it; a start override restarts",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + "</w:abstractNum>"
+             "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"
+             "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+             "<w:startOverride w:val=\"10\"/></w:lvlOverride></w:num>",
+         item(1, 0, "a") + item(1, 0, "b") + item(2, 0, "c") + item(3, 0, "d") + item(3, 0, "e"),
+         {"1.a", "2.b", "3.c", "10.d", "11.e"}},
+        {"bullets keep their own characters on every level",
+         "<w:abstractNum w:abstractNumId=\"1\">"
+             + level(0, "bullet", "\xEF\x82\xB7", "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr>")
+             + level(1, "bullet", "o", "<w:rPr><w:rFonts w:ascii=\"Courier New\"/></w:rPr>")
+             + level(2, "bullet", "\xEF\x82\xA7", "<w:rPr><w:rFonts w:ascii=\"Wingdings\"/></w:rPr>")
+             + level(3, "bullet", "\xE2\x97\xA6") + "</w:abstractNum>",
+         item(1, 0, "a") + item(1, 1, "b") + item(1, 2, "c") + item(1, 3, "d"),
+         {QStringLiteral(u"•a"), QStringLiteral(u"ob"), QStringLiteral(u"▪c"), QStringLiteral(u"◦d")}},
+        {"number formats",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "lowerLetter", "%1)", "<w:start w:val=\"27\"/>")
+             + level(1, "upperLetter", "%2.") + level(2, "lowerRoman", "%3.", "<w:start w:val=\"4\"/>")
+             + level(3, "upperRoman", "%4.", "<w:start w:val=\"9\"/>") + level(4, "decimalZero", "%5.")
+             + level(5, "none", "") + level(6, "ordinal", "%7") + "</w:abstractNum>",
+         item(1, 0, "a") + item(1, 1, "b") + item(1, 2, "c") + item(1, 3, "d") + item(1, 4, "e") + item(1, 5, "f")
+             + item(1, 6, "g"),
+         {"aa)a", "A.b", "iv.c", "IX.d", "01.e", "f", "1stg"}},
+        {"a level that never restarts, and legal numbering",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "upperRoman", "%1.")
+             + level(1, "lowerLetter", "%2.", "<w:lvlRestart w:val=\"0\"/>")
+             + level(2, "decimal", "%1.%3", "<w:isLgl/>") + "</w:abstractNum>",
+         item(1, 0, "a") + item(1, 1, "b") + item(1, 0, "c") + item(1, 1, "d") + item(1, 2, "e"),
+         {"I.a", "a.b", "II.c", "b.d", "2.1e"}},
+        {"a definition that points at a list style numbers with that style's levels and counters",
+         "<w:abstractNum w:abstractNumId=\"1\"><w:numStyleLink w:val=\"Outline\"/></w:abstractNum>"
+             "<w:abstractNum w:abstractNumId=\"2\"><w:styleLink w:val=\"Outline\"/>"
+             + level(0, "upperLetter", "%1.") + "</w:abstractNum>"
+             "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>",
+         item(2, 0, "a") + item(1, 0, "b"), {"A.a", "B.b"}},
+        {"unknown instances and numId 0 number nothing",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + "</w:abstractNum>",
+         item(9, 0, "a") + item(0, 0, "b") + item(1, 0, "c"), {"a", "b", "1.c"}},
     };
-    const QByteArray body = item("one", 0) + item("sub", 1) + item("two", 0)
-                            + "<w:p><w:r><w:t>between</w:t></w:r></w:p>" + item("three", 0);
-    const QString html = convertData(buildDocx(body, {{QStringLiteral("word/numbering.xml"), numbering}}));
-    QString compact = html;
-    compact.remove(u'\n');
-    EXPECT_TRUE(compact.contains(QLatin1String(
-        "<ol start=\"3\" style=\"list-style-type:upper-roman\"><li>one<ul style=\"list-style-type:circle\"><li>sub"
-        "</li></ul></li><li>two</li></ol><p>between</p><ol start=\"5\" style=\"list-style-type:upper-roman\"><li>three</li></ol>")))
-        << compact.toStdString();
+    for (const auto &c : cases) {
+        const QByteArray numbering = "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                     + c.definitions + "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
+                                     + "</w:numbering>";
+        const QString html = convertData(buildDocx(c.body, {{QStringLiteral("word/numbering.xml"), numbering}}));
+        EXPECT_EQ(compactLines(html).split(u'\n', Qt::SkipEmptyParts), c.lines) << c.what;
+    }
+}
+
+TEST(DocxToHtml, ListsHeadingsAndDirectionAsLibreOfficeShowsThem)
+{
+    const QString html = convertData(readFile(testDataPath(QStringLiteral("templates/lo-features.docx"))));
+    // LibreOffice's own text export of the same file, line by line; it shows
+    // tracked changes as text, so that line is left out.
+    QStringList expected;
+    for (QString line : QString::fromUtf8(readFile(testDataPath(QStringLiteral("templates/lo-features.txt"))))
+                            .split(u'\n', Qt::SkipEmptyParts)) {
+        line.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}\\x{FEFF}]")));
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("Theprice")))
+            expected << line;
+    }
+    ASSERT_GE(expected.size(), 15);
+    expectInOrder(compactLines(html), expected);
+    // numbered headings stay headings, with their numbers
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<h1[^>]*>[^\\n]*1\\.[^\\n]*Introduction[^\\n]*</h1>"))))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<h2[^>]*>[^\\n]*1\\.1\\.[^\\n]*Details[^\\n]*</h2>"))));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<h1[^>]*>[^\\n]*2\\.[^\\n]*Closing[^\\n]*</h1>"))));
+    EXPECT_EQ(html.count(QLatin1String("<li")), 0);
+    // the one right-to-left paragraph says so; the others (w:bidi="0") do not
+    EXPECT_EQ(html.count(QLatin1String("dir=\"rtl\"")), 1);
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<p dir=\"rtl\"[^>]*>[^\\n]*\\x{05E9}\\x{05DC}\\x{05D5}\\x{05DD}"))));
+    EXPECT_TRUE(html.contains(QLatin1String("<meta charset=\"utf-8\">")));
+}
+
+// ---- Notes ----------------------------------------------------------------
+
+TEST(DocxToHtml, NotesFollowTheBodyNumberedAsTheirMarks)
+{
+    const QString html = convertData(readFile(testDataPath(QStringLiteral("templates/lo-features.docx"))));
+    // the marks stay superscript numbers where they stood
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("note<sup>1</sup>.*another<sup>2</sup>.*endnote<sup>i</sup>"))))
+        << html.toStdString();
+    const qsizetype rule = html.indexOf(QLatin1String("<hr>"));
+    ASSERT_GT(rule, html.indexOf(QLatin1String("Regards")));
+    expectInOrder(compactLines(html.mid(rule)),
+                  {QStringLiteral("1Firstfootnotetext."), QStringLiteral("2Secondfootnotetext."),
+                   QStringLiteral("iTheendnotetext.")});
+
+    // Numbering from the settings, a custom mark, a reference without a note,
+    // a note's own reference to another note; separators are never shown.
+    const QByteArray ns = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    const QByteArray footnotes =
+        "<w:footnotes " + ns + "><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p>"
+        "</w:footnote><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> one"
+        "</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r></w:p></w:footnote><w:footnote w:id=\"2\"><w:p><w:r>"
+        "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> two</w:t></w:r></w:p></w:footnote></w:footnotes>";
+    const QByteArray settings = "<w:settings " + ns + "><w:footnotePr><w:numFmt w:val=\"upperLetter\"/>"
+                                "<w:numStart w:val=\"3\"/></w:footnotePr></w:settings>";
+    const QByteArray body = "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
+                            "<w:r><w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/><w:t>*</w:t></w:r>"
+                            "<w:r><w:footnoteReference w:id=\"7\"/></w:r><w:r><w:t>b</w:t></w:r></w:p>";
+    const QString made = convertData(buildDocx(body, {{QStringLiteral("word/footnotes.xml"), footnotes},
+                                                      {QStringLiteral("word/settings.xml"), settings}}));
+    EXPECT_EQ(compactLines(made).split(u'\n', Qt::SkipEmptyParts), QStringList({"aC*b", "Cone", "*two"}))
+        << made.toStdString();
 }
 
 TEST(DocxToHtml, StylesGiveHeadingsDefaultFontAndInheritedFormatting)

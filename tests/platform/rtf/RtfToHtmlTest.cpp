@@ -108,7 +108,8 @@ TEST_P(RtfFixture, WordsMacrosEmphasisAndPicturesSurvive)
     for (const QString &m : fc.macros)
         EXPECT_TRUE(out.html.contains(m)) << qPrintable(m);
     EXPECT_TRUE(out.html.contains(QLatin1String("href=\"") + QLatin1String(fc.link) + QLatin1Char('"')));
-    EXPECT_TRUE(out.html.startsWith(QLatin1String("<style>")));
+    // the page says how template.html is written (UTF-8), then the style rules
+    EXPECT_TRUE(out.html.startsWith(QLatin1String("<meta charset=\"utf-8\">\n<style>")));
 
     QTextDocument doc;
     doc.setHtml(out.html);
@@ -324,6 +325,63 @@ TEST(RtfToHtml, HyperlinkFields)
     EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("mail us and up and 7"));
 }
 
+// ---- Tracked changes ------------------------------------------------------
+
+TEST(RtfToHtml, TrackedDeletionsAreLeftOutAndInsertionsStay)
+{
+    // LibreOffice's save of a price changed from 100 to 90 and of a macro
+    // with a deleted letter inside it.
+    const QString saved = plainText(convert(readFile(testDataPath(QStringLiteral("templates/lo-features.rtf")))).html);
+    EXPECT_TRUE(saved.contains(QLatin1String("The price is 90 EUR, dear [%COL_1%]."))) << qPrintable(saved);
+
+    const QByteArray picture = "{\\pict\\pngblip\\picw1\\pich1 " + hex(kPng) + "}";
+    const struct {
+        QByteArray body;
+        const char *text;
+    } cases[] = {
+        {"price {\\deleted\\revauthdel1 100}{\\revised\\revauth1 90} EUR\\par", "price 90 EUR"},
+        {"[%CO{\\deleted X}L_1%]\\par", "[%COL_1%]"},
+        {"a\\deleted b\\deleted0 c\\par", "ac"},
+        {"unicode {\\deleted \\u8364?\\'80}kept\\par", "unicode kept"},
+        // a deleted paragraph mark joins two paragraphs
+        {"first{\\deleted \\par}second\\par", "firstsecond"},
+        {"pic{\\deleted " + picture + "}gone\\par", "picgone"},
+    };
+    for (const auto &c : cases) {
+        const Converted out = convert(rtfDoc("\\pard " + c.body));
+        EXPECT_EQ(plainText(out.html).trimmed(), QString::fromUtf8(c.text)) << c.body.constData();
+        EXPECT_TRUE(out.pictures.empty()) << c.body.constData();
+    }
+}
+
+// ---- Notes ----------------------------------------------------------------
+
+TEST(RtfToHtml, NotesFollowTheBodyNumberedAsTheirMarks)
+{
+    // LibreOffice: two footnotes and an endnote, each mark a \\chftn before
+    // the note's group.
+    const QString html = convert(readFile(testDataPath(QStringLiteral("templates/lo-features.rtf")))).html;
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("note<sup>1</sup>.*another<sup>2</sup>.*endnote<sup>i</sup>"))))
+        << html.toStdString();
+    const qsizetype rule = html.indexOf(QLatin1String("<hr>"));
+    ASSERT_GT(rule, html.indexOf(QLatin1String("Regards")));
+    QString notes = plainText(html.mid(rule));
+    notes.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}]")));
+    EXPECT_EQ(notes.split(u'\n', Qt::SkipEmptyParts),
+              QStringList({"1Firstfootnotetext.", "2Secondfootnotetext.", "iTheendnotetext."}));
+
+    // Word's way (the mark in a group of its own), numbering words, a note in
+    // a note, a deleted note, text after the note in the same paragraph.
+    const QByteArray word =
+        "\\ftnnalc\\aftnnar\\aftnstart4\\pard a{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} one"
+        "{\\footnote inner}\\par two\\par}b{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} end}c"
+        "{\\deleted{\\super\\chftn}{\\footnote gone}}\\par";
+    const QString made = convert(rtfDoc(word)).html;
+    QString text = plainText(made);
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}]")));
+    EXPECT_EQ(text.split(u'\n', Qt::SkipEmptyParts), QStringList({"aab4c", "aone", "two", "4end"})) << made.toStdString();
+}
+
 // ---- Lists ----------------------------------------------------------------
 
 TEST(RtfToHtml, ListsFromTheListTableWhenNoMarkerIsWritten)
@@ -350,6 +408,26 @@ TEST(RtfToHtml, ListsFromTheListTableWhenNoMarkerIsWritten)
     EXPECT_EQ(lines[4], QStringLiteral("5. gamma"));
     EXPECT_EQ(lines[5], QStringLiteral(u"• dot"));
     EXPECT_TRUE(html.contains(QLatin1String("<span class=\"lm\" style=\"min-width:24px\">")));
+}
+
+TEST(RtfToHtml, ListsAndHeadingsAsLibreOfficeShowsThem)
+{
+    // LibreOffice's save of a document and its own text export of it: list
+    // labels with prefixes and suffixes, numbered headings, bullets.
+    auto compact = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("[ \\t\\x{00A0}\\x{FEFF}]")));
+        return text;
+    };
+    QStringList expected;
+    for (const QString &line : QString::fromUtf8(readFile(testDataPath(QStringLiteral("templates/lo-features.txt"))))
+                                   .split(u'\n', Qt::SkipEmptyParts)) {
+        if (!compact(line).isEmpty() && !line.contains(QLatin1String("price")))
+            expected << compact(line);
+    }
+    const QString html = convert(readFile(testDataPath(QStringLiteral("templates/lo-features.rtf")))).html;
+    expectInOrder(compact(plainText(html)), expected);
+    // the blank inside a label stays, the ones around it go
+    EXPECT_TRUE(plainText(html).contains(QStringLiteral("Step 1) Open the box"))) << html.toStdString();
 }
 
 TEST(RtfToHtml, WrittenMarkersWinOverTheListTable)
@@ -409,13 +487,15 @@ TEST(RtfToHtml, CellParagraphsAndWord2000RowProperties)
 TEST(RtfToHtml, PictureKindsGetTheirFiles)
 {
     const QByteArray jpeg = readFile(testDataPath(QStringLiteral("rtf/green.jpg")));
+    // Metafiles this reader cannot draw keep their own kind: an EMF without a
+    // frame, a WMF of an unknown version.
     const QByteArray emf = QByteArray::fromHex("01000000") + QByteArray(36, '\0') + " EMF" + QByteArray(40, '\x11');
     // 2x2 24-bit DIB, bottom-up, with a red and a blue row.
     const QByteArray dib = QByteArray::fromHex("28000000" "02000000" "02000000" "0100" "1800" "00000000"
                                                "10000000" "00000000" "00000000" "00000000" "00000000"
                                                "0000ff0000ff0000" "ff0000ff00000000");
     // Windows metafile: header, SETWINDOWORG(0,0), SETWINDOWEXT(200 x 100), EOF.
-    const QByteArray wmf = QByteArray::fromHex("010009000003110000000000080000000000"
+    const QByteArray wmf = QByteArray::fromHex("010009000002110000000000080000000000"
                                                "050000000b0200000000"
                                                "050000000c026400c800"
                                                "030000000000");
@@ -470,6 +550,41 @@ TEST(RtfToHtml, PictureKindsGetTheirFiles)
     EXPECT_EQ(sources[0], QLatin1String("data:image/png;base64,") + QString::fromLatin1(kPng.toBase64()));
     EXPECT_EQ(sources[1], QLatin1String("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64()));
     EXPECT_TRUE(out.html.contains(QLatin1String("width=\"16\" height=\"12\"")));
+}
+
+TEST(RtfToHtml, WordPadMetafilePicturesBecomePng)
+{
+    const struct {
+        const char *file;
+        QSize size;
+        std::vector<std::pair<QPoint, QColor>> pixels; // an alpha of 0: nothing drawn there
+        const char *shown;
+    } cases[] = {
+        // a pasted bitmap: the metafile's one bitmap, at its own pixel size
+        {"wordpad-bitmap.rtf", {4, 3},
+         {{{0, 0}, QColor(255, 0, 0)}, {{3, 0}, QColor(255, 255, 0)}, {{1, 1}, QColor(255, 0, 255)},
+          {{3, 2}, QColor(128, 128, 128)}},
+         "width=\"80\" height=\"60\""},
+        // a drawing: drawn at the size it is shown
+        {"wordpad-vector.rtf", {200, 100},
+         {{{50, 50}, QColor(255, 0, 0)}, {{150, 70}, QColor(0, 0, 255)}, {{5, 5}, QColor(0, 0, 0, 0)}},
+         "width=\"200\" height=\"100\""},
+    };
+    for (const auto &c : cases) {
+        const Converted out = convert(readFile(testDataPath(QStringLiteral("metafile/") + QLatin1String(c.file))));
+        ASSERT_EQ(out.pictures.size(), 1u) << c.file;
+        EXPECT_EQ(out.pictures[0].extension, QStringLiteral(".png")) << c.file;
+        const QImage image = QImage::fromData(out.pictures[0].bytes, "PNG");
+        ASSERT_EQ(image.size(), c.size) << c.file;
+        for (const auto &[at, colour] : c.pixels) {
+            if (colour.alpha() == 0)
+                EXPECT_EQ(image.pixelColor(at).alpha(), 0) << c.file;
+            else
+                EXPECT_EQ(image.pixelColor(at), colour) << c.file << " " << at.x() << "," << at.y();
+        }
+        EXPECT_TRUE(out.html.contains(QLatin1String(c.shown))) << c.file;
+        expectInOrder(plainText(out.html), {QStringLiteral("Before the picture"), QStringLiteral("After the picture")});
+    }
 }
 
 TEST(RtfToHtml, DeviceDependentBitmapBecomesBmp)
@@ -538,7 +653,8 @@ TEST(RtfToHtml, DestinationsThatAreNotTextAreSkipped)
         "{\\header HEAD}{\\footer FOOT}{\\*\\unknownthing UNKNOWN}{\\*\\bkmkstart BOOK}"
         "\\pard body{\\footnote NOTE}{\\*\\fldinst INSTR}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} {\\v HIDDEN}"
         "{\\*\\themedata 0102}{\\xmlnstbl{\\xmlns1 URL}}{\\*\\atnid ME}{\\annotation NOTE2} end\\par}").html;
-    EXPECT_EQ(plainText(html).trimmed(), QStringLiteral("body1  end"));
+    // headers and footers stay out; a footnote follows the body
+    EXPECT_EQ(plainText(html).trimmed().split(u'\n', Qt::SkipEmptyParts), QStringList({"body1  end", "NOTE"}));
 }
 
 // ---- Damaged input --------------------------------------------------------
