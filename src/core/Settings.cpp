@@ -51,6 +51,11 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     store.ReadStringList(kAttachments, lu.FEmailAttachmentList, true, kItemName);
 }
 
+bool StoredPasswordUnreadable(const TAppSettingsStorage &store)
+{
+    return store.ProtectedValueUnreadable(QStringLiteral("EmailSvr_SvrPassword"));
+}
+
 void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
 {
     const TEmailSvr &svr = settings.FEmailSvr;

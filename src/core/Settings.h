@@ -41,6 +41,9 @@ extern const QString kSettingsApplication;  // "v10"
 // false, 20 and 600; retry tries, first retry delay and greeting wait to 3,
 // 60 s and 60 s (the delays are stored in seconds). Never fails.
 void LoadSettings(const TAppSettingsStorage &store, TSettings &settings);
+// Whether the stored SMTP password could not be read (its key file lost or
+// refused). SaveSettings keeps it as stored until another one is set.
+bool StoredPasswordUnreadable(const TAppSettingsStorage &store);
 // Writes the server values, then the last-used values, then the geometry.
 // Throws TarvoloError when the store cannot be written.
 void SaveSettings(TAppSettingsStorage &store, const TSettings &settings);

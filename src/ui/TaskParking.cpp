@@ -1,13 +1,17 @@
 #include "ui/TaskParking.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPollMs = 100;
+constexpr int kExitGraceMs = 300;
 
 // Lives as long as the application object and releases ended tasks on the
 // UI thread, where their handles belong.
@@ -22,8 +26,15 @@ public:
 
     ~TaskParking() override
     {
+        // The program is ending. A task gets a moment to end after its stop
+        // request; one still blocked (on a server that never answers, say)
+        // is not waited for: the process's exit closes its connection.
         for (const TaskControl &task : std::as_const(m_tasks))
             task.stop();
+        const QDeadlineTimer grace(kExitGraceMs);
+        for (const TaskControl &task : std::as_const(m_tasks))
+            if (!task.waitFor(int(std::max<qint64>(0, grace.remainingTime()))))
+                task.detach();
     }
 
     void park(const TaskControl &task)

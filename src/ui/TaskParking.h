@@ -5,8 +5,8 @@
 // Holds tasks whose window has closed until they end, so that closing a
 // window never waits for a network time-out: dropping the last handle of a
 // running task would wait for it. The task is asked to stop; its messages are
-// no longer delivered anywhere. Whatever is still parked when the
-// application ends is waited for then.
+// no longer delivered anywhere. When the application ends, what is still
+// parked gets a moment to end and is then left to the process's exit.
 void ParkUntilFinished(const TaskControl &task);
 
 // Tasks parked and not yet ended.

@@ -4,11 +4,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTextEdit>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,17 +53,73 @@ QStringList qtNameFilters(const QString &filter)
     return out;
 }
 
+bool isTextField(const QObject *o)
+{
+    return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QPlainTextEdit *>(o)
+           || qobject_cast<const QTextEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o);
+}
+
+class WindowRules : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && isTextField(watched)) {
+            // Without an accelerator for it, a field would take Alt+letter
+            // as the letter. AltGr on Windows comes as Ctrl+Alt and types.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers();
+            if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !key->text().isEmpty()
+                && key->text().at(0).isPrint())
+                return true;
+        }
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen) {
+                // The size now, so a dialog centres itself at its final size;
+                // the place once the window has placed itself.
+                FitOnScreen(w, false);
+                QMetaObject::invokeMethod(w, [w] { FitOnScreen(w); }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QScreen *screenOf(const QWidget *w)
+{
+    QScreen *screen = w->screen();
+    if (QScreen *at = QGuiApplication::screenAt(w->frameGeometry().center()))
+        screen = at;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Room for the title bar's text beside its buttons: the window manager cuts
+// a title wider than the box.
+int titleWidth(const QWidget *box, const QString &title)
+{
+    QFont font = box->font();
+    font.setBold(true);
+    const int buttons = 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    return QFontMetrics(font).horizontalAdvance(title) + buttons;
+}
+
 void showMessage(QWidget *parent, UiHooks::MessageKind kind, const QString &text)
 {
     if (hooks().message) {
         hooks().message(parent, kind, kAppTitle, text);
         return;
     }
-    if (kind == UiHooks::MessageKind::Error) {
-        QMessageBox::critical(parent, kAppTitle, text, QMessageBox::Ok);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, parent);
+    QMessageBox box(kind == UiHooks::MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, kAppTitle,
+                    text, QMessageBox::Ok, parent);
+    // The box sizes itself to its text; a short text would cut the title.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(&box, kAppTitle), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
@@ -108,6 +174,49 @@ void SetFixedDialogFrame(QWidget *dialog)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint);
+}
+
+void KeepWindowRules()
+{
+    static QPointer<WindowRules> rules;
+    if (rules || !qApp)
+        return;
+    rules = new WindowRules(qApp);
+    qApp->installEventFilter(rules);
+}
+
+void FitOnScreen(QWidget *window, bool move)
+{
+    if (!window)
+        return;
+    QScreen *screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame takes its share of the room as well.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+    if (window->minimumWidth() > room.width() || window->minimumHeight() > room.height())
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    if (!move)
+        return;
+    const QRect outer = window->frameGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (at != outer.topLeft())
+        window->move(at);
+}
+
+void CentreOn(QWidget *window, const QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    const QRect frame = owner->frameGeometry();
+    window->move(frame.center() - QPoint(window->width() / 2, window->height() / 2));
+    FitOnScreen(window);
 }
 
 void ShowErrorMessage(QWidget *parent, const QString &text) { showMessage(parent, UiHooks::MessageKind::Error, text); }

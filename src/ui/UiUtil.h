@@ -33,6 +33,18 @@ void SetBackground(QWidget *control, const QColor &colour, const QColor &textCol
 // A dialog of fixed size whose title bar has only the close button.
 void SetFixedDialogFrame(QWidget *dialog);
 
+// Rules every window of the program keeps, installed once for the whole
+// application by the first window that asks: Alt with a letter never types
+// that letter into a field (only an accelerator may act on it), and a window
+// never demands more room than the screen it opens on has: its minimum size
+// shrinks to the screen's free area and it is moved onto it.
+void KeepWindowRules();
+// Shrinks a top-level window to the free area of its screen and, unless move
+// is false, moves it into that area.
+void FitOnScreen(QWidget *window, bool move = true);
+// Centres window on owner's frame, kept on the screen.
+void CentreOn(QWidget *window, const QWidget *owner);
+
 // A message box with one OK button, titled "Tarvolo - Home Edition", as the
 // general error display shows it.
 void ShowErrorMessage(QWidget *parent, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "ui/UiUtil.h"
+#include "ui/uMainControls.h"
 #include "util/ByteSize.h"
 #include "util/ProductInfo.h"
 #include "util/SystemInfo.h"
@@ -33,16 +34,13 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, int
     return l;
 }
 
-QLabel *makeLink(const QString &name, const QString &text, QWidget *parent)
+// Reached with Tab and opened with Enter or Space as well as by a click.
+TLinkLabel *makeLink(const QString &name, const QString &text, QWidget *parent)
 {
-    QLabel *l = makeLabel(name, text, parent);
-    QFont f = l->font();
-    f.setUnderline(true);
-    l->setFont(f);
-    l->setCursor(Qt::PointingHandCursor);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    l->setPalette(pal);
+    auto *l = new TLinkLabel(text, parent, QColor(0, 0, 255));
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAttribute(Qt::WA_NoMousePropagation);
     return l;
 }
 
@@ -51,6 +49,7 @@ QLabel *makeLink(const QString &name, const QString &text, QWidget *parent)
 TfmAbt::TfmAbt(QWidget *parent, MemoryQuery freeMemory) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmAbt"));
+    KeepWindowRules();
     setWindowTitle(QStringLiteral("About"));
     SetFixedDialogFrame(this);
     SetBackground(this, kPanelGrey);
@@ -90,9 +89,9 @@ TfmAbt::TfmAbt(QWidget *parent, MemoryQuery freeMemory) : QDialog(parent)
     auto *info = new QGridLayout;
     info->addWidget(makeLabel(QStringLiteral("Label6"), QStringLiteral("Program version:"), this), 0, 0);
     info->addWidget(lblProgVer, 0, 1);
-    info->addWidget(makeLabel(QStringLiteral("Label7"), QStringLiteral("Windows version:"), this), 1, 0);
+    info->addWidget(makeLabel(QStringLiteral("Label7"), QStringLiteral("System:"), this), 1, 0);
     info->addWidget(lbWinVer, 1, 1);
-    info->addWidget(makeLabel(QStringLiteral("Label8"), QStringLiteral("Memory available to Windows:"), this), 2, 0);
+    info->addWidget(makeLabel(QStringLiteral("Label8"), QStringLiteral("Memory available:"), this), 2, 0);
     info->addWidget(lbWinMem, 2, 1);
     info->setHorizontalSpacing(10);
     info->setColumnStretch(1, 1);
@@ -100,8 +99,8 @@ TfmAbt::TfmAbt(QWidget *parent, MemoryQuery freeMemory) : QDialog(parent)
     auto *Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Tarvolo"), this, 0, true);
     Label1 = makeLink(QStringLiteral("Label1"), WebSiteUrl, this);
     Label11 = makeLink(QStringLiteral("Label11"), QStringLiteral("Software user license agreement"), this);
-    Label1->installEventFilter(this);
-    Label11->installEventFilter(this);
+    connect(static_cast<TLinkLabel *>(Label1), &TLinkLabel::clicked, this, &TfmAbt::Label1Click);
+    connect(static_cast<TLinkLabel *>(Label11), &TLinkLabel::clicked, this, &TfmAbt::Label11Click);
     auto *links = new QGridLayout;
     links->addWidget(Label2, 0, 0);
     links->addWidget(Label1, 1, 0);
@@ -145,14 +144,6 @@ void TfmAbt::FormCreate(const MemoryQuery &freeMemory)
 bool TfmAbt::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == Label1) {
-            Label1Click();
-            return true;
-        }
-        if (watched == Label11) {
-            Label11Click();
-            return true;
-        }
         if (watched == Image1 || watched == Shape2) {
             Panel1Click();
             return true;

@@ -29,6 +29,7 @@ TfmChkUpdate::TfmChkUpdate(QWidget *parent, const QString &updateCheckUrl, const
     : QDialog(parent), FUrl(updateCheckUrl), FAppKey(appKey)
 {
     setObjectName(QStringLiteral("fmChkUpdate"));
+    KeepWindowRules();
     setWindowTitle(QStringLiteral("Software update check"));
     SetFixedDialogFrame(this);
     SetBackground(this, Qt::white);

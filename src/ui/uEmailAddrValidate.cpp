@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "ui/GradientProgressBar.h"
 #include "ui/BusyWork.h"
+#include "ui/TaskParking.h"
 #include "ui/UiUtil.h"
 #include "ui/uMainControls.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -53,7 +56,7 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
     setObjectName(QStringLiteral("fmEmailAddrValidate"));
     setWindowTitle(QStringLiteral("Valid email address check"));
     setModal(true);
-    setFixedSize(423, 378);
+    KeepWindowRules();
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     mmoLog = new QPlainTextEdit(this);
@@ -64,40 +67,69 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
 
     GroupBox2 = new QGroupBox(QStringLiteral("Results:"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(12, 268, 399, 80);
-    addLabel(GroupBox2, QStringLiteral("Label2"), QStringLiteral("Total contacts:"), 8, 18, 180);
-    addLabel(GroupBox2, QStringLiteral("Label3"), QStringLiteral("Total email addresses validated:"), 8, 33, 180);
-    addLabel(GroupBox2, QStringLiteral("Label4"), QStringLiteral("Total valid email addresses:"), 8, 48, 180);
-    addLabel(GroupBox2, QStringLiteral("Label5"), QStringLiteral("Total invalid email addresses:"), 8, 63, 180);
-    lblTotalContacts = addLabel(GroupBox2, QStringLiteral("lblTotalContacts"), QStringLiteral("0"), 190, 18, 70);
-    lblTotalValidated = addLabel(GroupBox2, QStringLiteral("lblTotalValidated"), QStringLiteral("0"), 190, 33, 70);
-    lblTotalValid = addLabel(GroupBox2, QStringLiteral("lblTotalValid"), QStringLiteral("0"), 190, 48, 70);
-    TotalInvalid = addLabel(GroupBox2, QStringLiteral("TotalInvalid"), QStringLiteral("0"), 190, 63, 70);
+    // Columns as wide as their longest text in this font, at any scale.
+    const QFontMetrics fm(GroupBox2->font());
+    const QStringList captions{QStringLiteral("Total contacts:"), QStringLiteral("Total email addresses validated:"),
+                               QStringLiteral("Total valid email addresses:"),
+                               QStringLiteral("Total invalid email addresses:")};
+    int captionWidth = 0;
+    for (const QString &c : captions)
+        captionWidth = std::max(captionWidth, fm.horizontalAdvance(c) + 6);
+    const int valueWidth = fm.horizontalAdvance(formatCount(INT32_MAX) + QStringLiteral(" (100%)")) + 6;
+    const int lineHeight = std::max(15, fm.height() + 1);
+    const int valueX = 8 + captionWidth;
+    const int bevelX = valueX + valueWidth + 2;
+    const int barX = bevelX + 10;
+    const int groupWidth = std::max(399, barX + 117 + 10);
+    const int groupHeight = std::max(80, 18 + 4 * lineHeight + 4);
+    const char *captionNames[] = {"Label2", "Label3", "Label4", "Label5"};
+    const char *valueNames[] = {"lblTotalContacts", "lblTotalValidated", "lblTotalValid", "TotalInvalid"};
+    QLabel *values[4];
+    for (int i = 0; i < 4; ++i) {
+        QLabel *caption = addLabel(GroupBox2, QString::fromLatin1(captionNames[i]), captions[i], 8,
+                                   18 + i * lineHeight, captionWidth);
+        values[i] = addLabel(GroupBox2, QString::fromLatin1(valueNames[i]), QStringLiteral("0"), valueX,
+                             18 + i * lineHeight, valueWidth);
+        caption->resize(caption->width(), lineHeight);
+        values[i]->resize(values[i]->width(), lineHeight);
+        values[i]->setAccessibleName(captions[i]);
+    }
+    lblTotalContacts = values[0];
+    lblTotalValidated = values[1];
+    lblTotalValid = values[2];
+    TotalInvalid = values[3];
+    GroupBox2->setGeometry(12, 268, groupWidth, groupHeight);
     auto *Bevel1 = new QFrame(GroupBox2);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::VLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(262, 16, 4, 58);
-    addLabel(GroupBox2, QStringLiteral("Label1"), QStringLiteral("Progress"), 272, 18, 100);
+    Bevel1->setGeometry(bevelX, 16, 4, 4 * lineHeight - 2);
+    addLabel(GroupBox2, QStringLiteral("Label1"), QStringLiteral("Progress"), barX, 18, groupWidth - barX - 10);
     pbProgress = new QProgressBar(GroupBox2);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->setGeometry(272, 38, 117, 20);
+    pbProgress->setGeometry(barX, 18 + lineHeight + 5, groupWidth - barX - 10, 20);
+    pbProgress->setAccessibleName(QStringLiteral("Progress"));
     applyGradientStyle(pbProgress);
+    const int bottom = 268 + groupHeight;
+    const int width = groupWidth + 24;
+    mmoLog->resize(groupWidth, 250);
+    mmoLog->setAccessibleName(QStringLiteral("Log"));
 
     auto *link = new TLinkLabel(QStringLiteral("Remove invalid contacts from list data file"), this, QColor(0, 0, 255));
     connect(link, &TLinkLabel::clicked, this, &TfmEmailAddrValidate::lblRmvInvalidContactsClick);
     lblRmvInvalidContacts = link;
     lblRmvInvalidContacts->setObjectName(QStringLiteral("lblRmvInvalidContacts"));
-    lblRmvInvalidContacts->setGeometry(12, 356, 250, 15);
+    lblRmvInvalidContacts->setGeometry(12, bottom + 8, fm.horizontalAdvance(link->text()) + 8, lineHeight);
     lblRmvInvalidContacts->hide();
 
-    btStart = new QPushButton(QStringLiteral("Start"), this);
+    btStart = new QPushButton(QStringLiteral("&Start"), this);
     btStart->setObjectName(QStringLiteral("btStart"));
-    btStart->setGeometry(267, 350, 70, 25);
+    btStart->setGeometry(width - 156, bottom + 2, 70, 25);
     btStart->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setGeometry(341, 350, 70, 25);
+    btCancel->setGeometry(width - 82, bottom + 2, 70, 25);
+    setFixedSize(width, std::max(378, bottom + 2 + 25 + 3));
     btCancel->setAutoDefault(false);
     connect(btStart, &QPushButton::clicked, this, &TfmEmailAddrValidate::btStartClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEmailAddrValidate::btCancelClick);
@@ -113,12 +145,18 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
     connect(oem1, &TaskEventMonitor::taskTerminated, this, &TfmEmailAddrValidate::oem1TaskTerminated);
 }
 
-TfmEmailAddrValidate::~TfmEmailAddrValidate()
+TfmEmailAddrValidate::~TfmEmailAddrValidate() { abandonRun(); }
+
+void TfmEmailAddrValidate::abandonRun()
 {
-    // Dropping the handle waits for the run, which ends after its current
-    // row; the monitor goes with the window.
-    if (FTask.isValid())
-        EndEmailAddrValidation(FTask);
+    if (!FTask.isValid())
+        return;
+    // Asked to end and left to end on its own: reading a big list takes a
+    // while, and the window does not wait for it.
+    EndEmailAddrValidation(FTask);
+    FTask.discardMessages();
+    ParkUntilFinished(FTask);
+    FTask = TaskControl();
 }
 
 void TfmEmailAddrValidate::addLog(const QString &line) { mmoLog->appendPlainText(line); }
@@ -144,26 +182,36 @@ void TfmEmailAddrValidate::btStartClick()
 void TfmEmailAddrValidate::btCancelClick()
 {
     if (FBGProcessRunning) {
-        EndEmailAddrValidation(FTask);
+        stopRun();
         return;
     }
     QDialog::reject();
+}
+
+void TfmEmailAddrValidate::stopRun()
+{
+    if (!FBGProcessRunning)
+        return;
+    // Done at once: the rows the run tested but the window has not shown yet
+    // are dropped with it, so the totals and the rows to remove stay one set.
+    abandonRun();
+    addLog(QStringLiteral("Processing complete."));
+    finishRun(QString());
 }
 
 void TfmEmailAddrValidate::reject() { btCancelClick(); }
 
 void TfmEmailAddrValidate::closeEvent(QCloseEvent *event)
 {
-    // Closed by the title bar during a run: the run is asked to end, and the
-    // window's end waits for it.
-    if (FBGProcessRunning)
-        EndEmailAddrValidation(FTask);
+    stopRun();
     event->accept();
     QDialog::done(QDialog::Rejected);
 }
 
-void TfmEmailAddrValidate::oem1TaskMessage(const TaskControl &, const TaskMessage &message)
+void TfmEmailAddrValidate::oem1TaskMessage(const TaskControl &task, const TaskMessage &message)
 {
+    if (!(task == FTask))
+        return;
     if (message.id == MSG_VALIDATE_ERROR) {
         addLog(message.value.holds<QString>() ? message.value.record<QString>() : QString());
         return;
@@ -206,15 +254,19 @@ void TfmEmailAddrValidate::oem1TaskTerminated(const TaskControl &task)
 {
     if (!(task == FTask))
         return;
+    // An error that escaped the run ends it without a message; say it.
+    finishRun(task.fatalError());
+}
+
+void TfmEmailAddrValidate::finishRun(const QString &fatalError)
+{
     btStart->setEnabled(true);
     JvTimer1->stop();
     ShowCounters();
     lblRmvInvalidContacts->setVisible(!FListRows_InvalidEmailAddr.empty());
     FBGProcessRunning = false;
-    // An error that escaped the run ends it without a message; say it.
-    const QString fatal = task.fatalError();
-    if (!fatal.isEmpty())
-        addLog(fatal);
+    if (!fatalError.isEmpty())
+        addLog(fatalError);
 }
 
 void TfmEmailAddrValidate::lblRmvInvalidContactsClick()

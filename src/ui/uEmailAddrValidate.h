@@ -43,6 +43,11 @@ protected:
 
 private:
     void addLog(const QString &line);
+    // Asks the run to end and lets it end unseen.
+    void abandonRun();
+    // Ends a run at once, as Cancel does.
+    void stopRun();
+    void finishRun(const QString &fatalError);
 
     QString FListDataFile;
     std::int32_t FEmailAddrCol = 0;

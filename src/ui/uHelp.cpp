@@ -15,6 +15,7 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
     : QWidget(nullptr, Qt::Window), FManualPath(manualPath), FFallback(fallback)
 {
     setObjectName(QStringLiteral("fmHelp"));
+    KeepWindowRules();
     setWindowTitle(QStringLiteral("Tarvolo Home Edition - User manual"));
     setAttribute(Qt::WA_DeleteOnClose);
     // It closes with the main window instead of keeping the program running.
@@ -23,6 +24,7 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
     hvHelp = new QTextBrowser(this);
     hvHelp->setObjectName(QStringLiteral("hvHelp"));
     hvHelp->setOpenExternalLinks(true);
+    hvHelp->setAccessibleName(QStringLiteral("User manual"));
     QPalette pal = hvHelp->palette();
     pal.setColor(QPalette::Base, Qt::white);
     hvHelp->setPalette(pal);
@@ -89,10 +91,7 @@ TfmHelp *ShowUserManual(QWidget *mainWindow)
         return help;
     }
     auto *help = new TfmHelp();
-    if (mainWindow) {
-        const QRect frame = mainWindow->frameGeometry();
-        help->move(frame.center() - QPoint(help->width() / 2, help->height() / 2));
-    }
+    CentreOn(help, mainWindow);
     help->show();
     return help;
 }

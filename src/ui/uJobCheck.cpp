@@ -28,6 +28,7 @@ TfmJobCheck::TfmJobCheck(QWidget *parent, const TEmailerSetup &job, Mode mode)
     : QDialog(parent), FJob(job), FMode(mode)
 {
     setObjectName(QStringLiteral("fmJobCheck"));
+    KeepWindowRules();
     setWindowTitle(QStringLiteral("Check job"));
     auto *layout = new QVBoxLayout(this);
 

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +52,7 @@ const QString kNoListMessage = QStringLiteral("Error. A list data file has not b
 const QString kNoTemplateMessage = QStringLiteral("Error. An email template file has not been selected.");
 const QString kNoRowsMessage = QStringLiteral("Filter query returned no data.");
 const QString kHelpWindowName = QStringLiteral("fmHelp");
+const QString kNoFilterColumnMessage = QStringLiteral("Choose the column to filter on.");
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
@@ -65,6 +67,7 @@ TfmMain::TfmMain(QWidget *parent)
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fmMain"));
+    KeepWindowRules();
     setWindowTitle(kAppTitle + QStringLiteral(" v1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/PngImage_2.png")));
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -78,8 +81,9 @@ TfmMain::TfmMain(QWidget *parent)
     FHooks.createPreview = [](QWidget *p, const TEmailerSetup &job, bool live, int &rowCount) {
         return std::unique_ptr<QDialog>(new TfmPreview(p, job, live, rowCount));
     };
-    FHooks.openValidationWindow = [](const QString &listDataFile, int emailColIndex) {
-        TfmEmailAddrValidate validate(nullptr, listDataFile, emailColIndex);
+    // Owned by the main window, so it opens centred on it.
+    FHooks.openValidationWindow = [this](const QString &listDataFile, int emailColIndex) {
+        TfmEmailAddrValidate validate(this, listDataFile, emailColIndex);
         validate.exec();
     };
     FHooks.runSetup = [](QWidget *p, TEmailSvr &svr) {
@@ -167,7 +171,7 @@ TfmMain::TfmMain(QWidget *parent)
     orderTabs();
 
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(535, 487 + menuHeight);
+    setFixedSize(QSize(535, 487 + menuHeight).expandedTo(sizeHint()));
 
     // The store's root and the settings, then the remembered position as it
     // was, even off every screen.
@@ -281,7 +285,8 @@ QWidget *TfmMain::createConfigGroup()
     form->addLayout(attRow);
     jflEmailAtt = new TFileList(group);
     jflEmailAtt->setObjectName(QStringLiteral("jflEmailAtt"));
-    jflEmailAtt->setFixedHeight(58);
+    // Four entries before it scrolls, in whatever font and scale.
+    jflEmailAtt->setFixedHeight(4 * jflEmailAtt->RowHeight() + 2 * jflEmailAtt->frameWidth());
     form->addWidget(jflEmailAtt);
     // Screen readers announce each field by the caption above it.
     deSelectMailingList->setAccessibleName(QStringLiteral("Mailing list data file"));
@@ -501,6 +506,14 @@ bool TfmMain::checkListChosen()
     return false;
 }
 
+bool TfmMain::checkFilterColumnChosen()
+{
+    if (!ckgbFilterData->isChecked() || !sepDatasetFilter->FieldMissing())
+        return true;
+    ShowMessage(this, kNoFilterColumnMessage);
+    return false;
+}
+
 bool TfmMain::checkTemplateChosen()
 {
     if (!deSelectEmailTemplate->text().isEmpty())
@@ -526,7 +539,7 @@ TJobInputs TfmMain::jobInputs() const
 
 void TfmMain::actSendEmailExecute()
 {
-    if (!checkListChosen() || !checkTemplateChosen())
+    if (!checkListChosen() || !checkTemplateChosen() || !checkFilterColumnChosen())
         return;
     TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
     if (FHooks.confirmJobBeforeSend && !FHooks.confirmJobBeforeSend(this, job))
@@ -556,7 +569,7 @@ void TfmMain::actSendEmailExecute()
 
 void TfmMain::actCheckJobExecute()
 {
-    if (!checkListChosen() || !checkTemplateChosen())
+    if (!checkListChosen() || !checkTemplateChosen() || !checkFilterColumnChosen())
         return;
     FHooks.openJobCheck(this, BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr));
 }
@@ -575,7 +588,7 @@ void TfmMain::actTemplatePreviewExecute()
 
 void TfmMain::actLivePreviewExecute()
 {
-    if (!checkListChosen() || !checkTemplateChosen())
+    if (!checkListChosen() || !checkTemplateChosen() || !checkFilterColumnChosen())
         return;
     const TEmailerSetup job = BuildEmailerSetup(TJobKind::LivePreview, jobInputs(), FSettings.FEmailSvr);
     int rowCount = 0;
@@ -594,6 +607,9 @@ void TfmMain::showPreview(QDialog &preview)
     // resize() keeps to the window's size limits, so all zeros give its smallest size.
     preview.move(lu.PrvWinX, lu.PrvWinY);
     preview.resize(lu.PrvWinW, lu.PrvWinH);
+    // Remembered on another screen, or never: it opens on this one.
+    if (lu.PrvWinW <= 0 || lu.PrvWinH <= 0)
+        CentreOn(&preview, this);
     preview.exec();
     lu.PrvWinX = preview.x();
     lu.PrvWinY = preview.y();
@@ -660,6 +676,14 @@ void TfmMain::showEvent(QShowEvent *event)
     jflEmailAtt->clear();
     jflEmailAtt->AddFiles(lu.FEmailAttachmentList);
     ckgbFilterData->setChecked(false);
+    // Said once the window is up, not silently sent without a password.
+    if (StoredPasswordUnreadable(*jaini))
+        QTimer::singleShot(0, this, [this] {
+            ShowMessage(this, QStringLiteral("The stored SMTP password could not be read: its key file %1 is missing "
+                                             "or cannot be used. Enter the password again in File > Setup; until "
+                                             "then the stored one is kept as it is.")
+                                  .arg(jaini->KeyFileName()));
+        });
 }
 
 void TfmMain::closeEvent(QCloseEvent *event)

@@ -108,6 +108,8 @@ private:
     int fillColumns(const QString &path);
     bool checkListChosen();
     bool checkTemplateChosen();
+    // With "Filter data" ticked, a value needs its column.
+    bool checkFilterColumnChosen();
     TJobInputs jobInputs() const;
     // Runs a handler, showing what it throws instead of letting it escape.
     void guarded(const std::function<void()> &handler);

@@ -117,6 +117,18 @@ void TFileList::AddFiles(const QStringList &paths)
     CheckFiles();
 }
 
+int TFileList::RowHeight()
+{
+    if (count() > 0)
+        return sizeHintForRow(0);
+    // Measured on an entry like the real ones, which the style may pad.
+    static QFileIconProvider icons;
+    addItem(new QListWidgetItem(icons.icon(QFileIconProvider::File), QStringLiteral("Xy.pdf")));
+    const int height = sizeHintForRow(0);
+    delete takeItem(0);
+    return height;
+}
+
 bool TFileList::RemoveFirstSelected()
 {
     for (int i = 0; i < count(); ++i) {

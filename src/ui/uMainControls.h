@@ -61,6 +61,8 @@ public:
     // Removes the first selected entry in list order; false when none is selected.
     bool RemoveFirstSelected();
     QStringList Paths() const;
+    // The height of one entry in the list's font, icon included.
+    int RowHeight();
     // Marks missing files now instead of at the next tick.
     void CheckFiles();
 

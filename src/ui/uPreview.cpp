@@ -46,6 +46,7 @@ TfmPreview::TfmPreview(QWidget *AOwner, const TEmailerSetup &AEmailerSetup, bool
     : QDialog(AOwner), FLivePreviewMode(ALivePreviewMode), FEmailerSetup(AEmailerSetup)
 {
     setObjectName(QStringLiteral("fmPreview"));
+    KeepWindowRules();
     setWindowTitle(FLivePreviewMode ? QStringLiteral("Preview: Merged ouput ")
                                     : QStringLiteral("Preview: Email template "));
 
@@ -93,9 +94,9 @@ void TfmPreview::buildControls()
     pnlLivePreview->setVisible(false);
     auto *live = new QHBoxLayout(pnlLivePreview);
     live->setContentsMargins(6, 2, 6, 2);
-    btPrv = button(QStringLiteral("Prev"), QStringLiteral("btPrv"), pnlLivePreview);
+    btPrv = button(QStringLiteral("&Prev"), QStringLiteral("btPrv"), pnlLivePreview);
     btPrv->setEnabled(false);
-    btNext = button(QStringLiteral("Next"), QStringLiteral("btNext"), pnlLivePreview);
+    btNext = button(QStringLiteral("&Next"), QStringLiteral("btNext"), pnlLivePreview);
     lblPgCnt = boldLabel(QStringLiteral("1 of 0"), QStringLiteral("lblPgCnt"), pnlLivePreview);
     lblPgCnt->setMinimumWidth(60);
     live->addWidget(btPrv);
@@ -125,10 +126,10 @@ void TfmPreview::buildControls()
     tools->setObjectName(QStringLiteral("pnlPageTools"));
     auto *toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(6, 2, 6, 2);
-    btZoomOut = button(QStringLiteral("Zoom out"), QStringLiteral("btZoomOut"), tools);
-    btZoomIn = button(QStringLiteral("Zoom in"), QStringLiteral("btZoomIn"), tools);
-    btFitWidth = button(QStringLiteral("Fit width"), QStringLiteral("btFitWidth"), tools);
-    btPrint = button(QStringLiteral("Print..."), QStringLiteral("btPrint"), tools);
+    btZoomOut = button(QStringLiteral("Zoom &out"), QStringLiteral("btZoomOut"), tools);
+    btZoomIn = button(QStringLiteral("Zoom &in"), QStringLiteral("btZoomIn"), tools);
+    btFitWidth = button(QStringLiteral("&Fit width"), QStringLiteral("btFitWidth"), tools);
+    btPrint = button(QStringLiteral("P&rint..."), QStringLiteral("btPrint"), tools);
     toolRow->addWidget(btZoomOut);
     toolRow->addWidget(btZoomIn);
     toolRow->addWidget(btFitWidth);
@@ -141,6 +142,10 @@ void TfmPreview::buildControls()
     BegaPreviewFrame1->setViewMode(QPrintPreviewWidget::SinglePageView);
     BegaPreviewFrame1->fitToWidth();
     panelLayout->addWidget(BegaPreviewFrame1, 1);
+    BegaPreviewFrame1->setAccessibleName(QStringLiteral("Pages"));
+    for (QWidget *inner : BegaPreviewFrame1->findChildren<QWidget *>())
+        if (inner->focusPolicy() & Qt::TabFocus)
+            inner->setAccessibleName(QStringLiteral("Pages"));
 
     lblPageStatus = new QLabel(Panel1);
     lblPageStatus->setObjectName(QStringLiteral("lblPageStatus"));

@@ -14,6 +14,7 @@
 TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(parent), FEmailSvr(AEmailSvr)
 {
     setObjectName(QStringLiteral("fmSMTPTest"));
+    KeepWindowRules();
     setWindowTitle(QStringLiteral("Email sending server (SMTP) connection test"));
     SetFixedDialogFrame(this);
     SetBackground(this, kPanelGrey);
@@ -47,23 +48,28 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
     mmoStatusLog->setFixedWidth(147);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("To (email address):"), this));
+    const auto caption = [this](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    left->addWidget(caption(QStringLiteral("&To (email address):"), edtEmailTo));
     left->addWidget(edtEmailTo);
-    left->addWidget(new QLabel(QStringLiteral("Subject:"), this));
+    left->addWidget(caption(QStringLiteral("Su&bject:"), edtEmailSubj));
     left->addWidget(edtEmailSubj);
-    left->addWidget(new QLabel(QStringLiteral("Message text:"), this));
+    left->addWidget(caption(QStringLiteral("&Message text:"), mmoEmailMesg));
     left->addWidget(mmoEmailMesg, 1);
     auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Status log:"), this));
+    right->addWidget(caption(QStringLiteral("Status log:"), mmoStatusLog));
     right->addWidget(mmoStatusLog, 1);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right);
 
-    btSendTestMsg = new QPushButton(QStringLiteral("Send test email"), this);
+    btSendTestMsg = new QPushButton(QStringLiteral("&Send test email"), this);
     btSendTestMsg->setObjectName(QStringLiteral("btSendTestMsg"));
     btSendTestMsg->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

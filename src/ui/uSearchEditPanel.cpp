@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QString kNoDatasource = QStringLiteral("No datasource assigned");
@@ -94,18 +96,22 @@ void TEditPanel::resizeEvent(QResizeEvent *event)
 
 void TEditPanel::MyResize()
 {
-    const int w = width() / 5;
     lblPnlCondition->move(2, 8);
     lblPnlCondition->adjustSize();
     int x = lblPnlCondition->geometry().right() + 1 + kGap;
+    // The operator box is never narrower than its longest operator, nor
+    // "and" than itself; the three other boxes share what is left.
+    const int andWidth = std::max(27, lblAnd->sizeHint().width());
+    const int opWidth = std::max(width() / 5, cmbOperator->sizeHint().width());
+    const int w = std::max(40, (width() - x - opWidth - andWidth - 4 * kGap) / 3);
     cmbField->setGeometry(x, 3, w, cmbField->height());
     x += w + kGap;
-    cmbOperator->setGeometry(x, 3, w, cmbOperator->height());
-    x += w + kGap;
+    cmbOperator->setGeometry(x, 3, opWidth, cmbOperator->height());
+    x += opWidth + kGap;
     txtCriteriaA->setGeometry(x, 3, w, txtCriteriaA->height());
     x += w + kGap;
-    lblAnd->setGeometry(x, 4, 27, txtCriteriaA->height() - 2);
-    x += 27 + kGap;
+    lblAnd->setGeometry(x, 4, andWidth, txtCriteriaA->height() - 2);
+    x += andWidth + kGap;
     txtCriteriaB->setGeometry(x, 3, w, txtCriteriaB->height());
 }
 
@@ -205,6 +211,14 @@ int TSearchEditPanel::GetSelection(QStringList *lines) const
     for (const TEditPanel *row : FEditPanels)
         lines->append(PanelConditionPrefix(row->PanelCondition()) + row->GetCondition());
     return EditPanels();
+}
+
+bool TSearchEditPanel::FieldMissing() const
+{
+    for (const TEditPanel *row : FEditPanels)
+        if (row->cmbField->currentIndex() < 0 && !row->txtCriteriaA->text().trimmed().isEmpty())
+            return true;
+    return false;
 }
 
 QString TSearchEditPanel::GetConditionText() const

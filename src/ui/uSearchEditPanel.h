@@ -90,6 +90,8 @@ public:
     // Fills lines with one condition line per row and returns the row
     // count; -1 without a list.
     int GetSelection(QStringList *lines) const;
+    // Whether a row has a value to filter by but no column chosen.
+    bool FieldMissing() const;
     // The lines of GetSelection, each followed by CR LF: the job's
     // ListDataFilterCondition.
     QString GetConditionText() const;

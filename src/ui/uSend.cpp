@@ -66,6 +66,7 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
       FEmailSvr(AEmailSvr), FEmailerSetup(AEmailerSetup)
 {
     setObjectName(QStringLiteral("fmSend"));
+    KeepWindowRules();
     setWindowTitle(QStringLiteral("Send email to list"));
     setModal(true);
     setFixedSize(383, 332);

@@ -23,9 +23,12 @@ namespace {
 
 const QRegularExpression kNumberish(QStringLiteral("^[+-]?[0-9]*$"));
 
-QLabel *label(const QString &text, QWidget *parent)
+// A caption; with a buddy its accelerator focuses that field and a screen
+// reader announces the field by it.
+QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
 {
     auto *l = new QLabel(text, parent);
+    l->setBuddy(buddy);
     return l;
 }
 
@@ -76,6 +79,7 @@ std::int32_t TfmSetup::PortFromText(const QString &text)
 TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmSetup"));
+    KeepWindowRules();
     setWindowTitle(QStringLiteral("Setup"));
     SetFixedDialogFrame(this);
     SetBackground(this, kPanelGrey);
@@ -90,7 +94,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtSvrPort->setObjectName(QStringLiteral("edtSvrPort"));
     edtSvrPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtSvrPort));
     edtSvrPort->setMaximumWidth(70);
-    ckUseSSL = new QCheckBox(QStringLiteral("Use SSL"), group);
+    ckUseSSL = new QCheckBox(QStringLiteral("Use SS&L"), group);
     ckUseSSL->setObjectName(QStringLiteral("ckUseSSL"));
     edtSvrUsername = new QLineEdit(group);
     edtSvrUsername->setObjectName(QStringLiteral("edtSvrUsername"));
@@ -105,25 +109,26 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtSvrBCCEmailAddr->setObjectName(QStringLiteral("edtSvrBCCEmailAddr"));
 
     int row = 0;
-    grid->addWidget(label(QStringLiteral("SMTP server"), group), row++, 0, 1, 2);
+    grid->addWidget(label(QStringLiteral("SMTP &server"), group, edtSvrName), row++, 0, 1, 2);
     grid->addWidget(edtSvrName, row++, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("Port"), group), row++, 0, 1, 2);
+    grid->addWidget(label(QStringLiteral("&Port"), group, edtSvrPort), row++, 0, 1, 2);
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(edtSvrPort);
     portRow->addSpacing(12);
     portRow->addWidget(ckUseSSL);
     portRow->addStretch(1);
     grid->addLayout(portRow, row++, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("Username"), group), row, 0);
-    grid->addWidget(label(QStringLiteral("Password"), group), row++, 1);
+    grid->addWidget(label(QStringLiteral("&Username"), group, edtSvrUsername), row, 0);
+    grid->addWidget(label(QStringLiteral("Pass&word"), group, edtSvrPassword), row++, 1);
     grid->addWidget(edtSvrUsername, row, 0);
     grid->addWidget(edtSvrPassword, row++, 1);
-    grid->addWidget(label(QStringLiteral("Sender name"), group), row++, 0, 1, 2);
+    grid->addWidget(label(QStringLiteral("Sender &name"), group, edtSvrFromName), row++, 0, 1, 2);
     grid->addWidget(edtSvrFromName, row++, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("Reply to email address (optional)"), group), row++, 0, 1, 2);
+    grid->addWidget(label(QStringLiteral("&Reply to email address (optional)"), group, edtSvrBCCEmailAddr), row++, 0,
+                    1, 2);
     grid->addWidget(edtSvrBCCEmailAddr, row++, 0, 1, 2);
 
-    ckgbSvrThrottleSending = new QCheckBox(QStringLiteral("Throttle email sending"), group);
+    ckgbSvrThrottleSending = new QCheckBox(QStringLiteral("T&hrottle email sending"), group);
     ckgbSvrThrottleSending->setObjectName(QStringLiteral("ckgbSvrThrottleSending"));
     auto *separator = new QFrame(group);
     separator->setObjectName(QStringLiteral("bvlSvrThrottle"));
@@ -141,10 +146,12 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     seSvrThrottleTimeIntvl = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleTimeIntvl"), 1, 60);
     auto *throttleGrid = new QGridLayout(pnlSvrThrottle);
     throttleGrid->setContentsMargins(18, 0, 0, 0);
-    throttleGrid->addWidget(label(QStringLiteral("Limit emails sent to a maximum of"), pnlSvrThrottle), 0, 0);
+    throttleGrid->addWidget(
+        label(QStringLiteral("Limit emails sent to a &maximum of"), pnlSvrThrottle, seSvrThrottleEmailLimit), 0, 0);
     throttleGrid->addWidget(seSvrThrottleEmailLimit, 0, 1);
     throttleGrid->addWidget(label(QStringLiteral("emails"), pnlSvrThrottle), 0, 2);
-    throttleGrid->addWidget(label(QStringLiteral("per"), pnlSvrThrottle), 1, 0, Qt::AlignRight);
+    throttleGrid->addWidget(label(QStringLiteral("p&er"), pnlSvrThrottle, seSvrThrottleTimeIntvl), 1, 0,
+                            Qt::AlignRight);
     throttleGrid->addWidget(seSvrThrottleTimeIntvl, 1, 1);
     throttleGrid->addWidget(label(QStringLiteral("minutes."), pnlSvrThrottle), 1, 2);
     throttleGrid->setColumnStretch(3, 1);
@@ -156,24 +163,25 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     seSvrRetryDelay = spinField(group, QStringLiteral("seSvrRetryDelay"), 1, 3600);
     seSvrGreetingTimeout = spinField(group, QStringLiteral("seSvrGreetingTimeout"), 5, 300);
     auto *retryGrid = new QGridLayout;
-    retryGrid->addWidget(label(QStringLiteral("Try a contact up to"), group), 0, 0);
+    retryGrid->addWidget(label(QStringLiteral("Tr&y a contact up to"), group, seSvrRetryTries), 0, 0);
     retryGrid->addWidget(seSvrRetryTries, 0, 1);
-    retryGrid->addWidget(label(QStringLiteral("times, first again after"), group), 0, 2);
+    retryGrid->addWidget(label(QStringLiteral("times, first &again after"), group, seSvrRetryDelay), 0, 2);
     retryGrid->addWidget(seSvrRetryDelay, 0, 3);
     retryGrid->addWidget(label(QStringLiteral("s"), group), 0, 4);
-    retryGrid->addWidget(label(QStringLiteral("Give up on a server silent for"), group), 1, 0, 1, 3, Qt::AlignRight);
+    retryGrid->addWidget(label(QStringLiteral("&Give up on a server silent for"), group, seSvrGreetingTimeout), 1, 0,
+                         1, 3, Qt::AlignRight);
     retryGrid->addWidget(seSvrGreetingTimeout, 1, 3);
     retryGrid->addWidget(label(QStringLiteral("s"), group), 1, 4);
     retryGrid->setColumnStretch(5, 1);
     grid->addItem(new QSpacerItem(0, 6), row++, 0);
     grid->addLayout(retryGrid, row++, 0, 1, 2);
 
-    btTest = new QPushButton(QStringLiteral("Test email server settings"), this);
+    btTest = new QPushButton(QStringLiteral("&Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
-    btOK = new QPushButton(QStringLiteral("OK"), this);
+    btOK = new QPushButton(QStringLiteral("&OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btTest);
@@ -272,6 +280,8 @@ void TfmSetup::btTestClick()
 
     TfmSMTPTest test(this, svr);
     test.exec();
+    // Enter confirms the dialog now, not another test.
+    btOK->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmSetup::ckgbSvrThrottleSendingClick(bool checked) { SetControlsEnabled(pnlSvrThrottle, checked); }

@@ -104,8 +104,10 @@ TEST(TfmMainCommands, TemplatePreviewNeedsOnlyATemplateAndRemembersTheGeometry)
     EXPECT_TRUE(c.previewJobs[0].ListDataFile.isEmpty());
     EXPECT_TRUE(c.previewJobs[0].ListDataFilterCondition.isEmpty());
     EXPECT_TRUE(c.previewDestroyed);
-    // First opening: top left corner at the smallest size.
-    EXPECT_EQ(c.lastShown, QRect(0, 0, 300, 200));
+    // First opening: the smallest size, centred on the main window.
+    EXPECT_EQ(c.lastShown.size(), QSize(300, 200));
+    const QPoint off = c.lastShown.center() - c.w.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
     const TLastUsed &lu = c.w.Settings().FLastUsed;
     EXPECT_EQ(QRect(lu.PrvWinX, lu.PrvWinY, lu.PrvWinW, lu.PrvWinH), c.userGeometry);
 

@@ -6,14 +6,20 @@
 #include "core/Settings.h"
 #include "platform/settings/AppSettingsStorage.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 #include "FindControl.h"
 #include "UiHookGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,6 +227,34 @@ TEST(TfmMainWorkflow, TickedFilterGoesIntoTheJob)
     EXPECT_TRUE(h.jobs[1].ListDataFilterCondition.isEmpty()) << "unticked ignores the condition";
 }
 
+TEST(TfmMainWorkflow, ATickedFilterWithoutItsColumnSaysSoAndStartsNothing)
+{
+    Harness h;
+    int previews = 0, checks = 0;
+    h.w.Hooks().createPreview = [&](QWidget *, const TEmailerSetup &, bool, int &) {
+        ++previews;
+        return std::unique_ptr<QDialog>();
+    };
+    h.w.Hooks().openJobCheck = [&](QWidget *, const TEmailerSetup &) { ++checks; };
+    h.browse("deSelectMailingList", {writeList(QStringLiteral("city.csv"), "a@b.org,London\n")});
+    h.type("deSelectEmailTemplate", QStringLiteral("/t.html"));
+    h.get<QGroupBox>("ckgbFilterData")->setChecked(true);
+    TEditPanel *row = h.get<TSearchEditPanel>("sepDatasetFilter")->EditPanel(0);
+    ASSERT_EQ(row->cmbField->currentIndex(), -1) << "a new list leaves the filter's column empty";
+    QTest::keyClicks(row->txtCriteriaA, QStringLiteral("London"));
+    for (const char *button : {"btLivePreview", "btCheckJob", "btSendEmail"})
+        QTest::mouseClick(h.get<QPushButton>(button), Qt::LeftButton);
+    EXPECT_EQ(h.messages, QStringList(3, QStringLiteral("Choose the column to filter on.")));
+    EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'\n').toStdString();
+    EXPECT_EQ(previews + checks + int(h.jobs.size()) + int(h.checked.size()), 0);
+
+    // Without a value the row filters nothing, so nothing is missing.
+    row->txtCriteriaA->clear();
+    h.send();
+    EXPECT_EQ(h.jobs.size(), 1);
+    EXPECT_EQ(h.messages.size(), 3);
+}
+
 TEST(TfmMainWorkflow, TemplateAndFolderChoices)
 {
     Harness h;
@@ -353,7 +387,10 @@ TEST(TfmMainWorkflow, LastUsedValuesComeBackAndAreSavedOnClose)
     }
     {
         Harness h;
-        EXPECT_EQ(h.w.pos(), QPoint(-400, 3000)) << "placed as saved, even off every screen";
+        // Saved on a screen that has gone: it opens on the one there is.
+        QApplication::processEvents();
+        const QRect screen = h.w.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(h.w.frameGeometry())) << h.w.frameGeometry().x() << "," << h.w.frameGeometry().y();
         EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), list);
         EXPECT_EQ(h.columnItems(), (QStringList{"COL_1", "COL_2", "COL_3"}));
         EXPECT_EQ(h.columns()->currentIndex(), 2);
@@ -383,6 +420,59 @@ TEST(TfmMainWorkflow, LastUsedValuesComeBackAndAreSavedOnClose)
     EXPECT_EQ(s.FLastUsed.PrvWinW, 640) << "the preview's geometry is kept as read";
     EXPECT_EQ(s.FEmailSvr.SvrPassword, QStringLiteral("secret-pw"));
     EXPECT_FALSE(readFile(store.FileName()).contains("secret-pw"));
+}
+
+TEST(TfmMainWorkflow, AStoredPasswordThatCannotBeReadIsToldAndKept)
+{
+    QString keyFile, storeFile;
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        s.FEmailSvr.SvrPassword = QStringLiteral("kept-pw");
+        SaveSettings(store, s);
+        keyFile = store.KeyFileName();
+        storeFile = store.FileName();
+    }
+    const QByteArray key = readFile(keyFile);
+    ASSERT_TRUE(QFile::rename(keyFile, keyFile + QStringLiteral(".away")));
+    {
+        Harness h;
+        ASSERT_TRUE(waitUntil([&] { return !h.messages.isEmpty(); }, 5000));
+        EXPECT_EQ(h.messages.size(), 1);
+        EXPECT_TRUE(h.messages.constFirst().startsWith(QStringLiteral("The stored SMTP password could not be read")))
+            << h.messages.constFirst().toStdString();
+        EXPECT_TRUE(h.w.Settings().FEmailSvr.SvrPassword.isEmpty());
+        h.w.close();
+        EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'\n').toStdString();
+    }
+    // Closing did not store an empty password: with its key back, it reads.
+    QFile::remove(keyFile);
+    ASSERT_TRUE(QFile::rename(keyFile + QStringLiteral(".away"), keyFile));
+    ASSERT_EQ(readFile(keyFile), key);
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        LoadSettings(store, s);
+        EXPECT_EQ(s.FEmailSvr.SvrPassword, QStringLiteral("kept-pw"));
+        EXPECT_FALSE(StoredPasswordUnreadable(store));
+    }
+    // With the key gone for good, a password entered anew replaces it.
+    QFile::remove(keyFile);
+    {
+        Harness h;
+        h.w.Hooks().runSetup = [](QWidget *, TEmailSvr &svr) {
+            svr.SvrPassword = QStringLiteral("new-pw");
+            return true;
+        };
+        ASSERT_TRUE(waitUntil([&] { return !h.messages.isEmpty(); }, 5000));
+        h.w.findChild<QAction *>(QStringLiteral("mnuSetup"))->trigger();
+        h.w.close();
+    }
+    TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+    TSettings s;
+    LoadSettings(store, s);
+    EXPECT_EQ(s.FEmailSvr.SvrPassword, QStringLiteral("new-pw"));
+    EXPECT_FALSE(readFile(storeFile).contains("new-pw"));
 }
 
 TEST(TfmMainWorkflow, RememberedColumnNotInTheListSelectsNothing)

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <iostream>
 
 namespace {
 
@@ -144,6 +148,48 @@ TEST(TfmSMTPTest, ClosingDuringATestDoesNotWaitForIt)
     EXPECT_EQ(ParkedTaskCount(), 1);
     accepted[0]->close(); // the test fails now, unobserved
     ASSERT_TRUE(waitUntil([&] { return ParkedTaskCount() == 0; }, 20000)) << ParkedTaskCount();
+}
+
+TEST(TfmSMTPTest, TheProgramEndsPromptlyAfterClosingDuringATest)
+{
+    // A server that takes the connection and never greets; the program is
+    // this test binary running the half below in a process of its own.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVOLO_SILENT_PORT"), QString::number(silent.serverPort()));
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=TfmSMTPTestExit.CloseTheTestWindowAndEnd")});
+    ASSERT_TRUE(silent.waitForNewConnection(30000));
+    QTcpSocket *connection = silent.nextPendingConnection();
+    QElapsedTimer sinceConnected;
+    sinceConnected.start();
+    // The greeting wait is a minute: ending sooner means it was not waited for.
+    ASSERT_TRUE(program.waitForFinished(20000)) << "still running after 20 s";
+    const qint64 endedAfterMs = sinceConnected.elapsed();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+    // The program's end closed its connection.
+    EXPECT_TRUE(connection->state() == QAbstractSocket::UnconnectedState || connection->waitForDisconnected(5000));
+    std::cout << "ended " << endedAfterMs << " ms after the connection was made\n";
+}
+
+// The program's half of the test above; it runs only when started by it.
+TEST(TfmSMTPTestExit, CloseTheTestWindowAndEnd)
+{
+    const QString port = qEnvironmentVariable("TARVOLO_SILENT_PORT");
+    if (port.isEmpty())
+        GTEST_SKIP() << "started by TheProgramEndsPromptlyAfterClosingDuringATest";
+    TEmailSvr svr = localServer(quint16(port.toUInt()));
+    svr.SvrGreetingTimeoutMs = 60000;
+    TfmSMTPTest w(nullptr, svr);
+    w.show();
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btSendTestMsg")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return logLines(w).contains("Connected."); }, 20000));
+    w.close();
+    // Returning ends the program with the test still waiting for its greeting.
 }
 
 } // namespace

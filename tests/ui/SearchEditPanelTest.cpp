@@ -125,17 +125,23 @@ TEST(SearchEditPanel, RowChildrenAreLaidOutAcrossItsWidth)
     b.sep->SetItems(kColumns);
     TEditPanel *row = b.row();
     EXPECT_EQ(row->width(), b.sep->width());
-    const int w = row->width() / 5;
-    EXPECT_EQ(row->cmbField->width(), w);
-    EXPECT_EQ(row->cmbOperator->x(), row->cmbField->x() + w + 4);
-    EXPECT_EQ(row->txtCriteriaA->x(), row->cmbOperator->x() + w + 4);
-    EXPECT_EQ(row->lblAnd->x(), row->txtCriteriaA->x() + w + 4);
-    EXPECT_EQ(row->txtCriteriaB->x(), row->lblAnd->x() + 27 + 4);
-    EXPECT_EQ(row->txtCriteriaB->width(), w);
-
-    b.sep->resize(500, b.sep->height());
-    EXPECT_EQ(row->width(), 500);
-    EXPECT_EQ(row->txtCriteriaB->width(), 100);
+    for (int width : {b.sep->width(), 500, 380}) {
+        b.sep->resize(width, b.sep->height());
+        EXPECT_EQ(row->width(), width);
+        // The operator box never cuts "greater than"; the three value boxes
+        // share the rest, 4 pixels apart, up to the row's right edge.
+        EXPECT_GE(row->cmbOperator->width(), row->cmbOperator->sizeHint().width()) << width;
+        const int w = row->cmbField->width();
+        EXPECT_EQ(row->txtCriteriaA->width(), w);
+        EXPECT_EQ(row->txtCriteriaB->width(), w);
+        EXPECT_EQ(row->cmbOperator->x(), row->cmbField->x() + w + 4);
+        EXPECT_EQ(row->txtCriteriaA->x(), row->cmbOperator->geometry().right() + 1 + 4);
+        EXPECT_EQ(row->lblAnd->x(), row->txtCriteriaA->x() + w + 4);
+        EXPECT_GE(row->lblAnd->width(), row->lblAnd->sizeHint().width());
+        EXPECT_EQ(row->txtCriteriaB->x(), row->lblAnd->geometry().right() + 1 + 4);
+        EXPECT_LE(row->txtCriteriaB->geometry().right(), width - 1) << width;
+        EXPECT_GE(row->txtCriteriaB->geometry().right(), width - 4) << width;
+    }
 }
 
 TEST(SearchEditPanel, BetweenEnablesTheUpperValueAndKeepsItsText)

@@ -272,34 +272,53 @@ TEST_F(ValidateWindowTest, EmptyAndUnreadableListsEndCleanlyWithZeroTotals)
     }
 }
 
-TEST_F(ValidateWindowTest, CancelStopsTheRunAfterTheCurrentRow)
+TEST_F(ValidateWindowTest, CancelTakesEffectAtOnce)
 {
-    // More rows than the task's queue holds, so the run cannot be over
-    // before the window reads its messages.
+    // More rows than the task's queue holds: when Cancel is pressed, many
+    // rows the run has tested are still waiting to be shown.
     const QString list = makeTempSubdir() + QStringLiteral("/big.csv");
     writeFile(list, contacts(200000, {3}));
     TfmEmailAddrValidate w(nullptr, list, 1);
     View v(w);
     w.show();
-    // Cancel as soon as the run has said that it started.
     auto *monitor = w.findChild<TaskEventMonitor *>(QStringLiteral("oem1"));
     ASSERT_NE(monitor, nullptr);
+    constexpr int kCancelAt = 1000;
+    bool cancelled = false;
+    QStringList logAtCancel;
+    QStringList totalsAtCancel;
+    bool runningAfterCancel = true;
     QObject::connect(monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &, const TaskMessage &m) {
-        if (m.id == MSG_VALIDATE_START)
-            QTest::mouseClick(v.cancel, Qt::LeftButton);
+        if (cancelled || !m.value.holds<TEmailAddrValidationMSGDATA>()
+            || m.value.record<TEmailAddrValidationMSGDATA>().TotalValidated != kCancelAt)
+            return;
+        cancelled = true;
+        QTest::mouseClick(v.cancel, Qt::LeftButton);
+        runningAfterCancel = w.isRunning();
+        logAtCancel = v.logLines();
+        totalsAtCancel = v.totals();
     });
     QTest::mouseClick(v.start, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !w.isRunning(); }, kRunMs));
+    ASSERT_TRUE(waitUntil([&] { return cancelled; }, kRunMs));
+    EXPECT_FALSE(runningAfterCancel) << "the window is done when Cancel returns";
     EXPECT_TRUE(w.isVisible()) << "Cancel during a run closes nothing";
-    EXPECT_EQ(v.logLines().constLast(), QStringLiteral("Processing complete."));
-    const int validated = QLocale().toInt(v.validated->text());
-    EXPECT_GT(validated, 0);
-    EXPECT_LT(validated, 200000);
-    EXPECT_EQ(v.contacts->text(), QStringLiteral("200,000"));
-    if (validated >= 3) {
-        EXPECT_TRUE(v.link->isVisible());
-        EXPECT_EQ(w.invalidRows(), (TListRows{2}));
-    }
+    EXPECT_TRUE(v.start->isEnabled());
+    EXPECT_EQ(logAtCancel.constLast(), QStringLiteral("Processing complete."));
+    EXPECT_EQ(totalsAtCancel, (QStringList{QStringLiteral("200,000"), QStringLiteral("1,000"), QStringLiteral("999"),
+                                           QStringLiteral("1 (0%)")}));
+    EXPECT_TRUE(v.link->isVisible());
+    EXPECT_EQ(w.invalidRows(), (TListRows{2}));
+
+    // Nothing the run still had queued reaches the window afterwards.
+    QTest::qWait(300);
+    EXPECT_EQ(v.logLines(), logAtCancel);
+    EXPECT_EQ(v.totals(), totalsAtCancel);
+    EXPECT_EQ(w.invalidRows(), (TListRows{2}));
+
+    // A new run starts afresh and runs to its end.
+    runToEnd(w, v);
+    EXPECT_EQ(v.totals()[1], QStringLiteral("200,000"));
+    EXPECT_EQ(w.invalidRows(), (TListRows{2}));
 }
 
 TEST_F(ValidateWindowTest, CountersShowThousandsAndTruncatedPercentages)

@@ -183,17 +183,26 @@ QString TAppSettingsStorage::ReadProtectedString(const QString &name, const QStr
     const QVariant v = value(name);
     if (v.typeId() == QMetaType::QByteArray) {
         try {
-            return m_protection.Unprotect(v.toByteArray());
+            const QString text = m_protection.Unprotect(v.toByteArray());
+            m_unreadable.remove(name);
+            return text;
         } catch (const TarvoloError &) {
+            m_unreadable.insert(name, def);
             return def;
         }
     }
     return ReadString(name, def);
 }
 
+bool TAppSettingsStorage::ProtectedValueUnreadable(const QString &name) const { return m_unreadable.contains(name); }
+
 void TAppSettingsStorage::WriteProtectedString(const QString &name, const QString &text)
 {
+    const auto unreadable = m_unreadable.constFind(name);
+    if (unreadable != m_unreadable.cend() && *unreadable == text)
+        return;
     m_values.insert(name, m_protection.Protect(text));
+    m_unreadable.remove(name);
 }
 
 void TAppSettingsStorage::Flush()

@@ -43,9 +43,16 @@ public:
     void WriteStringList(const QString &name, const QStringList &list, const QString &itemName);
 
     // A protected value is opened with the user's key; a plain string value
-    // is taken as the clear text itself. Anything unreadable yields def.
+    // is taken as the clear text itself. Anything unreadable yields def, and
+    // the value is marked unreadable.
     QString ReadProtectedString(const QString &name, const QString &def) const;
+    // Whether a protected value was found but could not be opened (a lost,
+    // replaced or refused key file).
+    bool ProtectedValueUnreadable(const QString &name) const;
     // Never stores clear text: throws when the value cannot be protected.
+    // Writing what the read of an unreadable value gave keeps the stored
+    // value as it is, so a key file that comes back opens it again; any
+    // other text replaces it.
     void WriteProtectedString(const QString &name, const QString &text);
 
     // Writes what is pending to the file; throws when that fails.
@@ -57,5 +64,7 @@ private:
     std::unique_ptr<QSettings> m_settings; // read once; written only by Flush()
     QMap<QString, QVariant> m_values;
     TPasswordProtection m_protection;
+    // Protected values that could not be opened, and what reading them gave.
+    mutable QMap<QString, QString> m_unreadable;
     QString m_keyFile;
 };

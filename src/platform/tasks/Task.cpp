@@ -35,6 +35,10 @@ void TaskCore::push(OutEntry entry)
         if (ownerGone.load() && !monitor)
             return;
     }
+    if (discarding.load()) {
+        outCond.notify_all();
+        return;
+    }
     out.push_back(std::move(entry));
     outCond.notify_all();
     wakeMonitorLocked();
@@ -67,6 +71,14 @@ void TaskCore::deliver(const std::weak_ptr<TaskCore> &weak, TaskEventMonitor *mo
         const std::shared_ptr<TaskCore> core = weak.lock();
         if (!core)
             return;
+        if (core->discarding.load()) {
+            core->ready.clear();
+            std::lock_guard lock(core->outMutex);
+            core->out.clear();
+            core->wakePending = false;
+            core->outCond.notify_all();
+            return;
+        }
         // Let the thread breathe now and then; the rest comes in the next round.
         const bool overBudget = (n & 63) == 63 && clock.elapsed() > DeliveryBudgetMs;
         if (core->ready.empty()) {
@@ -119,6 +131,12 @@ TaskState::~TaskState()
         return;
     core->ownerGone = true;
     core->requestStop();
+    if (detached.load() && !thread->isFinished()) {
+        // Its routine holds the core; the thread object is left to the
+        // process's end.
+        (void)thread.release();
+        return;
+    }
     thread->wait();
 }
 
@@ -327,6 +345,24 @@ void TaskControl::stop() const
 {
     if (d)
         d->core->requestStop();
+}
+
+void TaskControl::detach() const
+{
+    if (d)
+        d->detached = true;
+}
+
+void TaskControl::discardMessages() const
+{
+    if (!d)
+        return;
+    TaskCore &core = *d->core;
+    core.ready.clear();
+    std::lock_guard lock(core.outMutex);
+    core.discarding = true;
+    core.out.clear();
+    core.outCond.notify_all();
 }
 
 bool TaskControl::waitFor(int timeoutMs) const

@@ -112,6 +112,13 @@ public:
     void invoke(const QString &request) const;
     // Signals the task to end; does not wait.
     void stop() const;
+    // Drops the messages sent and not yet taken, and every later one; the
+    // end is not reported either. Call it on the monitor's thread.
+    void discardMessages() const;
+    // Lets a task with a thread of its own run on unobserved: dropping the
+    // last handle then asks it to stop but no longer waits for it. For the
+    // end of the program, whose exit ends the thread and its connections.
+    void detach() const;
     // Waits for the end (a negative time-out waits without limit).
     bool waitFor(int timeoutMs) const;
     bool isFinished() const;

@@ -38,6 +38,7 @@ struct TaskCore : std::enable_shared_from_this<TaskCore> {
     std::atomic<bool> finishing{false};
     std::atomic<bool> ownerGone{false};
     std::atomic<bool> started{false};
+    std::atomic<bool> discarding{false}; // the owner wants no more messages
 
     std::mutex inMutex;
     std::condition_variable inCond;
@@ -69,6 +70,7 @@ struct TaskCore : std::enable_shared_from_this<TaskCore> {
 struct TaskState {
     std::shared_ptr<TaskCore> core;
     std::unique_ptr<QThread> thread; // own thread, if any
+    std::atomic<bool> detached{false};
     ~TaskState();
 };
 

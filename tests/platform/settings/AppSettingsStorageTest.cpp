@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -147,6 +149,60 @@ TEST(TAppSettingsStorage, AlteredValueOrOtherKeyReadsAsTheDefault)
     EXPECT_THROW(other.Unprotect(protectedValue), TarvoloError);
     TAppSettingsStorage store(kOrg, kApp, root);
     EXPECT_EQ(store.ReadProtectedString(QStringLiteral("P"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+}
+
+TEST(TAppSettingsStorage, AValueThatCannotBeOpenedIsKeptUntilAnotherIsWritten)
+{
+    const QString root = makeTempSubdir();
+    const QString keyFile = root + QStringLiteral("/Tarvolo Home Edition/v10.key");
+    {
+        TAppSettingsStorage store(kOrg, kApp, root);
+        store.WriteProtectedString(QStringLiteral("P"), kPassword);
+        store.WriteProtectedString(QStringLiteral("Q"), kPassword);
+        store.Flush();
+    }
+    const QByteArray stored = readFile(storeFile(root));
+    const struct {
+        const char *what;
+        std::function<void()> breakKey;
+    } cases[] = {
+        {"key file lost", [&] { QFile::rename(keyFile, keyFile + QStringLiteral(".away")); }},
+        {"key file others can read", [&] { ::chmod(QFile::encodeName(keyFile).constData(), 0644); }},
+    };
+    for (const auto &c : cases) {
+        c.breakKey();
+        {
+            TAppSettingsStorage store(kOrg, kApp, root);
+            EXPECT_EQ(store.ReadProtectedString(QStringLiteral("P"), QString()), QString()) << c.what;
+            EXPECT_TRUE(store.ProtectedValueUnreadable(QStringLiteral("P"))) << c.what;
+            EXPECT_FALSE(store.ProtectedValueUnreadable(QStringLiteral("Q"))) << "not read yet";
+            // What the read gave, written back, leaves the stored value alone.
+            store.WriteProtectedString(QStringLiteral("P"), QString());
+            store.Flush();
+        }
+        EXPECT_EQ(readFile(storeFile(root)), stored) << c.what;
+        // Mended, the key opens the value again.
+        if (QFile::exists(keyFile + QStringLiteral(".away"))) {
+            QFile::remove(keyFile);
+            QFile::rename(keyFile + QStringLiteral(".away"), keyFile);
+        }
+        ::chmod(QFile::encodeName(keyFile).constData(), 0600);
+        TAppSettingsStorage store(kOrg, kApp, root);
+        EXPECT_EQ(store.ReadProtectedString(QStringLiteral("P"), QString()), kPassword) << c.what;
+        EXPECT_FALSE(store.ProtectedValueUnreadable(QStringLiteral("P")));
+    }
+
+    // A new text replaces the value under a new key.
+    QFile::remove(keyFile);
+    {
+        TAppSettingsStorage store(kOrg, kApp, root);
+        EXPECT_EQ(store.ReadProtectedString(QStringLiteral("P"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+        store.WriteProtectedString(QStringLiteral("P"), QStringLiteral("fresh"));
+        EXPECT_FALSE(store.ProtectedValueUnreadable(QStringLiteral("P")));
+        store.Flush();
+    }
+    TAppSettingsStorage store(kOrg, kApp, root);
+    EXPECT_EQ(store.ReadProtectedString(QStringLiteral("P"), QString()), QStringLiteral("fresh"));
 }
 
 TEST(TAppSettingsStorage, KeyFileOthersCanReadIsRefused)

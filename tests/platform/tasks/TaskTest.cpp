@@ -175,6 +175,55 @@ TEST(Task, AFullQueueHoldsTheSenderBackUntilTheOwnerReads)
     EXPECT_TRUE(task.isFinished());
 }
 
+TEST(Task, DiscardedMessagesAndLaterOnesAreNeverDelivered)
+{
+    TaskEventMonitor monitor;
+    std::atomic<bool> goOn{false};
+    TaskControl task = TaskControl::createRoutine([&](TaskContext &ctx) {
+        for (int i = 0; i < 50; ++i)
+            ctx.send(5, i);
+        while (!goOn)
+            QThread::msleep(1);
+        // Sent after the owner gave up on the messages, into a full queue.
+        for (int i = 50; i < 100; ++i)
+            ctx.send(5, i);
+    });
+    int delivered = 0, ends = 0;
+    QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&] { ++delivered; });
+    QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&] { ++ends; });
+    task.setQueueSize(50).monitorWith(monitor).run();
+    ASSERT_TRUE(waitForThread([&] { return task.isWaitingToSend() || task.pendingMessages() == 50; }, 10000));
+    task.discardMessages();
+    goOn = true;
+    ASSERT_TRUE(task.waitFor(10000)) << "a discarding owner never holds the sender back";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST(Task, ADetachedTaskIsNotWaitedForWhenItsLastHandleGoes)
+{
+    std::atomic<bool> release{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    {
+        TaskControl task = TaskControl::createRoutine([&](TaskContext &) {
+            started = true;
+            // Deaf to the stop request, as a wait on a silent server is.
+            while (!release)
+                QThread::msleep(1);
+            ended = true;
+        });
+        task.run();
+        ASSERT_TRUE(waitForThread([&] { return started.load(); }, 10000));
+        task.detach();
+    } // would wait here for ever
+    EXPECT_FALSE(ended.load());
+    release = true;
+    EXPECT_TRUE(waitForThread([&] { return ended.load(); }, 10000));
+}
+
 TEST(Task, AnEscapedErrorEndsTheTaskAndIsKept)
 {
     TaskEventMonitor monitor;

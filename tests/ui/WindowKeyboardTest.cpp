@@ -1,0 +1,271 @@
+// Every window from the keyboard and for screen readers: each control has a
+// name, accelerators are unique within their window, and Alt with a letter
+// never types that letter into a field.
+
+#include "ui/uAbt.h"
+#include "ui/uChkUpdate.h"
+#include "ui/uEmailAddrValidate.h"
+#include "ui/uHelp.h"
+#include "ui/uJobCheck.h"
+#include "ui/uMain.h"
+#include "ui/uPreview.h"
+#include "ui/uSMTPTest.h"
+#include "ui/uSetup.h"
+
+#include "FindControl.h"
+#include "UiHookGuard.h"
+#include "support/TestSupport.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Files {
+    QString list, html;
+    Files()
+    {
+        const QString dir = makeTempSubdir();
+        list = dir + QStringLiteral("/l.csv");
+        html = dir + QStringLiteral("/t.html");
+        writeFile(list, "Ann,ann@example.org\nBob,bob@example.org\n");
+        writeFile(html, "<p>Hello [%COL_1%]</p>");
+    }
+};
+
+TEmailerSetup sampleJob(const Files &f)
+{
+    TEmailerSetup job;
+    job.ListDataFile = f.list;
+    job.ListDataFile_EmailColIndex = 1;
+    job.EmailTemplateFile = f.html;
+    job.EmailSubject = QStringLiteral("Hi");
+    return job;
+}
+
+TEmailSvr sampleServer()
+{
+    TEmailSvr svr;
+    svr.SvrName = QStringLiteral("127.0.0.1");
+    svr.SvrPort = 1;
+    return svr;
+}
+
+struct WindowCase {
+    const char *name;
+    std::function<std::unique_ptr<QWidget>(const Files &)> make;
+};
+
+const WindowCase kWindows[] = {
+    {"main", [](const Files &f) {
+         auto w = std::make_unique<TfmMain>();
+         w->OpenListFile(f.list);
+         return std::unique_ptr<QWidget>(std::move(w));
+     }},
+    {"setup", [](const Files &) {
+         auto w = std::make_unique<TfmSetup>();
+         w->SetEmailSvr(sampleServer());
+         return std::unique_ptr<QWidget>(std::move(w));
+     }},
+    {"connection test",
+     [](const Files &) { return std::unique_ptr<QWidget>(new TfmSMTPTest(nullptr, sampleServer())); }},
+    {"validation",
+     [](const Files &f) { return std::unique_ptr<QWidget>(new TfmEmailAddrValidate(nullptr, f.list, 1)); }},
+    {"live preview", [](const Files &f) {
+         int rows = 0;
+         return std::unique_ptr<QWidget>(new TfmPreview(nullptr, sampleJob(f), true, rows));
+     }},
+    {"job check", [](const Files &f) {
+         return std::unique_ptr<QWidget>(new TfmJobCheck(nullptr, sampleJob(f), TfmJobCheck::Mode::BeforeSend));
+     }},
+    {"update check", [](const Files &) {
+         return std::unique_ptr<QWidget>(new TfmChkUpdate(nullptr, QStringLiteral("http://127.0.0.1:1/"),
+                                                          QStringLiteral("k"), 3600 * 1000));
+     }},
+    {"about", [](const Files &) { return std::unique_ptr<QWidget>(new TfmAbt(nullptr, [] { return qint64(1); })); }},
+    {"manual", [](const Files &) { return std::unique_ptr<QWidget>(new TfmHelp()); }},
+};
+
+struct Shown {
+    UiHookGuard hooks;
+    Files files;
+    std::unique_ptr<QWidget> w;
+    explicit Shown(const WindowCase &c) : w(c.make(files))
+    {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << c.name;
+    }
+};
+
+// Controls a user reaches with Tab; the inner parts of a compound control
+// count as the control.
+QList<QWidget *> focusableControls(QWidget &window)
+{
+    QList<QWidget *> out;
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        QWidget *parent = control->parentWidget();
+        if (qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent))
+            continue;
+        if (control->isVisible() && (control->focusPolicy() & Qt::TabFocus))
+            out << control;
+    }
+    return out;
+}
+
+// The accelerator letter of a caption ("&OK" gives 'o'), or none.
+QChar mnemonicOf(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toLower();
+    }
+    return QChar();
+}
+
+QMap<QChar, QStringList> mnemonics(QWidget &window)
+{
+    QMap<QChar, QStringList> found;
+    const auto note = [&found](const QString &text) {
+        const QChar m = mnemonicOf(text);
+        if (!m.isNull())
+            found[m] << text;
+    };
+    for (QAbstractButton *b : window.findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            note(b->text());
+    for (QLabel *l : window.findChildren<QLabel *>())
+        if (l->isVisible() && l->buddy() && l->textFormat() != Qt::RichText)
+            note(l->text());
+    for (QGroupBox *g : window.findChildren<QGroupBox *>())
+        if (g->isVisible())
+            note(g->title());
+    for (QMenuBar *bar : window.findChildren<QMenuBar *>())
+        for (QAction *menu : bar->actions())
+            if (menu->isVisible())
+                note(menu->text());
+    return found;
+}
+
+QString textOf(QWidget *field)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        return memo->toPlainText();
+    return QString();
+}
+
+} // namespace
+
+TEST(WindowKeyboard, EveryControlHasANameForScreenReaders)
+{
+    for (const WindowCase &c : kWindows) {
+        Shown s(c);
+        for (QWidget *control : focusableControls(*s.w)) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(face, nullptr);
+            EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty())
+                << c.name << ": " << control->metaObject()->className() << " "
+                << control->objectName().toStdString();
+        }
+    }
+}
+
+TEST(WindowKeyboard, AcceleratorsAreUniqueAndAltNeverTypesIntoAField)
+{
+    for (const WindowCase &c : kWindows) {
+        Shown s(c);
+        const QMap<QChar, QStringList> taken = mnemonics(*s.w);
+        for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << c.name << ": " << it.value().join(u',').toStdString();
+        int fields = 0;
+        for (QWidget *control : focusableControls(*s.w)) {
+            auto *edit = qobject_cast<QLineEdit *>(control);
+            auto *memo = qobject_cast<QPlainTextEdit *>(control);
+            if (!control->isEnabled() || (!edit && !memo) || (edit && edit->isReadOnly())
+                || (memo && memo->isReadOnly()))
+                continue;
+            ++fields;
+            control->setFocus(Qt::TabFocusReason);
+            const QString before = textOf(control);
+            for (char letter = 'a'; letter <= 'z'; ++letter) {
+                if (taken.contains(QChar::fromLatin1(letter)))
+                    continue; // acts instead: pressing it is tested where it matters
+                QTest::keyClick(control, Qt::Key(Qt::Key_A + (letter - 'a')), Qt::AltModifier);
+                QTest::keyClick(control, Qt::Key(Qt::Key_A + (letter - 'a')), Qt::AltModifier | Qt::ShiftModifier);
+            }
+            EXPECT_EQ(textOf(control), before) << c.name << ": " << control->objectName().toStdString();
+        }
+        if (QByteArray(c.name) == "setup" || QByteArray(c.name) == "connection test")
+            EXPECT_GE(fields, 3) << c.name;
+    }
+}
+
+TEST(WindowKeyboard, SetupAcceleratorsReachTheirFieldsAndButtons)
+{
+    Shown s(kWindows[1]);
+    auto &dlg = static_cast<TfmSetup &>(*s.w);
+    auto *name = child<QLineEdit>(dlg, "edtSvrName");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(dlg, "edtSvrPort"));
+    EXPECT_EQ(name->text(), QStringLiteral("127.0.0.1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([&] { return !dlg.isVisible(); }, 5000)) << "an accelerator clicks after a moment";
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(WindowKeyboard, AfterTheConnectionTestEnterPressesOkInSetup)
+{
+    Shown s(kWindows[1]);
+    auto &dlg = static_cast<TfmSetup &>(*s.w);
+    int testsOpened = 0;
+    // Closes every connection test window as soon as it is up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *test = qobject_cast<TfmSMTPTest *>(QApplication::activeModalWidget())) {
+            ++testsOpened;
+            test->reject();
+        }
+    });
+    closer.start(20);
+    auto *testButton = child<QPushButton>(dlg, "btTest");
+    testButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(testButton, Qt::Key_Space);
+    EXPECT_EQ(testsOpened, 1);
+    ASSERT_TRUE(dlg.isVisible());
+    // Back in Setup, where the focus was left.
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(testsOpened, 1) << "Enter ran the test again";
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+}

@@ -1,0 +1,198 @@
+// Where windows open and how big they are: on the screen, centred on their
+// owner, never larger than the screen, and with room for their texts.
+
+#include "ui/UiUtil.h"
+#include "ui/uEmailAddrValidate.h"
+#include "ui/uHelp.h"
+#include "ui/uMain.h"
+#include "ui/uMainControls.h"
+#include "ui/uPreview.h"
+#include "ui/uSearchEditPanel.h"
+
+#include "FindControl.h"
+#include "UiHookGuard.h"
+#include "support/TestSupport.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QRect screenArea(const QWidget &w) { return w.screen()->availableGeometry(); }
+
+::testing::AssertionResult onScreen(const QWidget &w)
+{
+    const QRect area = screenArea(w);
+    if (area.contains(w.frameGeometry()))
+        return ::testing::AssertionSuccess();
+    const QRect f = w.frameGeometry();
+    return ::testing::AssertionFailure() << w.objectName().toStdString() << " at " << f.x() << "," << f.y() << " "
+                                         << f.width() << "x" << f.height() << " on " << area.width() << "x"
+                                         << area.height();
+}
+
+// Runs check on the first modal window that opens, then closes it.
+void onModal(const std::function<void(QWidget *)> &check)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, check] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            check(dialog);
+            dialog->reject();
+        }
+    });
+    timer->start(20);
+}
+
+QString writeList(const QByteArray &csv)
+{
+    const QString path = makeTempSubdir() + QStringLiteral("/l.csv");
+    writeFile(path, csv);
+    return path;
+}
+
+} // namespace
+
+TEST(WindowPlacement, TheValidationWindowOpensCentredOnTheMainWindow)
+{
+    UiHookGuard hooks;
+    TfmMain main;
+    main.show();
+    main.OpenListFile(writeList("Ann,ann@example.org\n"));
+    main.move(screenArea(main).topLeft() + QPoint(20, 10));
+    QRect frame;
+    bool seen = false;
+    onModal([&](QWidget *dialog) {
+        seen = dialog->objectName() == QStringLiteral("fmEmailAddrValidate");
+        frame = dialog->frameGeometry();
+        EXPECT_TRUE(onScreen(*dialog));
+    });
+    QTest::mouseClick(child<QPushButton>(main, "btnValidateEmailAddr"), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    // Centred on the main window, as far as the screen's edges let it.
+    const QRect area = screenArea(main);
+    QPoint want = main.frameGeometry().center();
+    want.setX(std::clamp(want.x(), area.left() + frame.width() / 2, area.right() - frame.width() / 2));
+    want.setY(std::clamp(want.y(), area.top() + frame.height() / 2, area.bottom() - frame.height() / 2));
+    const QPoint off = frame.center() - want;
+    EXPECT_LE(std::abs(off.x()), 2) << off.x() << " dialog " << frame.x() << "," << frame.y() << " " << frame.width()
+                                    << "x" << frame.height() << " main " << main.frameGeometry().x() << ","
+                                    << main.frameGeometry().y() << " " << main.frameGeometry().width() << "x"
+                                    << main.frameGeometry().height();
+    EXPECT_LE(std::abs(off.y()), 2) << off.y();
+}
+
+TEST(WindowPlacement, TheManualOpensOnTheScreenBesideAMainWindowInTheCorner)
+{
+    UiHookGuard hooks;
+    TfmMain main;
+    main.show();
+    main.move(screenArea(main).topLeft());
+    TfmHelp *help = ShowUserManual(&main);
+    ASSERT_NE(help, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(*help));
+    help->close();
+}
+
+TEST(WindowPlacement, ThePreviewNeverAsksForMoreThanTheScreen)
+{
+    UiHookGuard hooks;
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Hello</p>");
+    TEmailerSetup job;
+    job.EmailTemplateFile = dir + QStringLiteral("/t.html");
+    int rows = 0;
+    TfmPreview preview(nullptr, job, false, rows);
+    preview.resize(5000, 5000);
+    preview.show();
+    QApplication::processEvents();
+    const QRect area = screenArea(preview);
+    EXPECT_LE(preview.minimumHeight(), area.height());
+    EXPECT_LE(preview.minimumWidth(), area.width());
+    EXPECT_TRUE(onScreen(preview));
+}
+
+TEST(WindowTexts, FilterOperatorsAndTheInvalidCountAreNotCut)
+{
+    UiHookGuard hooks;
+    TfmMain main;
+    main.show();
+    main.OpenListFile(writeList("Ann,ann@example.org\n"));
+    TEditPanel *row = child<TSearchEditPanel>(main, "sepDatasetFilter")->EditPanel(0);
+    ASSERT_NE(row, nullptr);
+    for (const QString op : {QStringLiteral("greater than"), QStringLiteral("starts with")}) {
+        row->cmbOperator->setCurrentText(op);
+        EXPECT_GE(row->cmbOperator->width(), row->cmbOperator->sizeHint().width()) << op.toStdString();
+    }
+    EXPECT_LE(row->txtCriteriaB->geometry().right(), row->width()) << "the row fits its panel";
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TfmEmailAddrValidate validate(nullptr, QStringLiteral("unused.csv"), 0);
+    QLabel *invalid = child<QLabel>(validate, "TotalInvalid");
+    for (const char *text : {"50,242 (100%)", "2,147,483,647 (100%)"})
+        EXPECT_GE(invalid->width(), invalid->fontMetrics().horizontalAdvance(QString::fromLatin1(text))) << text;
+    QLabel *caption = child<QLabel>(validate, "Label3");
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+    EXPECT_LE(caption->geometry().right(), invalid->geometry().left());
+}
+
+TEST(WindowTexts, AMessageBoxIsWideEnoughForItsTitle)
+{
+    UiHooks::setMessageHook({});
+    int width = 0;
+    onModal([&](QWidget *box) { width = box->width(); });
+    ShowMessage(nullptr, QStringLiteral("OK."));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(kAppTitle)) << width;
+}
+
+TEST(WindowTexts, TheAttachmentListShowsFourEntriesBeforeItScrolls)
+{
+    UiHookGuard hooks;
+    TfmMain main;
+    main.show();
+    auto *list = child<TFileList>(main, "jflEmailAtt");
+    list->AddFiles({QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf"), QStringLiteral("/a/3.pdf"),
+                    QStringLiteral("/a/4.pdf")});
+    QApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "four entries scroll";
+    EXPECT_TRUE(list->visualItemRect(list->item(3)).bottom() <= list->viewport()->height());
+    list->AddFiles({QStringLiteral("/a/5.pdf"), QStringLiteral("/a/6.pdf")});
+    QApplication::processEvents();
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "six fit: the list is taller than it needs";
+}
+
+// The same rules at scale 2, where the screen has half the room.
+TEST(WindowPlacement, TheRulesHoldAtScaleTwo)
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2"))
+        GTEST_SKIP() << "this is the run at scale 2";
+    // A screen 1000 pixels high, as on a small laptop.
+    const QString screen = makeTempSubdir() + QStringLiteral("/screen.json");
+    writeFile(screen, R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1600, "height": 1000}]})");
+    const ProcessResult r = runProcess(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=WindowPlacement.*:WindowTexts.*:-WindowPlacement.TheRulesHoldAtScaleTwo")}, {},
+        120000,
+        {QStringLiteral("QT_SCALE_FACTOR=2"), QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + screen});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 6 tests")) << r.out.toStdString();
+}
