@@ -29,7 +29,7 @@ TEST(EmailSvrData, ClientSettingsFromTheServerRecord)
         TEmailSvr svr;
         svr.SvrName = QStringLiteral("smtp.example.com");
         svr.SvrPort = r.port;
-        svr.SvrUseSSL = r.ssl;
+        svr.SvrSecurity = SecurityFromUseSSL(r.ssl, r.port);
         svr.SvrUserName = QStringLiteral("me@example.com");
         svr.SvrPassword = QStringLiteral("pw");
         const SmtpSettings s = MakeSmtpSettings(svr);
@@ -46,7 +46,8 @@ TEmailSvr recordFor(quint16 port, bool ssl = false)
     TEmailSvr svr;
     svr.SvrName = QStringLiteral("127.0.0.1");
     svr.SvrPort = port;
-    svr.SvrUseSSL = ssl;
+    svr.SvrSecurity = SecurityFromUseSSL(ssl, port);
+    svr.SvrAllowPlainAuth = true; // these cases log in over plain connections on purpose
     svr.SvrUserName = QStringLiteral("alice@example.com");
     svr.SvrPassword = QStringLiteral("p4ss-word");
     return svr;

@@ -1,0 +1,51 @@
+#include "support/OAuthTestServer.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+
+OAuthTestServer::OAuthTestServer(const Options &o)
+{
+    QStringList args{sourcePath(QStringLiteral("tests/support/oauth_server.py")), QStringLiteral("--client-id"),
+                     o.clientId, QStringLiteral("--access-token"), o.accessToken};
+    for (const QString &t : o.validRefreshTokens)
+        args << QStringLiteral("--refresh-token") << t;
+    if (o.deny)
+        args << QStringLiteral("--deny");
+    m_process = std::make_unique<QProcess>();
+    m_port = startReadyServer(*m_process, args, "the test authorization server");
+}
+
+OAuthTestServer::~OAuthTestServer() { stopReadyServer(*m_process); }
+
+QString OAuthTestServer::url(const QString &path) const
+{
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+QByteArray OAuthTestServer::get(const QString &path)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(url(path))};
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(SmtpTestServer::caFile());
+    request.setSslConfiguration(tls);
+    QNetworkReply *reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    return reply->readAll();
+}
+
+void OAuthTestServer::revokeRefreshTokens() { get(QStringLiteral("/admin/revoke")); }
+
+int OAuthTestServer::tokenRequests()
+{
+    return QJsonDocument::fromJson(get(QStringLiteral("/admin/stats"))).object().value(QStringLiteral("token_requests")).toInt();
+}
