@@ -27,8 +27,9 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
         break;
     }
     s.allowPlainAuth = AEmailSvr.SvrAllowPlainAuth;
-    s.plainAuthAdvice = QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" as the connection security in Setup, or "
-                                       "tick \"Allow password over an unencrypted connection\".");
+    s.plainAuthAdvice = QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" as the connection security in Setup "
+                                       "(--security with tarvolo-cli), or tick \"Allow password over an unencrypted "
+                                       "connection\" (--allow-plain-auth).");
     if (AEmailSvr.SvrLogin == TSvrLogin::OAuth2) {
         s.password.clear();
         s.oauthToken = AEmailSvr.SvrOAuth.AccessToken;

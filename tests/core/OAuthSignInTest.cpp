@@ -18,22 +18,6 @@ namespace {
 
 const QString kAccessToken = QStringLiteral("at-fake-3c1d");
 
-// What the browser does: fetches the address without following the
-// redirect, and returns where the authorization server sends it.
-QUrl consent(const QUrl &authorizationUrl)
-{
-    QNetworkAccessManager network;
-    QNetworkRequest request(authorizationUrl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(SmtpTestServer::caFile());
-    request.setSslConfiguration(tls);
-    QNetworkReply *reply = network.get(request);
-    EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 20000));
-    reply->deleteLater();
-    return QUrl(QString::fromUtf8(reply->rawHeader("Location")));
-}
-
 // The browser following the redirect to the loopback listener; the page it shows.
 int followRedirect(const QUrl &url)
 {
@@ -96,7 +80,7 @@ TEST(OAuth, SignInExchangesTheCodeWithPkceThenRefreshes)
     EXPECT_NE(flow.redirectUri(), QStringLiteral("http://127.0.0.1:0/"));
     EXPECT_EQ(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded), flow.redirectUri());
 
-    const QUrl back = consent(url);
+    const QUrl back = OAuthTestServer::consent(url);
     ASSERT_TRUE(back.toString().startsWith(flow.redirectUri())) << qPrintable(back.toString());
     EXPECT_EQ(followRedirect(back), 200);
     ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
@@ -136,7 +120,7 @@ TEST(OAuth, AWrongStateOrARefusedConsentEndsTheSignIn)
         OAuthAuthorizationFlow flow(endpointsOf(server));
         FlowResult result;
         watch(flow, result);
-        QUrl back = consent(flow.start());
+        QUrl back = OAuthTestServer::consent(flow.start());
         QUrlQuery q(back);
         const QString state = q.queryItemValue(QStringLiteral("state"));
         ASSERT_FALSE(state.isEmpty());
@@ -154,7 +138,7 @@ TEST(OAuth, AWrongStateOrARefusedConsentEndsTheSignIn)
         OAuthAuthorizationFlow flow(endpointsOf(server));
         FlowResult result;
         watch(flow, result);
-        followRedirect(consent(flow.start()));
+        followRedirect(OAuthTestServer::consent(flow.start()));
         ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
         EXPECT_EQ(result.error, QStringLiteral("The sign-in was denied: The user said no."));
     }

@@ -262,3 +262,32 @@ TEST(SendTaskCli, TestConnectionPrintsTheLogLinesAndSignsInWithAToken)
     EXPECT_EQ(both.exitCode, 1);
     EXPECT_TRUE(both.err.contains("--security")) << both.err.toStdString();
 }
+
+// A whole job through STARTTLS away from 587, signed in with XOAUTH2.
+TEST(SendTaskCli, SendsAJobOverStartTlsWithATokenFromTheEnvironment)
+{
+    SmtpTestServer::trustTestCa();
+    SmtpTestServer::Options o;
+    o.mode = SmtpTestServer::Mode::StartTls;
+    o.user = QStringLiteral("me@example.com");
+    o.oauthToken = QStringLiteral("job-token-41");
+    SmtpTestServer smtp(o);
+    const QString dir = makeTempSubdir();
+    QStringList args = jobArgs(dir, 3);
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--security")
+         << QStringLiteral("starttls") << QStringLiteral("--user") << QStringLiteral("me@example.com")
+         << QStringLiteral("--oauth-token-env") << QStringLiteral("JOB_TOKEN") << QStringLiteral("--journal")
+         << dir + QStringLiteral("/report.csv");
+    const ProcessResult r = runCli(args, 60000, {QStringLiteral("JOB_TOKEN=job-token-41")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const auto mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 3);
+    for (const auto &m : mail) {
+        EXPECT_TRUE(m.tls);
+        EXPECT_EQ(m.authUser, QStringLiteral("me@example.com"));
+    }
+    EXPECT_EQ(smtp.authAttempts(), QStringList{"XOAUTH2"}) << "one sign-in for the whole job";
+    EXPECT_FALSE(r.out.contains("job-token-41"));
+    EXPECT_FALSE(r.err.contains("job-token-41"));
+    EXPECT_FALSE(readFile(dir + QStringLiteral("/report.csv")).contains("job-token-41"));
+}

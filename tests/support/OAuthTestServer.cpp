@@ -28,19 +28,36 @@ QString OAuthTestServer::url(const QString &path) const
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
-QByteArray OAuthTestServer::get(const QString &path)
+namespace {
+
+// A GET with the test CA trusted and no redirect followed; the reply is finished.
+std::unique_ptr<QNetworkReply> fetch(QNetworkAccessManager &network, const QUrl &url)
 {
-    QNetworkAccessManager network;
-    QNetworkRequest request{QUrl(url(path))};
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(SmtpTestServer::caFile());
     request.setSslConfiguration(tls);
-    QNetworkReply *reply = network.get(request);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    reply->deleteLater();
-    return reply->readAll();
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    return reply;
+}
+
+} // namespace
+
+QByteArray OAuthTestServer::get(const QString &path)
+{
+    QNetworkAccessManager network;
+    return fetch(network, QUrl(url(path)))->readAll();
+}
+
+QUrl OAuthTestServer::consent(const QUrl &authorizationUrl)
+{
+    QNetworkAccessManager network;
+    return QUrl(QString::fromUtf8(fetch(network, authorizationUrl)->rawHeader("Location")));
 }
 
 void OAuthTestServer::revokeRefreshTokens() { get(QStringLiteral("/admin/revoke")); }

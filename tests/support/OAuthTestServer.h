@@ -25,6 +25,9 @@ public:
     // Withdraws every refresh token issued so far.
     void revokeRefreshTokens();
     int tokenRequests();
+    // What the browser does at the consent step: fetches the authorization
+    // address without following the redirect, and returns where it leads.
+    static QUrl consent(const QUrl &authorizationUrl);
 
 private:
     QByteArray get(const QString &path);

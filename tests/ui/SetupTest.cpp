@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -309,22 +308,15 @@ TEST(TfmSetup, SignInThroughTheBrowserKeepsTheRenewalToken)
     child<QLineEdit>(dlg, "edtOAuthTokenUrl")->setText(auth.url(QStringLiteral("/token")));
     child<QLineEdit>(dlg, "edtOAuthClientId")->setText(QStringLiteral("test-client"));
     auto *signIn = child<QPushButton>(dlg, "btOAuthSignIn");
+    auto *status = child<QLabel>(dlg, "lblOAuthStatus");
+    dlg.show();
     QTest::mouseClick(signIn, Qt::LeftButton);
-    ASSERT_TRUE(opened.isValid());
+    ASSERT_TRUE(opened.isValid()) << qPrintable(status->text());
     EXPECT_EQ(signIn->text(), "Cancel sign-in");
 
+    const QUrl back = OAuthTestServer::consent(opened);
     QNetworkAccessManager network;
-    QNetworkRequest consent(opened);
-    consent.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(SmtpTestServer::caFile());
-    consent.setSslConfiguration(tls);
-    QNetworkReply *reply = network.get(consent);
-    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 20000));
-    const QUrl back(QString::fromUtf8(reply->rawHeader("Location")));
-    reply->deleteLater();
     QNetworkReply *loopback = network.get(QNetworkRequest(back));
-    auto *status = child<QLabel>(dlg, "lblOAuthStatus");
     ASSERT_TRUE(waitUntil([status] { return status->text() == QLatin1String("Signed in."); }, 20000))
         << qPrintable(status->text());
     loopback->deleteLater();
