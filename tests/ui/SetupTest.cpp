@@ -310,6 +310,14 @@ TEST(TfmSetup, SignInThroughTheBrowserKeepsTheRenewalToken)
     auto *signIn = child<QPushButton>(dlg, "btOAuthSignIn");
     auto *status = child<QLabel>(dlg, "lblOAuthStatus");
     dlg.show();
+    // The same button cancels a sign-in under way.
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    ASSERT_TRUE(opened.isValid()) << qPrintable(status->text());
+    EXPECT_EQ(status->text(), "Waiting for the sign-in in your browser...");
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    EXPECT_EQ(status->text(), "The sign-in was cancelled.");
+    EXPECT_EQ(signIn->text(), "Sign in");
+    opened.clear();
     QTest::mouseClick(signIn, Qt::LeftButton);
     ASSERT_TRUE(opened.isValid()) << qPrintable(status->text());
     EXPECT_EQ(signIn->text(), "Cancel sign-in");
