@@ -43,6 +43,17 @@ QStringList jobArgs(const QString &dir, int rows)
             QStringLiteral("127.0.0.1")};
 }
 
+// A server on a port other than 587 that offers STARTTLS and takes me@example.com with token.
+SmtpTestServer::Options tokenServer(const QString &token)
+{
+    SmtpTestServer::trustTestCa();
+    SmtpTestServer::Options o;
+    o.mode = SmtpTestServer::Mode::StartTls;
+    o.user = QStringLiteral("me@example.com");
+    o.oauthToken = token;
+    return o;
+}
+
 } // namespace
 
 TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
@@ -219,12 +230,7 @@ TEST(SendTaskCli, JournalOptionsAreChecked)
 // --ssl keeps its older meaning on 587.
 TEST(SendTaskCli, TestConnectionPrintsTheLogLinesAndSignsInWithAToken)
 {
-    SmtpTestServer::trustTestCa();
-    SmtpTestServer::Options o;
-    o.mode = SmtpTestServer::Mode::StartTls;
-    o.user = QStringLiteral("me@example.com");
-    o.oauthToken = QStringLiteral("tok-from-env-77");
-    SmtpTestServer smtp(o);
+    SmtpTestServer smtp(tokenServer(QStringLiteral("tok-from-env-77")));
     const QStringList base{QStringLiteral("test-connection"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
                            QStringLiteral("--port"),          QString::number(smtp.port()), QStringLiteral("--user"),
                            QStringLiteral("me@example.com"),  QStringLiteral("--to"),       QStringLiteral("bob@example.org")};
@@ -266,12 +272,7 @@ TEST(SendTaskCli, TestConnectionPrintsTheLogLinesAndSignsInWithAToken)
 // A whole job through STARTTLS away from 587, signed in with XOAUTH2.
 TEST(SendTaskCli, SendsAJobOverStartTlsWithATokenFromTheEnvironment)
 {
-    SmtpTestServer::trustTestCa();
-    SmtpTestServer::Options o;
-    o.mode = SmtpTestServer::Mode::StartTls;
-    o.user = QStringLiteral("me@example.com");
-    o.oauthToken = QStringLiteral("job-token-41");
-    SmtpTestServer smtp(o);
+    SmtpTestServer smtp(tokenServer(QStringLiteral("job-token-41")));
     const QString dir = makeTempSubdir();
     QStringList args = jobArgs(dir, 3);
     args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--security")
