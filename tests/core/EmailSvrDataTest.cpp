@@ -89,6 +89,9 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
     wrongHost.mode = SmtpTestServer::Mode::Tls;
     wrongHost.cert = QStringLiteral("wronghost");
     SmtpTestServer server(wrongHost);
+    SmtpTestServer noStartTls; // a plain server: STARTTLS chosen must not go on without it
+    TEmailSvr startTls = recordFor(noStartTls.port());
+    startTls.SvrSecurity = TSvrSecurity::StartTls;
 
     const struct {
         TEmailSvr svr;
@@ -101,6 +104,8 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
         {recordFor(server.port(), true),
          QStringLiteral("Error: Failed to establish connection. The secure connection (TLS) to 127.0.0.1 failed: The "
                         "host name did not match any of the valid hosts for this certificate")},
+        {startTls, QStringLiteral("Error: Failed to establish connection. 127.0.0.1 does not offer STARTTLS, so the "
+                                  "connection cannot be encrypted; it was closed without sending anything.")},
     };
     for (const auto &row : rows) {
         std::unique_ptr<TEmailSvrData> session;

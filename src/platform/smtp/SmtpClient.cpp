@@ -86,8 +86,22 @@ void SmtpClient::connectToHost()
     openSocket();
     setState(State::Greeting);
     runUntilReady();
+    // A job learns at once, not at its first contact, that it cannot be encrypted.
+    if (m_settings.tls == SmtpSettings::Tls::StartTls)
+        requireStartTlsOffer();
     if (m_settings.tls == SmtpSettings::Tls::None && offersLogin())
         checkLoginMayBeSent();
+}
+
+void SmtpClient::requireStartTlsOffer()
+{
+    if (hasExtension("STARTTLS"))
+        return;
+    // Never go on in clear text when encryption was asked for.
+    quit();
+    throw SmtpError(QStringLiteral("%1 does not offer STARTTLS, so the connection cannot be encrypted; it was "
+                                   "closed without sending anything.")
+                        .arg(m_settings.host));
 }
 
 bool SmtpClient::offersLogin() const
@@ -121,13 +135,7 @@ void SmtpClient::login()
     if (m_loginRefusal)
         throw *m_loginRefusal;
     if (m_settings.tls == SmtpSettings::Tls::StartTls && !isEncrypted()) {
-        if (!hasExtension("STARTTLS")) {
-            // Never go on in clear text when encryption was asked for.
-            quit();
-            throw SmtpError(QStringLiteral("%1 does not offer STARTTLS, so the connection cannot be encrypted; it was "
-                                           "closed without sending anything.")
-                                .arg(m_settings.host));
-        }
+        requireStartTlsOffer();
         sendStartTls();
         runUntilReady();
     }

@@ -82,8 +82,9 @@ public:
 
     // Opens the connection (TLS first for implicit TLS), takes the 220
     // greeting and sends EHLO, or HELO when EHLO is refused. Throws SmtpError
-    // and leaves the client disconnected on any failure, also when the server
-    // wants a login the settings forbid over this unencrypted connection.
+    // and leaves the client disconnected on any failure, also when STARTTLS is
+    // asked for and not offered, or when the server wants a login the
+    // settings forbid over this unencrypted connection.
     void connectToHost();
     bool isConnected() const;
     // STARTTLS when configured, then AUTH LOGIN (or PLAIN when the server
@@ -155,6 +156,8 @@ private:
     // Throws, closing the connection, when credentials would go out in clear
     // against the settings. Only called where the server offers a way in.
     void checkLoginMayBeSent();
+    // Closes the connection and throws unless the server offers STARTTLS.
+    void requireStartTlsOffer();
     bool offersLogin() const;
     void sendMail();
     void onMail(const SmtpReply &reply);
