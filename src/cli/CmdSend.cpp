@@ -1,6 +1,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/JobArgs.h"
+#include "cli/ServerArgs.h"
 #include "cli/Json.h"
 #include "core/SendTask.h"
 
@@ -136,58 +137,25 @@ TSvrThrottling parseThrottle(const QString &text)
     return t;
 }
 
-// Seconds, perhaps a fraction, as milliseconds.
-std::int32_t secondsArg(const Args &a, const QString &name, double fallback)
-{
-    if (!a.has(name))
-        return static_cast<std::int32_t>(fallback * 1000);
-    bool ok = false;
-    const double s = a.value(name).toDouble(&ok);
-    if (!ok || s < 0 || s > 24 * 3600)
-        throw UsageError(QStringLiteral("--%1 takes a number of seconds: \"%2\".").arg(name, a.value(name)));
-    return static_cast<std::int32_t>(s * 1000 + 0.5);
-}
-
 } // namespace
 
 int cmdSend(const QStringList &args)
 {
     const Args a(args,
-                 jobOptionNames() << QStringLiteral("server") << QStringLiteral("port") << QStringLiteral("user")
-                                  << QStringLiteral("password-env") << QStringLiteral("sender-name")
-                                  << QStringLiteral("reply-to") << QStringLiteral("throttle") << QStringLiteral("journal")
-                                  << QStringLiteral("retries") << QStringLiteral("retry-delay")
-                                  << QStringLiteral("greeting-timeout"),
-                 {QStringLiteral("ssl"), QStringLiteral("resume"), QStringLiteral("resend-unconfirmed")});
+                 jobOptionNames() + serverOptionNames()
+                     << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
+                     << QStringLiteral("retry-delay"),
+                 serverFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
-    TEmailSvr svr;
-    svr.SvrName = a.required(QStringLiteral("server"));
-    a.required(QStringLiteral("port"));
-    svr.SvrPort = a.intValue(QStringLiteral("port"), 25);
-    svr.SvrUseSSL = a.has(QStringLiteral("ssl"));
-    // The user name is the sender's address of every e-mail: without it each
-    // contact would fail on its own.
-    svr.SvrUserName = a.required(QStringLiteral("user"));
-    if (a.has(QStringLiteral("password-env"))) {
-        // Only from the environment: a password on the command line would
-        // show in the process list.
-        const QString var = a.value(QStringLiteral("password-env"));
-        if (!qEnvironmentVariableIsSet(var.toLocal8Bit().constData()))
-            throw TarvoloError(QStringLiteral("The environment variable %1 is not set.").arg(var));
-        svr.SvrPassword = qEnvironmentVariable(var.toLocal8Bit().constData());
-    }
-    svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
-    svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
+    TEmailSvr svr = serverFromArgs(a);
     if (a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
     svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);
     if (svr.SvrRetry_Tries < 1)
         throw UsageError(QStringLiteral("--retries counts the tries of a contact, at least 1."));
     svr.SvrRetry_FirstDelayMs = secondsArg(a, QStringLiteral("retry-delay"), svr.SvrRetry_FirstDelayMs / 1000.0);
-    svr.SvrGreetingTimeoutMs =
-        std::max(1, secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0));
 
     TEmailerSetup job = jobFromArgs(a);
     job.SvrUserName = svr.SvrUserName;

@@ -14,3 +14,4 @@ int cmdBuildMessage(const QStringList &args);
 int cmdConvert(const QStringList &args);
 int cmdSend(const QStringList &args);
 int cmdCheck(const QStringList &args);
+int cmdTestConnection(const QStringList &args);

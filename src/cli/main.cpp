@@ -29,9 +29,15 @@ const Command kCommands[] = {
      "Tests the addresses of one column and prints the counts and the rows that fail."},
     {"send", cmdSend,
      "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
-     "      --server HOST --port P [--ssl] --user U [--password-env VAR] [--sender-name N] [--reply-to R]\n"
-     "      [--throttle N/MINUTES]",
+     "      --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
+     "      --oauth-token-env VAR] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step."},
+    {"test-connection", cmdTestConnection,
+     "test-connection --server HOST --port P [--security none|starttls|ssl | --ssl] --user U\n"
+     "      [--password-env VAR | --oauth-token-env VAR] [--allow-plain-auth] [--sender-name N] [--reply-to R]\n"
+     "      --to ADDR [--subject S]",
+     "Sends one plain-text test e-mail as the connection test does, printing each log line as JSON;\n"
+     "exit 0 when the server took it, 2 when the test failed."},
     {"check", cmdCheck,
      "check --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
      "      [--size-limit BYTES]",

@@ -1,5 +1,7 @@
 #include "core/EmailSvrData.h"
 
+#include "core/OAuthSignIn.h"
+
 #include <exception>
 
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
@@ -11,14 +13,26 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
     s.password = AEmailSvr.SvrPassword;
     if (AEmailSvr.SvrGreetingTimeoutMs > 0)
         s.greetingTimeoutMs = AEmailSvr.SvrGreetingTimeoutMs;
-    if (AEmailSvr.SvrUseSSL) {
-        if (AEmailSvr.SvrPort == 587) {
-            s.tls = SmtpSettings::Tls::StartTls;
-        } else {
-            s.tls = SmtpSettings::Tls::Implicit;
-            if (s.port == 25)
-                s.port = 465; // implicit TLS is never spoken on the plain SMTP port
-        }
+    switch (AEmailSvr.SvrSecurity) {
+    case TSvrSecurity::None:
+        s.tls = SmtpSettings::Tls::None;
+        break;
+    case TSvrSecurity::StartTls:
+        s.tls = SmtpSettings::Tls::StartTls;
+        break;
+    case TSvrSecurity::SslTls:
+        s.tls = SmtpSettings::Tls::Implicit;
+        if (s.port == 25)
+            s.port = 465; // implicit TLS is never spoken on the plain SMTP port
+        break;
+    }
+    s.allowPlainAuth = AEmailSvr.SvrAllowPlainAuth;
+    s.plainAuthAdvice = QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" as the connection security in Setup "
+                                       "(--security with tarvolo-cli), or tick \"Allow password over an unencrypted "
+                                       "connection\" (--allow-plain-auth).");
+    if (AEmailSvr.SvrLogin == TSvrLogin::OAuth2) {
+        s.password.clear();
+        s.oauthToken = AEmailSvr.SvrOAuth.AccessToken;
     }
     return s;
 }
@@ -35,6 +49,13 @@ void TEmailSvrData::Connect()
 {
     FConnectionLog.clear();
     try {
+        if (FEmailSvr.SvrLogin == TSvrLogin::OAuth2) {
+            // A fresh token for every connection: a throttled job may outlive one.
+            if (!FEmailSvr.SvrOAuth.RefreshToken.isEmpty())
+                FEmailSvr.SvrOAuth.AccessToken.clear();
+            ObtainAccessToken(FEmailSvr);
+            FIdSMTP->setOAuthToken(FEmailSvr.SvrOAuth.AccessToken);
+        }
         FIdSMTP->connectToHost();
         FConnectionLog << QStringLiteral("Connected..");
     } catch (const TarvoloError &e) {

@@ -8,9 +8,9 @@
 #include <memory>
 
 // The client settings for a server record: the port is the low 16 bits of
-// SvrPort; with SvrUseSSL, port 587 upgrades by STARTTLS and any other port
-// uses TLS from the first byte, 25 moving to 465. The connection test builds
-// its own client from the same settings.
+// SvrPort; STARTTLS on whatever port is given, SSL/TLS moving 25 to 465.
+// With OAuth 2.0 the access token the record carries signs in instead of the
+// password. The connection test builds its own client from the same settings.
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr);
 
 // One SMTP connection for a whole job, held by the worker thread that sends.

@@ -15,13 +15,68 @@ struct TSvrThrottling {
     std::int32_t SvrThrottleSending_IntervalSecs = 600;
 };
 
+// How the connection to the server is protected.
+enum class TSvrSecurity {
+    None,     // no encryption
+    StartTls, // a plain connection upgraded by STARTTLS, on any port; never continued in clear
+    SslTls,   // TLS from the first byte
+};
+
+// How the session signs in: with the user name and password (no login when
+// the user name is empty), or with an OAuth 2.0 access token.
+enum class TSvrLogin { Password, OAuth2 };
+
+// The OAuth 2.0 application and sign-in of a server record. The refresh token
+// is a secret like the password; the access token is obtained before each
+// connection and never stored.
+struct TSvrOAuth {
+    QString Provider; // the preset's name, "Custom" when typed
+    QString AuthorizationUrl;
+    QString TokenUrl;
+    QString Scope;
+    QString ClientId;
+    QString ClientSecret; // optional
+    QString RefreshToken;
+    QString AccessToken;
+};
+
+// The old single "Use SSL" setting read as a choice: on port 587 it meant
+// STARTTLS, on any other port TLS from the first byte.
+inline TSvrSecurity SecurityFromUseSSL(bool useSsl, std::int32_t port)
+{
+    if (!useSsl)
+        return TSvrSecurity::None;
+    return port == 587 ? TSvrSecurity::StartTls : TSvrSecurity::SslTls;
+}
+// What an older program must read so that it encrypts too: "Use SSL" unless
+// None. (STARTTLS on a port other than 587 reads there as TLS from the first
+// byte, which fails rather than sending in clear.)
+inline bool UseSSLFor(TSvrSecurity security) { return security != TSvrSecurity::None; }
+// The usual port of each choice.
+inline std::int32_t DefaultPortFor(TSvrSecurity security)
+{
+    switch (security) {
+    case TSvrSecurity::StartTls:
+        return 587;
+    case TSvrSecurity::SslTls:
+        return 465;
+    case TSvrSecurity::None:
+        break;
+    }
+    return 25;
+}
+
 // One SMTP server. SvrUserName is also the From address of every e-mail.
 struct TEmailSvr {
     QString SvrName;
     std::int32_t SvrPort = 0;
-    bool SvrUseSSL = false;
+    TSvrSecurity SvrSecurity = TSvrSecurity::None;
+    // Send the password (or token) even over an unencrypted connection.
+    bool SvrAllowPlainAuth = false;
     QString SvrUserName;
     QString SvrPassword;
+    TSvrLogin SvrLogin = TSvrLogin::Password;
+    TSvrOAuth SvrOAuth;
     QString SvrSenderName;
     QString SvrReplyToEmailAddr;
     TSvrThrottling SvrThrottling;

@@ -13,16 +13,68 @@ const QString kItemName = QStringLiteral("File");
 // A value edited by hand beyond these would make a wait of days.
 constexpr int kMaxTries = 10;
 constexpr int kMaxSecs = 3600;
+
+// The stored OAuth 2.0 values; the secret ones are protected like the password.
+struct OAuthValue {
+    QString name;
+    QString TSvrOAuth::*field;
+    bool secret;
+};
+const OAuthValue kOAuthValues[] = {
+    {QStringLiteral("EmailSvr_SvrOAuthProvider"), &TSvrOAuth::Provider, false},
+    {QStringLiteral("EmailSvr_SvrOAuthAuthorizationUrl"), &TSvrOAuth::AuthorizationUrl, false},
+    {QStringLiteral("EmailSvr_SvrOAuthTokenUrl"), &TSvrOAuth::TokenUrl, false},
+    {QStringLiteral("EmailSvr_SvrOAuthScope"), &TSvrOAuth::Scope, false},
+    {QStringLiteral("EmailSvr_SvrOAuthClientId"), &TSvrOAuth::ClientId, false},
+    {QStringLiteral("EmailSvr_SvrOAuthClientSecret"), &TSvrOAuth::ClientSecret, true},
+    {QStringLiteral("EmailSvr_SvrOAuthRefreshToken"), &TSvrOAuth::RefreshToken, true},
+};
 } // namespace
+
+QString SecurityText(TSvrSecurity security)
+{
+    switch (security) {
+    case TSvrSecurity::StartTls:
+        return QStringLiteral("STARTTLS");
+    case TSvrSecurity::SslTls:
+        return QStringLiteral("SSL/TLS");
+    case TSvrSecurity::None:
+        break;
+    }
+    return QStringLiteral("None");
+}
+
+TSvrSecurity SecurityFromText(const QString &text, TSvrSecurity def)
+{
+    for (TSvrSecurity s : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls}) {
+        if (text.compare(SecurityText(s), Qt::CaseInsensitive) == 0)
+            return s;
+    }
+    return def;
+}
 
 void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
 {
     TEmailSvr &svr = settings.FEmailSvr;
     svr.SvrName = store.ReadString(QStringLiteral("EmailSvr_SvrName"), svr.SvrName);
     svr.SvrPort = store.ReadInteger(QStringLiteral("EmailSvr_SvrPort"), 25);
-    svr.SvrUseSSL = store.ReadBoolean(QStringLiteral("EmailSvr_SvrUseSSL"), false);
+    // A file written before the choice of three holds only "Use SSL".
+    const bool useSsl = store.ReadBoolean(QStringLiteral("EmailSvr_SvrUseSSL"), false);
+    const TSvrSecurity legacy = SecurityFromUseSSL(useSsl, svr.SvrPort);
+    svr.SvrSecurity = SecurityFromText(store.ReadString(QStringLiteral("EmailSvr_SvrSecurity"), QString()), legacy);
+    // An older program that changed "Use SSL" since left the choice behind.
+    if (UseSSLFor(svr.SvrSecurity) != useSsl)
+        svr.SvrSecurity = legacy;
+    svr.SvrAllowPlainAuth = store.ReadBoolean(QStringLiteral("EmailSvr_SvrAllowPlainAuth"), false);
     svr.SvrUserName = store.ReadString(QStringLiteral("EmailSvr_SvrUserName"), svr.SvrUserName);
     svr.SvrPassword = store.ReadProtectedString(QStringLiteral("EmailSvr_SvrPassword"), svr.SvrPassword);
+    svr.SvrLogin = store.ReadString(QStringLiteral("EmailSvr_SvrLogin"), QString()) == QLatin1String("OAUTH2")
+                       ? TSvrLogin::OAuth2
+                       : TSvrLogin::Password;
+    for (const OAuthValue &v : kOAuthValues) {
+        QString &field = svr.SvrOAuth.*v.field;
+        field = v.secret ? store.ReadProtectedString(v.name, field) : store.ReadString(v.name, field);
+    }
     svr.SvrSenderName = store.ReadString(QStringLiteral("EmailSvr_SvrSenderName"), svr.SvrSenderName);
     svr.SvrReplyToEmailAddr = store.ReadString(QStringLiteral("EmailSvr_SvrReplyToEmailAddr"), svr.SvrReplyToEmailAddr);
     TSvrThrottling &t = svr.SvrThrottling;
@@ -61,9 +113,20 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     const TEmailSvr &svr = settings.FEmailSvr;
     store.WriteString(QStringLiteral("EmailSvr_SvrName"), svr.SvrName);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrPort"), svr.SvrPort);
-    store.WriteBoolean(QStringLiteral("EmailSvr_SvrUseSSL"), svr.SvrUseSSL);
+    // Still written, so that an older program reading this file encrypts too.
+    store.WriteBoolean(QStringLiteral("EmailSvr_SvrUseSSL"), UseSSLFor(svr.SvrSecurity));
+    store.WriteString(QStringLiteral("EmailSvr_SvrSecurity"), SecurityText(svr.SvrSecurity));
+    store.WriteBoolean(QStringLiteral("EmailSvr_SvrAllowPlainAuth"), svr.SvrAllowPlainAuth);
     store.WriteString(QStringLiteral("EmailSvr_SvrUserName"), svr.SvrUserName);
     store.WriteProtectedString(QStringLiteral("EmailSvr_SvrPassword"), svr.SvrPassword);
+    store.WriteString(QStringLiteral("EmailSvr_SvrLogin"),
+                      svr.SvrLogin == TSvrLogin::OAuth2 ? QStringLiteral("OAUTH2") : QStringLiteral("PASSWORD"));
+    for (const OAuthValue &v : kOAuthValues) {
+        if (v.secret)
+            store.WriteProtectedString(v.name, svr.SvrOAuth.*v.field);
+        else
+            store.WriteString(v.name, svr.SvrOAuth.*v.field);
+    }
     store.WriteString(QStringLiteral("EmailSvr_SvrSenderName"), svr.SvrSenderName);
     store.WriteString(QStringLiteral("EmailSvr_SvrReplyToEmailAddr"), svr.SvrReplyToEmailAddr);
     const TSvrThrottling &t = svr.SvrThrottling;

@@ -36,7 +36,14 @@ struct TSettings {
 extern const QString kSettingsOrganization; // "Tarvolo Home Edition"
 extern const QString kSettingsApplication;  // "v10"
 
-// Reads every value into settings. Strings and geometry default to what the
+// "None", "STARTTLS", "SSL/TLS": the stored text and the label of each choice.
+QString SecurityText(TSvrSecurity security);
+// The choice named by text (any letter case), or def.
+TSvrSecurity SecurityFromText(const QString &text, TSvrSecurity def);
+
+// Reads every value into settings. The connection security is the stored
+// choice; a file without one (an older program's) maps "Use SSL" and the port
+// as that program used them. Strings and geometry default to what the
 // record holds; port, SSL, throttle flag, limit and interval to 25, false,
 // false, 20 and 600; retry tries, first retry delay and greeting wait to 3,
 // 60 s and 60 s (the delays are stored in seconds). Never fails.

@@ -1,6 +1,7 @@
 #include "core/SmtpTest.h"
 
 #include "core/EmailSvrData.h"
+#include "core/OAuthSignIn.h"
 #include "platform/mime/MimeEntity.h"
 #include "platform/mime/MimeHeader.h"
 #include "platform/mime/MimeMessage.h"
@@ -29,9 +30,11 @@ void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
                    const std::function<void(const QString &)> &statusLine)
 {
     const QString errorPrefix = QStringLiteral("Error: Failed to establish connection. ");
-    auto client = std::make_unique<SmtpClient>(MakeSmtpSettings(AEmailSvr));
-    client->setStatusSink(statusLine);
     try {
+        TEmailSvr svr = AEmailSvr;
+        ObtainAccessToken(svr);
+        auto client = std::make_unique<SmtpClient>(MakeSmtpSettings(svr));
+        client->setStatusSink(statusLine);
         client->connectToHost();
         statusLine(QStringLiteral("Login OK. Sending test email.."));
         // Built only now, so that an address the message cannot carry fails

@@ -109,7 +109,7 @@ Sample makeSample(const QString &dir)
                         "<p style=\"color: grey\">[%DATE%]</p></body></html>");
     s.svr.SvrName = QStringLiteral("smtp.example.com");
     s.svr.SvrPort = 587;
-    s.svr.SvrUseSSL = true;
+    s.svr.SvrSecurity = TSvrSecurity::StartTls;
     s.svr.SvrUserName = QStringLiteral("news@example.com");
     s.svr.SvrSenderName = QStringLiteral("Tarvolo shop");
     s.svr.SvrReplyToEmailAddr = QStringLiteral("shop@example.com");

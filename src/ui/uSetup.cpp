@@ -1,10 +1,14 @@
 #include "ui/uSetup.h"
 
+#include "core/OAuthSignIn.h"
+#include "core/Settings.h"
 #include "platform/base/Error.h"
 #include "ui/UiUtil.h"
 #include "ui/uSMTPTest.h"
 
+#include <QDesktopServices>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,6 +45,8 @@ TClampSpinBox *spinField(QWidget *parent, const QString &name, int minimum, int 
 }
 
 } // namespace
+
+std::function<void(const QUrl &)> TfmSetup::OpenBrowser = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
 QValidator::State TClampSpinBox::validate(QString &input, int &pos) const
 {
@@ -94,8 +100,12 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtSvrPort->setObjectName(QStringLiteral("edtSvrPort"));
     edtSvrPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtSvrPort));
     edtSvrPort->setMaximumWidth(70);
-    ckUseSSL = new QCheckBox(QStringLiteral("Use SS&L"), group);
-    ckUseSSL->setObjectName(QStringLiteral("ckUseSSL"));
+    cmbSvrSecurity = new QComboBox(group);
+    cmbSvrSecurity->setObjectName(QStringLiteral("cmbSvrSecurity"));
+    for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
+        cmbSvrSecurity->addItem(SecurityText(sec), int(sec));
+    ckAllowPlainAuth = new QCheckBox(QStringLiteral("A&llow password over an unencrypted connection"), group);
+    ckAllowPlainAuth->setObjectName(QStringLiteral("ckAllowPlainAuth"));
     edtSvrUsername = new QLineEdit(group);
     edtSvrUsername->setObjectName(QStringLiteral("edtSvrUsername"));
     edtSvrPassword = new QLineEdit(group);
@@ -115,13 +125,62 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(edtSvrPort);
     portRow->addSpacing(12);
-    portRow->addWidget(ckUseSSL);
+    portRow->addWidget(label(QStringLiteral("Connection secur&ity"), group, cmbSvrSecurity));
+    portRow->addWidget(cmbSvrSecurity);
     portRow->addStretch(1);
     grid->addLayout(portRow, row++, 0, 1, 2);
+    grid->addWidget(ckAllowPlainAuth, row++, 0, 1, 2);
     grid->addWidget(label(QStringLiteral("&Username"), group, edtSvrUsername), row, 0);
     grid->addWidget(label(QStringLiteral("Pass&word"), group, edtSvrPassword), row++, 1);
     grid->addWidget(edtSvrUsername, row, 0);
     grid->addWidget(edtSvrPassword, row++, 1);
+
+    // OAuth 2.0: a third way to sign in beside none and the password.
+    cmbSvrLogin = new QComboBox(group);
+    cmbSvrLogin->setObjectName(QStringLiteral("cmbSvrLogin"));
+    cmbSvrLogin->addItem(QStringLiteral("Password"), int(TSvrLogin::Password));
+    cmbSvrLogin->addItem(QStringLiteral("OAuth 2.0"), int(TSvrLogin::OAuth2));
+    auto *loginRow = new QHBoxLayout;
+    loginRow->addWidget(label(QStringLiteral("Sign in with"), group, cmbSvrLogin));
+    loginRow->addWidget(cmbSvrLogin);
+    loginRow->addStretch(1);
+    grid->addLayout(loginRow, row++, 0, 1, 2);
+    gbOAuth = new QGroupBox(QStringLiteral("OAuth 2.0"), group);
+    gbOAuth->setObjectName(QStringLiteral("gbOAuth"));
+    auto *oauthGrid = new QGridLayout(gbOAuth);
+    cmbOAuthProvider = new QComboBox(gbOAuth);
+    cmbOAuthProvider->setObjectName(QStringLiteral("cmbOAuthProvider"));
+    try {
+        for (const TOAuthPreset &p : LoadOAuthPresets())
+            cmbOAuthProvider->addItem(p.Name);
+    } catch (const TarvoloError &) {
+        cmbOAuthProvider->addItem(QStringLiteral("Custom"));
+    }
+    const auto oauthField = [this, oauthGrid](const QString &name, const QString &text, int r) {
+        auto *e = new QLineEdit(gbOAuth);
+        e->setObjectName(name);
+        oauthGrid->addWidget(label(text, gbOAuth, e), r, 0);
+        oauthGrid->addWidget(e, r, 1);
+        return e;
+    };
+    oauthGrid->addWidget(label(QStringLiteral("Pro&vider"), gbOAuth, cmbOAuthProvider), 0, 0);
+    oauthGrid->addWidget(cmbOAuthProvider, 0, 1);
+    edtOAuthClientId = oauthField(QStringLiteral("edtOAuthClientId"), QStringLiteral("Application (client) I&D"), 1);
+    edtOAuthClientSecret = oauthField(QStringLiteral("edtOAuthClientSecret"), QStringLiteral("Client secret (optional)"), 2);
+    edtOAuthClientSecret->setEchoMode(QLineEdit::Password);
+    edtOAuthAuthorizationUrl = oauthField(QStringLiteral("edtOAuthAuthorizationUrl"), QStringLiteral("Authori&zation URL"), 3);
+    edtOAuthTokenUrl = oauthField(QStringLiteral("edtOAuthTokenUrl"), QStringLiteral("To&ken URL"), 4);
+    edtOAuthScope = oauthField(QStringLiteral("edtOAuthScope"), QStringLiteral("Scope"), 5);
+    btOAuthSignIn = new QPushButton(QStringLiteral("Sign in"), gbOAuth);
+    btOAuthSignIn->setObjectName(QStringLiteral("btOAuthSignIn"));
+    lblOAuthStatus = new QLabel(QStringLiteral("Not signed in."), gbOAuth);
+    lblOAuthStatus->setObjectName(QStringLiteral("lblOAuthStatus"));
+    lblOAuthStatus->setWordWrap(true);
+    oauthGrid->addWidget(btOAuthSignIn, 6, 0);
+    oauthGrid->addWidget(lblOAuthStatus, 6, 1);
+    grid->addWidget(gbOAuth, row++, 0, 1, 2);
+    gbOAuth->setVisible(false);
+
     grid->addWidget(label(QStringLiteral("Sender &name"), group, edtSvrFromName), row++, 0, 1, 2);
     grid->addWidget(edtSvrFromName, row++, 0, 1, 2);
     grid->addWidget(label(QStringLiteral("&Reply to email address (optional)"), group, edtSvrBCCEmailAddr), row++, 0,
@@ -194,6 +253,10 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
+    connect(cmbSvrSecurity, &QComboBox::currentIndexChanged, this, &TfmSetup::cmbSvrSecurityChange);
+    connect(cmbSvrLogin, &QComboBox::currentIndexChanged, this, &TfmSetup::cmbSvrLoginChange);
+    connect(cmbOAuthProvider, &QComboBox::activated, this, &TfmSetup::cmbOAuthProviderChange);
+    connect(btOAuthSignIn, &QPushButton::clicked, this, &TfmSetup::btOAuthSignInClick);
     connect(ckgbSvrThrottleSending, &QCheckBox::toggled, this, &TfmSetup::ckgbSvrThrottleSendingClick);
     connect(btOK, &QPushButton::clicked, this, &TfmSetup::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -206,11 +269,25 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
 {
     edtSvrName->setText(AEmailSvr.SvrName);
     edtSvrPort->setText(QString::number(AEmailSvr.SvrPort));
-    ckUseSSL->setChecked(AEmailSvr.SvrUseSSL);
+    FSecurityShown = cmbSvrSecurity->findData(int(AEmailSvr.SvrSecurity));
+    cmbSvrSecurity->setCurrentIndex(FSecurityShown); // the stored port stays
+    ckAllowPlainAuth->setChecked(AEmailSvr.SvrAllowPlainAuth);
     edtSvrUsername->setText(AEmailSvr.SvrUserName);
     edtSvrPassword->setText(AEmailSvr.SvrPassword);
     edtSvrFromName->setText(AEmailSvr.SvrSenderName);
     edtSvrBCCEmailAddr->setText(AEmailSvr.SvrReplyToEmailAddr);
+    const TSvrOAuth &o = AEmailSvr.SvrOAuth;
+    const int provider = cmbOAuthProvider->findText(o.Provider);
+    cmbOAuthProvider->setCurrentIndex(provider >= 0 ? provider : cmbOAuthProvider->findText(QStringLiteral("Custom")));
+    edtOAuthClientId->setText(o.ClientId);
+    edtOAuthClientSecret->setText(o.ClientSecret);
+    edtOAuthAuthorizationUrl->setText(o.AuthorizationUrl);
+    edtOAuthTokenUrl->setText(o.TokenUrl);
+    edtOAuthScope->setText(o.Scope);
+    FOAuthRefreshToken = o.RefreshToken;
+    lblOAuthStatus->setText(FOAuthRefreshToken.isEmpty() ? QStringLiteral("Not signed in.") : QStringLiteral("Signed in."));
+    cmbSvrLogin->setCurrentIndex(cmbSvrLogin->findData(int(AEmailSvr.SvrLogin)));
+    cmbSvrLoginChange(cmbSvrLogin->currentIndex());
 
     const TSvrThrottling &t = AEmailSvr.SvrThrottling;
     ckgbSvrThrottleSending->setChecked(t.SvrThrottleSending_Enabled);
@@ -223,16 +300,31 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);
 }
 
-TEmailSvr TfmSetup::GetEmailSvr() const
+TEmailSvr TfmSetup::ServerFromFields() const
 {
     TEmailSvr svr;
     svr.SvrName = edtSvrName->text();
     svr.SvrPort = PortFromText(edtSvrPort->text());
-    svr.SvrUseSSL = ckUseSSL->isChecked();
+    svr.SvrSecurity = TSvrSecurity(cmbSvrSecurity->currentData().toInt());
+    svr.SvrAllowPlainAuth = ckAllowPlainAuth->isChecked();
     svr.SvrUserName = edtSvrUsername->text();
     svr.SvrPassword = edtSvrPassword->text();
     svr.SvrSenderName = edtSvrFromName->text();
     svr.SvrReplyToEmailAddr = edtSvrBCCEmailAddr->text();
+    svr.SvrLogin = TSvrLogin(cmbSvrLogin->currentData().toInt());
+    svr.SvrOAuth.Provider = cmbOAuthProvider->currentText();
+    svr.SvrOAuth.ClientId = edtOAuthClientId->text().trimmed();
+    svr.SvrOAuth.ClientSecret = edtOAuthClientSecret->text();
+    svr.SvrOAuth.AuthorizationUrl = edtOAuthAuthorizationUrl->text().trimmed();
+    svr.SvrOAuth.TokenUrl = edtOAuthTokenUrl->text().trimmed();
+    svr.SvrOAuth.Scope = edtOAuthScope->text().trimmed();
+    svr.SvrOAuth.RefreshToken = FOAuthRefreshToken;
+    return svr;
+}
+
+TEmailSvr TfmSetup::GetEmailSvr() const
+{
+    TEmailSvr svr = ServerFromFields();
     svr.SvrThrottling.SvrThrottleSending_Enabled = ckgbSvrThrottleSending->isChecked();
     svr.SvrThrottling.SvrThrottleSending_EmailLimit = seSvrThrottleEmailLimit->value();
     svr.SvrThrottling.SvrThrottleSending_IntervalSecs = seSvrThrottleTimeIntvl->value() * 60;
@@ -263,17 +355,11 @@ void TfmSetup::btTestClick()
 {
     TEmailSvr svr;
     try {
-        svr.SvrPort = PortFromText(edtSvrPort->text());
+        svr = ServerFromFields();
     } catch (const TarvoloError &e) {
         ShowErrorMessage(this, e.message());
         return;
     }
-    svr.SvrName = edtSvrName->text();
-    svr.SvrUseSSL = ckUseSSL->isChecked();
-    svr.SvrUserName = edtSvrUsername->text();
-    svr.SvrPassword = edtSvrPassword->text();
-    svr.SvrSenderName = edtSvrFromName->text();
-    svr.SvrReplyToEmailAddr = edtSvrBCCEmailAddr->text();
     // The test does not throttle.
     svr.SvrThrottling = TSvrThrottling{false, 0, 0};
     svr.SvrGreetingTimeoutMs = seSvrGreetingTimeout->value() * 1000;
@@ -285,3 +371,89 @@ void TfmSetup::btTestClick()
 }
 
 void TfmSetup::ckgbSvrThrottleSendingClick(bool checked) { SetControlsEnabled(pnlSvrThrottle, checked); }
+
+void TfmSetup::cmbSvrSecurityChange(int index)
+{
+    // The usual port of the new choice, unless the user typed one of their own.
+    const auto previous = TSvrSecurity(cmbSvrSecurity->itemData(FSecurityShown).toInt());
+    const QString port = edtSvrPort->text().trimmed();
+    if (port.isEmpty() || port == QString::number(DefaultPortFor(previous)))
+        edtSvrPort->setText(QString::number(DefaultPortFor(TSvrSecurity(cmbSvrSecurity->itemData(index).toInt()))));
+    FSecurityShown = index;
+}
+
+void TfmSetup::cmbSvrLoginChange(int index)
+{
+    const bool oauth = TSvrLogin(cmbSvrLogin->itemData(index).toInt()) == TSvrLogin::OAuth2;
+    gbOAuth->setVisible(oauth);
+    edtSvrPassword->setEnabled(!oauth);
+    setFixedSize(QSize(356, 363).expandedTo(sizeHint()));
+}
+
+void TfmSetup::cmbOAuthProviderChange(int index)
+{
+    // A preset fills its endpoints and its server; "Custom" keeps what is typed.
+    for (const TOAuthPreset &p : LoadOAuthPresets()) {
+        if (p.Name != cmbOAuthProvider->itemText(index) || p.TokenUrl.isEmpty())
+            continue;
+        edtOAuthAuthorizationUrl->setText(p.AuthorizationUrl);
+        edtOAuthTokenUrl->setText(p.TokenUrl);
+        edtOAuthScope->setText(p.Scope);
+        edtSvrName->setText(p.SmtpHost);
+        cmbSvrSecurity->setCurrentIndex(cmbSvrSecurity->findData(int(p.Security)));
+        edtSvrPort->setText(QString::number(p.SmtpPort));
+    }
+}
+
+void TfmSetup::btOAuthSignInClick()
+{
+    if (FOAuthFlow) { // the button cancels a sign-in under way
+        OAuthSignInEnded(QStringLiteral("The sign-in was cancelled."), {});
+        return;
+    }
+    const TEmailSvr svr = [this] {
+        TEmailSvr s;
+        s.SvrOAuth.ClientId = edtOAuthClientId->text().trimmed();
+        s.SvrOAuth.ClientSecret = edtOAuthClientSecret->text();
+        s.SvrOAuth.AuthorizationUrl = edtOAuthAuthorizationUrl->text().trimmed();
+        s.SvrOAuth.TokenUrl = edtOAuthTokenUrl->text().trimmed();
+        s.SvrOAuth.Scope = edtOAuthScope->text().trimmed();
+        return s;
+    }();
+    FOAuthFlow = new OAuthAuthorizationFlow(EndpointsFor(svr.SvrOAuth), this);
+    connect(FOAuthFlow, &OAuthAuthorizationFlow::succeeded, this,
+            [this](const OAuthTokens &tokens) { OAuthSignInEnded(QString(), tokens); });
+    connect(FOAuthFlow, &OAuthAuthorizationFlow::failed, this,
+            [this](const QString &error) { OAuthSignInEnded(error, {}); });
+    QUrl url;
+    try {
+        url = FOAuthFlow->start();
+    } catch (const TarvoloError &e) {
+        OAuthSignInEnded(e.message(), {});
+        return;
+    }
+    btOAuthSignIn->setText(QStringLiteral("Cancel sign-in"));
+    lblOAuthStatus->setText(QStringLiteral("Waiting for the sign-in in your browser..."));
+    OpenBrowser(url);
+}
+
+void TfmSetup::OAuthSignInEnded(const QString &error, const OAuthTokens &tokens)
+{
+    if (FOAuthFlow) {
+        FOAuthFlow->cancel();
+        FOAuthFlow->deleteLater();
+        FOAuthFlow = nullptr;
+    }
+    btOAuthSignIn->setText(QStringLiteral("Sign in"));
+    if (!error.isEmpty()) {
+        lblOAuthStatus->setText(error);
+        return;
+    }
+    if (tokens.refreshToken.isEmpty()) {
+        lblOAuthStatus->setText(QStringLiteral("Signed in, but the provider gave no lasting sign-in (ask for the "
+                                               "offline_access scope)."));
+        return;
+    }
+    FOAuthRefreshToken = tokens.refreshToken;
+    lblOAuthStatus->setText(QStringLiteral("Signed in."));
+}

@@ -4,10 +4,18 @@
 
 #include <QDialog>
 #include <QSpinBox>
+#include <QUrl>
+
+#include <functional>
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class OAuthAuthorizationFlow;
+struct OAuthTokens;
 
 // A spin field that brings what is typed into its range when it loses the
 // focus: below the minimum becomes the minimum, above the maximum the
@@ -52,16 +60,41 @@ public:
     // is a decimal 32-bit integer.
     static std::int32_t PortFromText(const QString &text);
 
+    // Opens the sign-in address in the system browser; a test puts its own
+    // browser here.
+    static std::function<void(const QUrl &)> OpenBrowser;
+
 private:
     void btOKClick();
     void btTestClick();
     void ckgbSvrThrottleSendingClick(bool checked);
+    void cmbSvrSecurityChange(int index);
+    void cmbSvrLoginChange(int index);
+    void cmbOAuthProviderChange(int index);
+    void btOAuthSignInClick();
+    void OAuthSignInEnded(const QString &error, const OAuthTokens &tokens);
+    // The server part of the record as the fields hold it, throttle aside.
+    TEmailSvr ServerFromFields() const;
 
     QLineEdit *edtSvrName = nullptr;
     QLineEdit *edtSvrPort = nullptr;
-    QCheckBox *ckUseSSL = nullptr;
+    QComboBox *cmbSvrSecurity = nullptr;
+    QCheckBox *ckAllowPlainAuth = nullptr;
+    int FSecurityShown = 0;
     QLineEdit *edtSvrUsername = nullptr;
     QLineEdit *edtSvrPassword = nullptr;
+    QComboBox *cmbSvrLogin = nullptr;
+    QGroupBox *gbOAuth = nullptr;
+    QComboBox *cmbOAuthProvider = nullptr;
+    QLineEdit *edtOAuthClientId = nullptr;
+    QLineEdit *edtOAuthClientSecret = nullptr;
+    QLineEdit *edtOAuthAuthorizationUrl = nullptr;
+    QLineEdit *edtOAuthTokenUrl = nullptr;
+    QLineEdit *edtOAuthScope = nullptr;
+    QPushButton *btOAuthSignIn = nullptr;
+    QLabel *lblOAuthStatus = nullptr;
+    QString FOAuthRefreshToken; // the sign-in's result, kept only in memory until OK
+    OAuthAuthorizationFlow *FOAuthFlow = nullptr;
     QLineEdit *edtSvrFromName = nullptr;
     QLineEdit *edtSvrBCCEmailAddr = nullptr;
     QCheckBox *ckgbSvrThrottleSending = nullptr;

@@ -29,7 +29,7 @@ TEST(EmailSvrData, ClientSettingsFromTheServerRecord)
         TEmailSvr svr;
         svr.SvrName = QStringLiteral("smtp.example.com");
         svr.SvrPort = r.port;
-        svr.SvrUseSSL = r.ssl;
+        svr.SvrSecurity = SecurityFromUseSSL(r.ssl, r.port);
         svr.SvrUserName = QStringLiteral("me@example.com");
         svr.SvrPassword = QStringLiteral("pw");
         const SmtpSettings s = MakeSmtpSettings(svr);
@@ -46,7 +46,8 @@ TEmailSvr recordFor(quint16 port, bool ssl = false)
     TEmailSvr svr;
     svr.SvrName = QStringLiteral("127.0.0.1");
     svr.SvrPort = port;
-    svr.SvrUseSSL = ssl;
+    svr.SvrSecurity = SecurityFromUseSSL(ssl, port);
+    svr.SvrAllowPlainAuth = true; // these cases log in over plain connections on purpose
     svr.SvrUserName = QStringLiteral("alice@example.com");
     svr.SvrPassword = QStringLiteral("p4ss-word");
     return svr;
@@ -88,6 +89,9 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
     wrongHost.mode = SmtpTestServer::Mode::Tls;
     wrongHost.cert = QStringLiteral("wronghost");
     SmtpTestServer server(wrongHost);
+    SmtpTestServer noStartTls; // a plain server: STARTTLS chosen must not go on without it
+    TEmailSvr startTls = recordFor(noStartTls.port());
+    startTls.SvrSecurity = TSvrSecurity::StartTls;
 
     const struct {
         TEmailSvr svr;
@@ -100,6 +104,8 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
         {recordFor(server.port(), true),
          QStringLiteral("Error: Failed to establish connection. The secure connection (TLS) to 127.0.0.1 failed: The "
                         "host name did not match any of the valid hosts for this certificate")},
+        {startTls, QStringLiteral("Error: Failed to establish connection. 127.0.0.1 does not offer STARTTLS, so the "
+                                  "connection cannot be encrypted; it was closed without sending anything.")},
     };
     for (const auto &row : rows) {
         std::unique_ptr<TEmailSvrData> session;

@@ -43,6 +43,17 @@ QStringList jobArgs(const QString &dir, int rows)
             QStringLiteral("127.0.0.1")};
 }
 
+// A server on a port other than 587 that offers STARTTLS and takes me@example.com with token.
+SmtpTestServer::Options tokenServer(const QString &token)
+{
+    SmtpTestServer::trustTestCa();
+    SmtpTestServer::Options o;
+    o.mode = SmtpTestServer::Mode::StartTls;
+    o.user = QStringLiteral("me@example.com");
+    o.oauthToken = token;
+    return o;
+}
+
 } // namespace
 
 TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
@@ -55,7 +66,7 @@ TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
     // Five e-mails per 1.2 seconds.
     args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
          << QStringLiteral("me@example.com") << QStringLiteral("--password-env") << QStringLiteral("TEST_SMTP_PW")
-         << QStringLiteral("--throttle") << QStringLiteral("5/0.02");
+         << QStringLiteral("--allow-plain-auth") << QStringLiteral("--throttle") << QStringLiteral("5/0.02");
     const ProcessResult r = runCli(args, 60000, {QStringLiteral("TEST_SMTP_PW=s3cret")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("s3cret"));
@@ -212,4 +223,72 @@ TEST(SendTaskCli, JournalOptionsAreChecked)
         EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
+}
+
+// The headless connection test: STARTTLS on a port other than 587 with
+// XOAUTH2 from the environment; a plain connection refused before AUTH;
+// --ssl keeps its older meaning on 587.
+TEST(SendTaskCli, TestConnectionPrintsTheLogLinesAndSignsInWithAToken)
+{
+    SmtpTestServer smtp(tokenServer(QStringLiteral("tok-from-env-77")));
+    const QStringList base{QStringLiteral("test-connection"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                           QStringLiteral("--port"),          QString::number(smtp.port()), QStringLiteral("--user"),
+                           QStringLiteral("me@example.com"),  QStringLiteral("--to"),       QStringLiteral("bob@example.org")};
+    const QStringList env{QStringLiteral("TEST_TOKEN=tok-from-env-77"), QStringLiteral("SSL_CERT_FILE=") + SmtpTestServer::caFile()};
+    const ProcessResult ok = runCli(base + QStringList{"--security", "starttls", "--oauth-token-env", "TEST_TOKEN"}, 60000, env);
+    EXPECT_EQ(ok.exitCode, 0) << ok.out.toStdString() << ok.err.toStdString();
+    QStringList lines;
+    for (const QJsonObject &l : jsonLines(ok.out))
+        lines << l.value(QStringLiteral("line")).toString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Success!"))) << qPrintable(lines.join(u'|'));
+    EXPECT_FALSE(ok.out.contains("tok-from-env-77"));
+    ASSERT_EQ(smtp.receivedMessages().size(), 1);
+    EXPECT_TRUE(smtp.receivedMessages()[0].tls);
+    EXPECT_EQ(smtp.receivedMessages()[0].authUser, QStringLiteral("me@example.com"));
+    EXPECT_EQ(smtp.authAttempts(), QStringList{"XOAUTH2"});
+
+    SmtpTestServer::Options p;
+    p.user = QStringLiteral("me@example.com");
+    p.password = QStringLiteral("pw-in-env");
+    SmtpTestServer plain(p);
+    QStringList plainArgs = base;
+    plainArgs[4] = QString::number(plain.port());
+    plainArgs << QStringLiteral("--security") << QStringLiteral("none") << QStringLiteral("--password-env")
+              << QStringLiteral("TEST_PW");
+    const ProcessResult refused = runCli(plainArgs, 60000, {QStringLiteral("TEST_PW=pw-in-env")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.out.contains("not encrypted")) << refused.out.toStdString();
+    EXPECT_TRUE(plain.authAttempts().isEmpty());
+    const ProcessResult allowed =
+        runCli(plainArgs + QStringList{"--allow-plain-auth"}, 60000, {QStringLiteral("TEST_PW=pw-in-env")});
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.out.toStdString();
+    EXPECT_EQ(plain.receivedMessages().size(), 1);
+
+    const ProcessResult both = runCli(base + QStringList{"--ssl", "--security", "none"});
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_TRUE(both.err.contains("--security")) << both.err.toStdString();
+}
+
+// A whole job through STARTTLS away from 587, signed in with XOAUTH2.
+TEST(SendTaskCli, SendsAJobOverStartTlsWithATokenFromTheEnvironment)
+{
+    SmtpTestServer smtp(tokenServer(QStringLiteral("job-token-41")));
+    const QString dir = makeTempSubdir();
+    QStringList args = jobArgs(dir, 3);
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--security")
+         << QStringLiteral("starttls") << QStringLiteral("--user") << QStringLiteral("me@example.com")
+         << QStringLiteral("--oauth-token-env") << QStringLiteral("JOB_TOKEN") << QStringLiteral("--journal")
+         << dir + QStringLiteral("/report.csv");
+    const ProcessResult r = runCli(args, 60000, {QStringLiteral("JOB_TOKEN=job-token-41")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const auto mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 3);
+    for (const auto &m : mail) {
+        EXPECT_TRUE(m.tls);
+        EXPECT_EQ(m.authUser, QStringLiteral("me@example.com"));
+    }
+    EXPECT_EQ(smtp.authAttempts(), QStringList{"XOAUTH2"}) << "one sign-in for the whole job";
+    EXPECT_FALSE(r.out.contains("job-token-41"));
+    EXPECT_FALSE(r.err.contains("job-token-41"));
+    EXPECT_FALSE(readFile(dir + QStringLiteral("/report.csv")).contains("job-token-41"));
 }

@@ -17,7 +17,13 @@ TSettings sampleSettings()
     TSettings s;
     s.FEmailSvr.SvrName = QStringLiteral("smtp.example.org");
     s.FEmailSvr.SvrPort = 587;
-    s.FEmailSvr.SvrUseSSL = true;
+    s.FEmailSvr.SvrSecurity = TSvrSecurity::StartTls;
+    s.FEmailSvr.SvrAllowPlainAuth = true;
+    s.FEmailSvr.SvrLogin = TSvrLogin::OAuth2;
+    s.FEmailSvr.SvrOAuth = TSvrOAuth{QStringLiteral("Custom"), QStringLiteral("https://id.example.org/auth"),
+                                     QStringLiteral("https://id.example.org/token"), QStringLiteral("smtp offline"),
+                                     QStringLiteral("client-1"), QStringLiteral("cs-\u00e4-secret"),
+                                     QStringLiteral("rt-\u00e4-refresh"), QString()};
     s.FEmailSvr.SvrUserName = QStringLiteral("me@example.org");
     s.FEmailSvr.SvrPassword = QStringLiteral("pw-\u00e4=;,\"x");
     s.FEmailSvr.SvrSenderName = QStringLiteral("Me, Myself");
@@ -45,7 +51,14 @@ void expectSame(const TSettings &a, const TSettings &b)
 {
     EXPECT_EQ(a.FEmailSvr.SvrName, b.FEmailSvr.SvrName);
     EXPECT_EQ(a.FEmailSvr.SvrPort, b.FEmailSvr.SvrPort);
-    EXPECT_EQ(a.FEmailSvr.SvrUseSSL, b.FEmailSvr.SvrUseSSL);
+    EXPECT_EQ(a.FEmailSvr.SvrSecurity, b.FEmailSvr.SvrSecurity);
+    EXPECT_EQ(a.FEmailSvr.SvrAllowPlainAuth, b.FEmailSvr.SvrAllowPlainAuth);
+    EXPECT_EQ(a.FEmailSvr.SvrLogin, b.FEmailSvr.SvrLogin);
+    const TSvrOAuth &p = a.FEmailSvr.SvrOAuth, &q = b.FEmailSvr.SvrOAuth;
+    EXPECT_EQ(QStringList({p.Provider, p.AuthorizationUrl, p.TokenUrl, p.Scope, p.ClientId, p.ClientSecret,
+                           p.RefreshToken}),
+              QStringList({q.Provider, q.AuthorizationUrl, q.TokenUrl, q.Scope, q.ClientId, q.ClientSecret,
+                           q.RefreshToken}));
     EXPECT_EQ(a.FEmailSvr.SvrUserName, b.FEmailSvr.SvrUserName);
     EXPECT_EQ(a.FEmailSvr.SvrPassword, b.FEmailSvr.SvrPassword);
     EXPECT_EQ(a.FEmailSvr.SvrSenderName, b.FEmailSvr.SvrSenderName);
@@ -100,6 +113,8 @@ TEST(Settings, SavedSettingsReadBackInAFreshProcess)
     const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition/v10.conf");
     const QByteArray bytes = readFile(file);
     EXPECT_FALSE(bytes.contains("pw-")) << "the password is never stored in clear";
+    EXPECT_FALSE(bytes.contains("refresh")) << "nor the refresh token";
+    EXPECT_FALSE(bytes.contains("secret")) << "nor the client secret";
     {
         QSettings raw(file, QSettings::IniFormat);
         EXPECT_EQ(raw.value("EmailSvr_SvrUseSSL").toString(), "TRUE");
@@ -140,7 +155,7 @@ TEST(Settings, UnreadableValuesKeepTheirDefaults)
     s.FLastUsed.FEmailSubject = QStringLiteral("kept");
     LoadSettings(store, s);
     EXPECT_EQ(s.FEmailSvr.SvrPort, 25);
-    EXPECT_FALSE(s.FEmailSvr.SvrUseSSL);
+    EXPECT_EQ(s.FEmailSvr.SvrSecurity, TSvrSecurity::None);
     EXPECT_EQ(s.FEmailSvr.SvrPassword, QStringLiteral("clear"));
     EXPECT_EQ(s.FEmailSvr.SvrThrottling.SvrThrottleSending_EmailLimit, 20);
     EXPECT_EQ(s.FLastUsed.WinX, -5);
@@ -190,4 +205,69 @@ TEST(JobRecord, FieldsByKindOfJob)
 
     in.FilterEnabled = false;
     EXPECT_TRUE(BuildEmailerSetup(TJobKind::SendEmail, in, svr).ListDataFilterCondition.isEmpty());
+}
+
+// A file of the time before the choice of three holds "Use SSL" and a port;
+// each case reads as that program connected, and saving it back keeps "Use
+// SSL" such that the older program reads it as before.
+TEST(Settings, OlderFilesMapUseSslAndPortToTheSecurityChoice)
+{
+    struct Row {
+        const char *useSsl;
+        const char *port;
+        TSvrSecurity expected;
+    };
+    const Row rows[] = {
+        {"FALSE", "25", TSvrSecurity::None},     {"FALSE", "587", TSvrSecurity::None},
+        {"TRUE", "587", TSvrSecurity::StartTls}, {"TRUE", "465", TSvrSecurity::SslTls},
+        {"TRUE", "25", TSvrSecurity::SslTls},    {"TRUE", "2525", TSvrSecurity::SslTls},
+        {"yes", "587", TSvrSecurity::StartTls},  {"FALSE", "465", TSvrSecurity::None},
+    };
+    for (const Row &r : rows) {
+        const QString root = makeTempSubdir();
+        QDir().mkpath(root + QStringLiteral("/Tarvolo Home Edition"));
+        const QString file = root + QStringLiteral("/Tarvolo Home Edition/v10.conf");
+        writeFile(file, QByteArray("[General]\nEmailSvr_SvrUseSSL=") + r.useSsl + "\nEmailSvr_SvrPort=" + r.port + "\n");
+        TSettings s;
+        {
+            TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication, root);
+            LoadSettings(store, s);
+            EXPECT_EQ(s.FEmailSvr.SvrSecurity, r.expected) << r.useSsl << " " << r.port;
+            EXPECT_FALSE(s.FEmailSvr.SvrAllowPlainAuth);
+            SaveSettings(store, s);
+        }
+        QSettings raw(file, QSettings::IniFormat);
+        const bool oldUseSsl = raw.value("EmailSvr_SvrUseSSL").toString() == QLatin1String("TRUE");
+        EXPECT_EQ(SecurityFromUseSSL(oldUseSsl, raw.value("EmailSvr_SvrPort").toInt()), r.expected)
+            << r.useSsl << " " << r.port;
+        EXPECT_EQ(raw.value("EmailSvr_SvrSecurity").toString(), SecurityText(r.expected));
+    }
+}
+
+// STARTTLS away from 587 has no old form; the older program must still
+// encrypt, and when it has changed "Use SSL" since, its word counts.
+TEST(Settings, StartTlsOnAnotherPortKeepsUseSslAndAnOlderEditWins)
+{
+    const QString root = makeTempSubdir();
+    const QString file = root + QStringLiteral("/Tarvolo Home Edition/v10.conf");
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication, root);
+        TSettings s;
+        s.FEmailSvr.SvrPort = 2525;
+        s.FEmailSvr.SvrSecurity = TSvrSecurity::StartTls;
+        SaveSettings(store, s);
+    }
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        EXPECT_EQ(raw.value("EmailSvr_SvrUseSSL").toString(), "TRUE");
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication, root);
+        TSettings s;
+        LoadSettings(store, s);
+        EXPECT_EQ(s.FEmailSvr.SvrSecurity, TSvrSecurity::StartTls);
+        raw.setValue("EmailSvr_SvrUseSSL", "FALSE");
+    }
+    TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication, root);
+    TSettings s;
+    LoadSettings(store, s);
+    EXPECT_EQ(s.FEmailSvr.SvrSecurity, TSvrSecurity::None);
 }

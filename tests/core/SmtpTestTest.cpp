@@ -21,7 +21,8 @@ TEmailSvr serverRecord(quint16 port, bool ssl = false)
     TEmailSvr svr;
     svr.SvrName = QStringLiteral("127.0.0.1");
     svr.SvrPort = port;
-    svr.SvrUseSSL = ssl;
+    svr.SvrSecurity = SecurityFromUseSSL(ssl, port);
+    svr.SvrAllowPlainAuth = true; // the plain cases log in without TLS on purpose
     svr.SvrUserName = QStringLiteral("alice@example.com");
     svr.SvrPassword = kPassword;
     svr.SvrSenderName = QStringLiteral("Alice Sender");
@@ -168,6 +169,58 @@ TEST(SendTestEmail, RunsAsANamedTaskWithItsOwnCopies)
     const auto got = server.receivedMessages();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].rcptTos, QStringList{"bob@example.org"});
+}
+
+} // namespace
+
+namespace {
+
+// STARTTLS on whatever port is given; "None" against a server that asks for
+// a login leaves before AUTH and says which setting to choose; STARTTLS that
+// is not offered fails without a word of the message sent.
+TEST(SendTestEmail, SecurityChoicesOnAnyPortAndNoPasswordInClear)
+{
+    SmtpTestServer::trustTestCa();
+    const QString error = QStringLiteral("Error: Failed to establish connection. ");
+    struct Row {
+        const char *what;
+        SmtpTestServer::Mode mode;
+        TSvrSecurity security;
+        bool allowPlain;
+        bool sent;
+        const char *lastLineHas;
+    };
+    const Row rows[] = {
+        {"STARTTLS away from 587", SmtpTestServer::Mode::StartTls, TSvrSecurity::StartTls, false, true, "Disconnected."},
+        {"None, login asked", SmtpTestServer::Mode::Plain, TSvrSecurity::None, false, false,
+         "Allow password over an unencrypted connection"},
+        {"None, allowed", SmtpTestServer::Mode::Plain, TSvrSecurity::None, true, true, "Disconnected."},
+        {"STARTTLS not offered", SmtpTestServer::Mode::Plain, TSvrSecurity::StartTls, false, false,
+         "does not offer STARTTLS"},
+    };
+    for (const Row &r : rows) {
+        SmtpTestServer::Options o;
+        o.mode = r.mode;
+        o.user = QStringLiteral("alice@example.com");
+        o.password = kPassword;
+        SmtpTestServer server(o);
+        ASSERT_NE(server.port(), 587);
+        TEmailSvr svr = serverRecord(server.port());
+        svr.SvrSecurity = r.security;
+        svr.SvrAllowPlainAuth = r.allowPlain;
+        const QStringList lines = runTest(svr, testMessage());
+        ASSERT_FALSE(lines.isEmpty()) << r.what;
+        EXPECT_TRUE(lines.last().contains(QString::fromLatin1(r.lastLineHas))) << r.what << ": " << qPrintable(lines.join(u'|'));
+        EXPECT_EQ(lines.contains(QStringLiteral("Success!")), r.sent) << r.what;
+        EXPECT_EQ(server.receivedMessages().size(), r.sent ? 1 : 0) << r.what;
+        if (r.sent)
+            EXPECT_EQ(server.receivedMessages()[0].tls, r.security != TSvrSecurity::None) << r.what;
+        else
+            EXPECT_TRUE(server.authAttempts().isEmpty()) << r.what;
+        if (!r.sent)
+            EXPECT_TRUE(lines.last().startsWith(error)) << r.what;
+        EXPECT_FALSE(lines.join(u'\n').contains(kPassword)) << r.what;
+    }
 }
 
 } // namespace

@@ -289,7 +289,7 @@ TEST(PostfixJob, TheConnectionTestDeliversItsMessage)
     TEmailSvr svr;
     svr.SvrName = QStringLiteral("127.0.0.1");
     svr.SvrPort = PostfixTestServer::Port;
-    svr.SvrUseSSL = true;
+    svr.SvrSecurity = SecurityFromUseSSL(true, svr.SvrPort);
     svr.SvrUserName = User;
     svr.SvrPassword = Password;
     TEmailMsg msg;

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +37,8 @@ SmtpTestServer::SmtpTestServer(const Options &o)
         args << QStringLiteral("--user") << o.user << QStringLiteral("--password") << o.password;
     for (const QString &m : o.excludeAuth)
         args << QStringLiteral("--exclude-auth") << m;
+    if (!o.oauthToken.isEmpty())
+        args << QStringLiteral("--oauth-token") << o.oauthToken;
     for (const QString &r : o.reject)
         args << QStringLiteral("--reject") << r;
     if (o.dropAfter > 0)
@@ -55,37 +58,48 @@ SmtpTestServer::SmtpTestServer(const Options &o)
     args << o.extraArgs;
 
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(QStringLiteral("/usr/bin/python3"), args);
-    if (!m_process->waitForStarted(20000))
-        throw std::runtime_error("cannot start the test SMTP server");
+    m_port = startReadyServer(*m_process, args, "the test SMTP server");
+}
+
+quint16 startReadyServer(QProcess &process, const QStringList &args, const std::string &what)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!process.waitForStarted(20000))
+        throw std::runtime_error("cannot start " + what);
 
     QByteArray out;
     QElapsedTimer timer;
     timer.start();
     while (!out.contains('\n')) {
-        if (timer.elapsed() > 30000 || m_process->state() == QProcess::NotRunning)
-            throw std::runtime_error("the test SMTP server did not start: " + out.toStdString());
-        m_process->waitForReadyRead(200);
-        out += m_process->readAllStandardOutput();
+        if (timer.elapsed() > 30000 || process.state() == QProcess::NotRunning)
+            throw std::runtime_error(what + " did not start: " + out.toStdString());
+        process.waitForReadyRead(200);
+        out += process.readAllStandardOutput();
     }
     const QByteArray line = out.left(out.indexOf('\n')).trimmed();
     if (!line.startsWith("READY "))
-        throw std::runtime_error("unexpected output of the test SMTP server: " + line.toStdString());
-    m_port = static_cast<quint16>(line.mid(6).toUInt());
+        throw std::runtime_error("unexpected output of " + what + ": " + line.toStdString());
+    return static_cast<quint16>(line.mid(6).toUInt());
+}
+
+void stopReadyServer(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.closeWriteChannel(); // the server ends when its stdin closes
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 SmtpTestServer::~SmtpTestServer() { stop(); }
 
 void SmtpTestServer::stop()
 {
-    if (!m_process || m_process->state() == QProcess::NotRunning)
-        return;
-    m_process->closeWriteChannel(); // the server ends when its stdin closes
-    if (!m_process->waitForFinished(10000)) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
+    if (m_process)
+        stopReadyServer(*m_process);
 }
 
 QList<SmtpTestServer::Message> SmtpTestServer::receivedMessages() const
@@ -112,3 +126,11 @@ QList<SmtpTestServer::Message> SmtpTestServer::receivedMessages() const
 QString SmtpTestServer::caFile() { return testDataPath(QStringLiteral("tls/ca.pem")); }
 
 void SmtpTestServer::trustTestCa() { qputenv("SSL_CERT_FILE", caFile().toLocal8Bit()); }
+
+QStringList SmtpTestServer::authAttempts() const
+{
+    QFile f(m_outDir + QStringLiteral("/auth-attempts"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}

@@ -7,6 +7,12 @@
 
 #include <memory>
 
+// Starts a Python test server (script and arguments) that prints
+// "READY <port>" once it listens on 127.0.0.1 and ends when its stdin closes;
+// returns the port. Throws std::runtime_error naming what when it cannot.
+quint16 startReadyServer(QProcess &process, const QStringList &args, const std::string &what);
+void stopReadyServer(QProcess &process);
+
 // An aiosmtpd server on 127.0.0.1 run by tests/support/smtp_server.py, for the
 // life of this object. TLS uses the test CA in tests/data/tls: call
 // trustTestCa() so that the client accepts it.
@@ -22,7 +28,8 @@ public:
         QString cert = QStringLiteral("server"); // or "wronghost"
         QString user;                            // non-empty: AUTH required
         QString password;
-        QStringList excludeAuth; // mechanisms not offered ("LOGIN", "PLAIN")
+        QStringList excludeAuth; // mechanisms not offered ("LOGIN", "PLAIN", "XOAUTH2")
+        QString oauthToken;      // non-empty: XOAUTH2 and OAUTHBEARER accept user with this token
         QStringList reject;      // recipients refused with 550
         int dropAfter = 0;       // close after this many messages on one connection
         QString dropAt;          // close when this command arrives ("MAIL", "DATA", ...)
@@ -55,6 +62,8 @@ public:
     QString outDir() const { return m_outDir; }
     // Messages accepted so far, in the order the server took them.
     QList<Message> receivedMessages() const;
+    // The AUTH mechanisms clients tried, in order (nothing of what came with them).
+    QStringList authAttempts() const;
     void stop();
 
     // Points SSL_CERT_FILE at the test CA for this process.

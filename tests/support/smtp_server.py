@@ -9,6 +9,7 @@ NNNN.json (envelope: mail_from, rcpt_tos, mail_options, auth user, tls).
 
 import argparse
 import asyncio
+import base64
 import json
 import os
 import signal
@@ -35,6 +36,7 @@ def parse_args():
     p.add_argument("--user", help="require AUTH with this user name")
     p.add_argument("--password", default="")
     p.add_argument("--exclude-auth", action="append", default=[], help="an AUTH mechanism not to offer")
+    p.add_argument("--oauth-token", help="offer XOAUTH2 and OAUTHBEARER, accepting --user with this bearer token")
     p.add_argument("--reject", action="append", default=[], help="a recipient refused with 550")
     p.add_argument("--drop-after", type=int, default=0,
                    help="close the connection right after accepting this many messages on it")
@@ -124,8 +126,47 @@ class Handler:
         return "250 2.0.0 Ok: queued as %04d" % number
 
 
+class OAuthHandler(Handler):
+    """Adds XOAUTH2 and OAUTHBEARER; a wrong token gets the RFC 7628 error
+    challenge, then 535 once the client has answered it."""
+
+    async def _bearer(self, server, args, mechanism):
+        raw = await server.challenge_auth("") if len(args) == 1 else None
+        try:
+            blob = raw if raw is not None else base64.b64decode(args[1], validate=True)
+            fields = blob.split(b"\x01")
+            if mechanism == "OAUTHBEARER":
+                user = fields[0].split(b",")[1][2:].replace(b"=2C", b",").replace(b"=3D", b"=")
+            else:
+                user = fields[0][5:]
+            auth = [f for f in fields if f.startswith(b"auth=")][0]
+        except Exception:
+            return AuthResult(success=False, handled=False, message="501 5.5.2 Cannot parse the response")
+        token = auth[len(b"auth=Bearer "):].decode()
+        if user.decode() == self.opts.user and token == self.opts.oauth_token:
+            return AuthResult(success=True, handled=False, auth_data=LoginPassword(user, b""))
+        error = json.dumps({"status": "invalid_token", "schemes": "bearer", "scope": "smtp"})
+        await server.challenge_auth(error)
+        return AuthResult(success=False, handled=False, message="535 5.7.8 Username and Password not accepted")
+
+    async def auth_XOAUTH2(self, server, args):
+        return await self._bearer(server, args, "XOAUTH2")
+
+    async def auth_OAUTHBEARER(self, server, args):
+        return await self._bearer(server, args, "OAUTHBEARER")
+
+
 class TestSMTP(SMTP):
     drop_at = None
+    outdir = None
+
+    async def smtp_AUTH(self, arg):
+        # Which mechanism was tried (never what came with it), so that a test
+        # can tell no credentials reached the server.
+        if self.outdir and arg:
+            with open(os.path.join(self.outdir, "auth-attempts"), "a") as f:
+                f.write(arg.split()[0].upper() + "\n")
+        return await super().smtp_AUTH(arg)
 
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
@@ -165,6 +206,7 @@ def main():
     if opts.outdir:
         os.makedirs(opts.outdir, exist_ok=True)
     TestSMTP.drop_at = opts.drop_at
+    TestSMTP.outdir = opts.outdir
 
     context = None
     if opts.mode != "plain":
@@ -175,7 +217,7 @@ def main():
     if opts.user is not None:
         def authenticator(server, session, envelope, mechanism, auth_data):
             ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == opts.user
-                  and auth_data.password.decode() == opts.password)
+                  and auth_data.password.decode() == opts.password and opts.oauth_token is None)
             return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
         kwargs.update(authenticator=authenticator, auth_required=True,
@@ -184,7 +226,7 @@ def main():
     if opts.mode == "starttls":
         kwargs.update(tls_context=context)
 
-    handler = Handler(opts)
+    handler = OAuthHandler(opts) if opts.oauth_token else Handler(opts)
     for attempt in range(20):
         port = free_port()
         controller = TestController(handler, hostname="127.0.0.1", port=port, server_hostname="test.smtp.invalid",

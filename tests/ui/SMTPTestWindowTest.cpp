@@ -30,6 +30,7 @@ TEmailSvr localServer(quint16 port, const QString &password = kPassword)
     svr.SvrPort = port;
     svr.SvrUserName = QStringLiteral("alice@example.com");
     svr.SvrPassword = password;
+    svr.SvrAllowPlainAuth = true;
     svr.SvrSenderName = QStringLiteral("Alice");
     return svr;
 }

@@ -2,13 +2,20 @@
 #include "ui/uSMTPTest.h"
 
 #include "FindControl.h"
+#include "support/OAuthTestServer.h"
+#include "support/SmtpTestServer.h"
+#include "support/WaitUntil.h"
 #include "UiHookGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +28,7 @@ TEmailSvr sampleServer()
     TEmailSvr svr;
     svr.SvrName = QStringLiteral("smtp.example.com");
     svr.SvrPort = 587;
-    svr.SvrUseSSL = true;
+    svr.SvrSecurity = TSvrSecurity::StartTls;
     svr.SvrUserName = QStringLiteral("me@example.com");
     svr.SvrPassword = QStringLiteral("pa55word");
     svr.SvrSenderName = QStringLiteral("Me Myself");
@@ -48,7 +55,8 @@ TEST(TfmSetup, FillsFromAndReturnsTheServerRecord)
     dlg.SetEmailSvr(sampleServer());
     EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrName")->text(), "smtp.example.com");
     EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrPort")->text(), "587");
-    EXPECT_TRUE(child<QCheckBox>(dlg, "ckUseSSL")->isChecked());
+    EXPECT_EQ(child<QComboBox>(dlg, "cmbSvrSecurity")->currentText(), "STARTTLS");
+    EXPECT_FALSE(child<QCheckBox>(dlg, "ckAllowPlainAuth")->isChecked());
     EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrUsername")->text(), "me@example.com");
     auto *password = child<QLineEdit>(dlg, "edtSvrPassword");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
@@ -65,7 +73,8 @@ TEST(TfmSetup, FillsFromAndReturnsTheServerRecord)
     const TEmailSvr want = sampleServer();
     EXPECT_EQ(back.SvrName, want.SvrName);
     EXPECT_EQ(back.SvrPort, want.SvrPort);
-    EXPECT_EQ(back.SvrUseSSL, want.SvrUseSSL);
+    EXPECT_EQ(back.SvrSecurity, want.SvrSecurity);
+    EXPECT_EQ(back.SvrAllowPlainAuth, want.SvrAllowPlainAuth);
     EXPECT_EQ(back.SvrUserName, want.SvrUserName);
     EXPECT_EQ(back.SvrPassword, want.SvrPassword);
     EXPECT_EQ(back.SvrSenderName, want.SvrSenderName);
@@ -237,3 +246,93 @@ TEST(TfmSetup, TestButtonOpensTheConnectionTestWithTheTypedValues)
 }
 
 } // namespace
+
+// The usual port follows the choice until the user types one of their own.
+TEST(TfmSetup, SecurityChoiceFillsTheUsualPortUnlessOneWasTyped)
+{
+    TfmSetup dlg;
+    TEmailSvr svr;
+    svr.SvrPort = 25;
+    dlg.SetEmailSvr(svr);
+    auto *security = child<QComboBox>(dlg, "cmbSvrSecurity");
+    auto *port = child<QLineEdit>(dlg, "edtSvrPort");
+    EXPECT_EQ(security->currentText(), "None");
+    security->setCurrentIndex(security->findText("STARTTLS"));
+    EXPECT_EQ(port->text(), "587");
+    security->setCurrentIndex(security->findText("SSL/TLS"));
+    EXPECT_EQ(port->text(), "465");
+    port->setText("2525");
+    security->setCurrentIndex(security->findText("STARTTLS"));
+    EXPECT_EQ(port->text(), "2525");
+    child<QCheckBox>(dlg, "ckAllowPlainAuth")->setChecked(true);
+    const TEmailSvr back = dlg.GetEmailSvr();
+    EXPECT_EQ(back.SvrSecurity, TSvrSecurity::StartTls);
+    EXPECT_EQ(back.SvrPort, 2525);
+    EXPECT_TRUE(back.SvrAllowPlainAuth);
+    port->clear();
+    security->setCurrentIndex(security->findText("None"));
+    EXPECT_EQ(port->text(), "25");
+}
+
+// Sign in from the dialog: the browser is the test's, which consents at the
+// fake authorization server and follows the redirect back; OK then carries
+// the renewal token, and a preset fills in its server.
+TEST(TfmSetup, SignInThroughTheBrowserKeepsTheRenewalToken)
+{
+    SmtpTestServer::trustTestCa();
+    OAuthTestServer auth({QStringLiteral("test-client"), QStringLiteral("at-ui-1"), {}, false});
+    QUrl opened;
+    const auto saved = TfmSetup::OpenBrowser;
+    TfmSetup::OpenBrowser = [&opened](const QUrl &url) { opened = url; };
+    struct Restore {
+        std::function<void(const QUrl &)> hook;
+        ~Restore() { TfmSetup::OpenBrowser = hook; }
+    } restore{saved};
+
+    TfmSetup dlg;
+    TEmailSvr svr;
+    svr.SvrPort = 25;
+    dlg.SetEmailSvr(svr);
+    auto *login = child<QComboBox>(dlg, "cmbSvrLogin");
+    login->setCurrentIndex(login->findText("OAuth 2.0"));
+    auto *provider = child<QComboBox>(dlg, "cmbOAuthProvider");
+    provider->setCurrentIndex(provider->findText("Microsoft 365"));
+    emit provider->activated(provider->currentIndex());
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrName")->text(), "smtp.office365.com");
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrPort")->text(), "587");
+    EXPECT_EQ(child<QComboBox>(dlg, "cmbSvrSecurity")->currentText(), "STARTTLS");
+
+    provider->setCurrentIndex(provider->findText("Custom"));
+    emit provider->activated(provider->currentIndex());
+    child<QLineEdit>(dlg, "edtOAuthAuthorizationUrl")->setText(auth.url(QStringLiteral("/authorize")));
+    child<QLineEdit>(dlg, "edtOAuthTokenUrl")->setText(auth.url(QStringLiteral("/token")));
+    child<QLineEdit>(dlg, "edtOAuthClientId")->setText(QStringLiteral("test-client"));
+    auto *signIn = child<QPushButton>(dlg, "btOAuthSignIn");
+    auto *status = child<QLabel>(dlg, "lblOAuthStatus");
+    dlg.show();
+    // The same button cancels a sign-in under way.
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    ASSERT_TRUE(opened.isValid()) << qPrintable(status->text());
+    EXPECT_EQ(status->text(), "Waiting for the sign-in in your browser...");
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    EXPECT_EQ(status->text(), "The sign-in was cancelled.");
+    EXPECT_EQ(signIn->text(), "Sign in");
+    opened.clear();
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    ASSERT_TRUE(opened.isValid()) << qPrintable(status->text());
+    EXPECT_EQ(signIn->text(), "Cancel sign-in");
+
+    const QUrl back = OAuthTestServer::consent(opened);
+    QNetworkAccessManager network;
+    QNetworkReply *loopback = network.get(QNetworkRequest(back));
+    ASSERT_TRUE(waitUntil([status] { return status->text() == QLatin1String("Signed in."); }, 20000))
+        << qPrintable(status->text());
+    loopback->deleteLater();
+    EXPECT_EQ(signIn->text(), "Sign in");
+    const TEmailSvr result = dlg.GetEmailSvr();
+    EXPECT_EQ(result.SvrLogin, TSvrLogin::OAuth2);
+    EXPECT_TRUE(result.SvrOAuth.RefreshToken.startsWith(QStringLiteral("rt-")));
+    EXPECT_TRUE(result.SvrOAuth.AccessToken.isEmpty()) << "the access token is never kept";
+    EXPECT_EQ(result.SvrOAuth.ClientId, "test-client");
+    EXPECT_FALSE(status->text().contains(result.SvrOAuth.RefreshToken));
+}

@@ -46,7 +46,7 @@ const char *stateName(int s)
 {
     static const char *const names[] = {
         "Stopped",   "Greeting", "Ehlo", "Helo", "StartTls", "AuthLogin", "AuthLoginUser", "AuthLoginPassword",
-        "AuthPlain", "Ready",    "Mail", "Rcpt", "Data",     "Body",      "Rset",          "Quit"};
+        "AuthPlain", "AuthBearer", "AuthBearerError", "Ready", "Mail", "Rcpt", "Data", "Body", "Rset", "Quit"};
     return s >= 0 && s < int(std::size(names)) ? names[s] : "?";
 }
 
@@ -86,6 +86,42 @@ void SmtpClient::connectToHost()
     openSocket();
     setState(State::Greeting);
     runUntilReady();
+    // A job learns at once, not at its first contact, that it cannot be encrypted.
+    if (m_settings.tls == SmtpSettings::Tls::StartTls)
+        requireStartTlsOffer();
+    if (m_settings.tls == SmtpSettings::Tls::None && offersLogin())
+        checkLoginMayBeSent();
+}
+
+void SmtpClient::requireStartTlsOffer()
+{
+    if (hasExtension("STARTTLS"))
+        return;
+    // Never go on in clear text when encryption was asked for.
+    quit();
+    throw SmtpError(QStringLiteral("%1 does not offer STARTTLS, so the connection cannot be encrypted; it was "
+                                   "closed without sending anything.")
+                        .arg(m_settings.host));
+}
+
+bool SmtpClient::offersLogin() const
+{
+    if (!m_settings.oauthToken.isEmpty())
+        return m_authMechanisms.contains("XOAUTH2") || m_authMechanisms.contains("OAUTHBEARER");
+    return !m_settings.user.isEmpty() && (m_authMechanisms.contains("LOGIN") || m_authMechanisms.contains("PLAIN"));
+}
+
+void SmtpClient::checkLoginMayBeSent()
+{
+    if (isEncrypted() || m_settings.allowPlainAuth)
+        return;
+    quit();
+    QString text = QStringLiteral("%1 asks for a login, but the connection is not encrypted, so the %2 was not sent.")
+                       .arg(m_settings.host,
+                            m_settings.oauthToken.isEmpty() ? QStringLiteral("password") : QStringLiteral("token"));
+    if (!m_settings.plainAuthAdvice.isEmpty())
+        text += u' ' + m_settings.plainAuthAdvice;
+    throw SmtpError(text);
 }
 
 void SmtpClient::login()
@@ -99,25 +135,26 @@ void SmtpClient::login()
     if (m_loginRefusal)
         throw *m_loginRefusal;
     if (m_settings.tls == SmtpSettings::Tls::StartTls && !isEncrypted()) {
-        if (!hasExtension("STARTTLS")) {
-            // Never go on in clear text when encryption was asked for.
-            quit();
-            throw SmtpError(QStringLiteral("%1 does not offer STARTTLS, so the connection cannot be encrypted; it was "
-                                           "closed without sending anything.")
-                                .arg(m_settings.host));
-        }
+        requireStartTlsOffer();
         sendStartTls();
         runUntilReady();
     }
-    if (!m_settings.user.isEmpty()) {
+    const bool token = !m_settings.oauthToken.isEmpty();
+    if (token && !offersLogin()) {
+        m_loginRefusal.emplace(
+            QStringLiteral("%1 offers no OAuth 2.0 sign-in (XOAUTH2 or OAUTHBEARER).").arg(m_settings.host), 530);
+        throw *m_loginRefusal;
+    }
+    if (offersLogin()) {
+        checkLoginMayBeSent();
         try {
-            if (m_authMechanisms.contains("LOGIN")) {
+            if (token)
+                sendAuthBearer();
+            else if (m_authMechanisms.contains("LOGIN"))
                 sendAuthLogin();
-                runUntilReady();
-            } else if (m_authMechanisms.contains("PLAIN")) {
+            else
                 sendAuthPlain();
-                runUntilReady();
-            }
+            runUntilReady();
         } catch (const SmtpError &e) {
             if (e.replyCode() >= 500 && e.replyCode() < 600)
                 m_loginRefusal = e;
@@ -241,6 +278,12 @@ void SmtpClient::dispatch(const SmtpReply &reply)
         break;
     case State::AuthPlain:
         onAuthPlain(reply);
+        break;
+    case State::AuthBearer:
+        onAuthBearer(reply);
+        break;
+    case State::AuthBearerError:
+        onAuthBearerError(reply);
         break;
     case State::Mail:
         onMail(reply);
@@ -394,6 +437,63 @@ void SmtpClient::onAuthPlain(const SmtpReply &reply)
         fail(QStringLiteral("Authentication failed: %1").arg(reply.text()), reply.code);
     if (reply.code != 235)
         refuse(QStringLiteral("Authentication failed"), reply);
+    setState(State::Ready);
+}
+
+void SmtpClient::sendAuthBearer()
+{
+    // XOAUTH2 where offered, as the big providers document it; otherwise the
+    // standard form of RFC 7628.
+    const QByteArray user = m_settings.user.toUtf8();
+    const QByteArray token = m_settings.oauthToken.toUtf8();
+    QByteArray initial;
+    if (m_authMechanisms.contains("XOAUTH2")) {
+        m_bearerMechanism = "XOAUTH2";
+        initial = "user=" + user + "\x01" "auth=Bearer " + token + "\x01\x01";
+    } else {
+        m_bearerMechanism = "OAUTHBEARER";
+        // The authorization identity is a saslname: "," and "=" escaped.
+        QByteArray name = user;
+        name.replace("=", "=3D").replace(",", "=2C");
+        initial = "n,a=" + name + ",\x01" "auth=Bearer " + token + "\x01\x01";
+    }
+    m_bearerChallenge.clear();
+    queueCommand("AUTH " + m_bearerMechanism + ' ' + initial.toBase64(),
+                 QStringLiteral("AUTH %1 <hidden>").arg(QString::fromLatin1(m_bearerMechanism)));
+    flushCommands();
+    setState(State::AuthBearer);
+}
+
+void SmtpClient::onAuthBearer(const SmtpReply &reply)
+{
+    if (reply.code == 334) {
+        // The error challenge: a JSON text saying why the token was refused.
+        // Answer it as both mechanisms ask, and the server ends with its code.
+        const QByteArray challenge = QByteArray::fromBase64(reply.lines.value(0).trimmed());
+        m_bearerChallenge = QString::fromUtf8(challenge).simplified();
+        if (m_bearerMechanism == "OAUTHBEARER")
+            queueCommand(QByteArray("\x01").toBase64());
+        else
+            queueCommand(QByteArray());
+        flushCommands();
+        setState(State::AuthBearerError);
+        return;
+    }
+    if (reply.code != 235)
+        refuse(QStringLiteral("Authentication failed"), reply);
+    setState(State::Ready);
+}
+
+void SmtpClient::onAuthBearerError(const SmtpReply &reply)
+{
+    if (reply.code == 334)
+        fail(QStringLiteral("Authentication failed: %1").arg(reply.text()), reply.code);
+    if (reply.code == 235) { // a server that lets the client in after all
+        setState(State::Ready);
+        return;
+    }
+    SmtpReply shown = reply;
+    refuse(QStringLiteral("Authentication failed (the server said: %1)").arg(m_bearerChallenge), shown);
     setState(State::Ready);
 }
 
@@ -716,6 +816,8 @@ QString SmtpClient::waitingFor(State state) const
     case State::AuthLoginUser:
     case State::AuthLoginPassword:
     case State::AuthPlain:
+    case State::AuthBearer:
+    case State::AuthBearerError:
         return QStringLiteral("waiting for the reply to AUTH");
     case State::Mail:
         return QStringLiteral("waiting for the reply to MAIL FROM");

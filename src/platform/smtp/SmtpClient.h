@@ -27,7 +27,15 @@ struct SmtpSettings {
     quint16 port = 25;
     QString user; // empty: no AUTH
     QString password;
+    // Non-empty: sign in with this OAuth 2.0 bearer token (XOAUTH2, or
+    // OAUTHBEARER when only that is offered) instead of the password.
+    QString oauthToken;
     Tls tls = Tls::None;
+    // Credentials go over an unencrypted connection only when this is set;
+    // otherwise the connection is refused before AUTH, with plainAuthAdvice
+    // added to the reason.
+    bool allowPlainAuth = false;
+    QString plainAuthAdvice;
     QString heloName; // empty: this computer's host name
     // Above 0: an upper bound in milliseconds for every wait, so that tests
     // need not sit out the minutes RFC 5321 allows a server.
@@ -58,6 +66,8 @@ public:
     SmtpClient &operator=(const SmtpClient &) = delete;
 
     const SmtpSettings &settings() const { return m_settings; }
+    // A renewed token for the next login.
+    void setOAuthToken(const QString &token) { m_settings.oauthToken = token; }
 
     // Stage texts while connecting and disconnecting ("Connecting to %s.").
     void setStatusSink(LineSink sink) { m_status = std::move(sink); }
@@ -72,12 +82,15 @@ public:
 
     // Opens the connection (TLS first for implicit TLS), takes the 220
     // greeting and sends EHLO, or HELO when EHLO is refused. Throws SmtpError
-    // and leaves the client disconnected on any failure.
+    // and leaves the client disconnected on any failure, also when STARTTLS is
+    // asked for and not offered, or when the server wants a login the
+    // settings forbid over this unencrypted connection.
     void connectToHost();
     bool isConnected() const;
     // STARTTLS when configured, then AUTH LOGIN (or PLAIN when the server
     // offers PLAIN and not LOGIN) when a user name is set and the server
-    // offers either. send() does this itself the first time.
+    // offers either; with a token XOAUTH2 or OAUTHBEARER, which must be
+    // offered. send() does this itself the first time.
     void login();
     bool isLoggedIn() const { return m_loggedIn; }
     // One message: MAIL FROM, RCPT TO for each recipient, DATA, the
@@ -107,6 +120,8 @@ private:
         AuthLoginUser,     // user name sent, waiting for the password prompt
         AuthLoginPassword, // password sent, waiting for 235
         AuthPlain,         // "AUTH PLAIN" with the credentials sent, waiting for 235
+        AuthBearer,        // "AUTH XOAUTH2" or "AUTH OAUTHBEARER" with the token sent, waiting for 235
+        AuthBearerError,   // the empty answer to the server's error challenge sent, waiting for its refusal
         Ready,             // session open, no command outstanding
         Mail,              // MAIL FROM sent
         Rcpt,              // RCPT TO sent for m_recipients[m_rcptReplies]
@@ -135,6 +150,15 @@ private:
     void onAuthLoginPassword(const SmtpReply &reply);
     void sendAuthPlain();
     void onAuthPlain(const SmtpReply &reply);
+    void sendAuthBearer();
+    void onAuthBearer(const SmtpReply &reply);
+    void onAuthBearerError(const SmtpReply &reply);
+    // Throws, closing the connection, when credentials would go out in clear
+    // against the settings. Only called where the server offers a way in.
+    void checkLoginMayBeSent();
+    // Closes the connection and throws unless the server offers STARTTLS.
+    void requireStartTlsOffer();
+    bool offersLogin() const;
     void sendMail();
     void onMail(const SmtpReply &reply);
     void sendRcpt();
@@ -179,6 +203,8 @@ private:
     QSet<QByteArray> m_authMechanisms;
     bool m_loggedIn = false;
     std::optional<SmtpError> m_loginRefusal; // a permanent refusal of the login, kept for this client's life
+    QByteArray m_bearerMechanism;           // the one AUTH used for the token
+    QString m_bearerChallenge;              // the server's decoded error challenge
 
     // The transaction in progress.
     QByteArray m_from;

@@ -30,6 +30,7 @@ SmtpSettings settingsFor(const SmtpTestServer &server, Tls tls, const QString &u
     s.tls = tls;
     s.user = user;
     s.password = password;
+    s.allowPlainAuth = true; // the cases below that refuse it say so
     s.heloName = QStringLiteral("client.example.test");
     s.timeoutLimitMs = 20000;
     return s;
@@ -365,6 +366,132 @@ TEST(SmtpClient, AddressesThatCouldInjectCommandsAreRefusedBeforeSending)
     const auto got = server.receivedMessages();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].rcptTos, QStringList{"ok@example.org"});
+}
+
+} // namespace
+
+namespace {
+
+// With no encryption and no allowance, nothing secret is sent: the client
+// leaves before AUTH, saying why; the allowance lets the same login through.
+TEST(SmtpClient, CredentialsNeverGoInClearUnlessAllowed)
+{
+    SmtpTestServer::Options o;
+    o.user = QStringLiteral("alice");
+    o.password = QStringLiteral("s3cret-pw");
+    SmtpTestServer server(o);
+    for (const bool token : {false, true}) {
+        SmtpSettings s = settingsFor(server, Tls::None, QStringLiteral("alice"), QStringLiteral("s3cret-pw"));
+        s.allowPlainAuth = false;
+        s.plainAuthAdvice = QStringLiteral("Choose encryption.");
+        if (token) {
+            s.oauthToken = QStringLiteral("tok-123");
+            o.oauthToken = s.oauthToken;
+        }
+        SmtpTestServer oauthServer(o);
+        SmtpTestServer &peer = token ? oauthServer : server;
+        s.port = peer.port();
+        SmtpClient client(s);
+        QStringList transcript;
+        client.setTranscriptSink([&](const QString &line) { transcript << line; });
+        const QString error = expectSmtpError([&] { client.connectToHost(); });
+        EXPECT_TRUE(error.contains(QStringLiteral("not encrypted"))) << qPrintable(error);
+        EXPECT_TRUE(error.endsWith(QStringLiteral("Choose encryption."))) << qPrintable(error);
+        EXPECT_FALSE(client.isConnected());
+        EXPECT_TRUE(peer.authAttempts().isEmpty());
+        for (const QString &line : transcript)
+            EXPECT_FALSE(line.startsWith(QStringLiteral("C: AUTH"))) << qPrintable(line);
+        EXPECT_TRUE(transcript.contains(QStringLiteral("C: QUIT")));
+    }
+    SmtpClient allowed(settingsFor(server, Tls::None, QStringLiteral("alice"), QStringLiteral("s3cret-pw")));
+    allowed.connectToHost();
+    allowed.send(QStringLiteral("alice@example.com"), {QStringLiteral("b@example.org")}, kMessage);
+    ASSERT_EQ(server.receivedMessages().size(), 1);
+    EXPECT_EQ(server.receivedMessages()[0].authUser, "alice");
+}
+
+struct BearerCase {
+    const char *name;
+    QStringList excludeAuth;
+    const char *mechanism;
+    bool rightToken;
+};
+
+class SmtpBearer : public ::testing::TestWithParam<BearerCase>
+{
+};
+
+// XOAUTH2 where offered, else OAUTHBEARER; a refused token brings the
+// server's error challenge into the message, and no form of the token ever
+// reaches the transcript.
+TEST_P(SmtpBearer, SignsInWithTheTokenOrShowsTheServersReason)
+{
+    const BearerCase &c = GetParam();
+    SmtpTestServer::trustTestCa();
+    const QString token = QStringLiteral("ya29.good-token");
+    SmtpTestServer::Options o;
+    o.mode = Mode::Tls;
+    o.user = QStringLiteral("alice@example.com");
+    o.oauthToken = token;
+    o.excludeAuth = c.excludeAuth;
+    SmtpTestServer server(o);
+    SmtpSettings s = settingsFor(server, Tls::Implicit, QStringLiteral("alice@example.com"));
+    s.allowPlainAuth = false;
+    s.oauthToken = c.rightToken ? token : QStringLiteral("ya29.expired-token");
+    SmtpClient client(s);
+    QStringList transcript;
+    client.setTranscriptSink([&](const QString &line) { transcript << line; });
+    client.connectToHost();
+    const auto send = [&] {
+        client.send(QStringLiteral("alice@example.com"), {QStringLiteral("b@example.org")}, kMessage);
+    };
+    if (c.rightToken) {
+        send();
+        ASSERT_EQ(server.receivedMessages().size(), 1);
+        EXPECT_EQ(server.receivedMessages()[0].authUser, "alice@example.com");
+    } else {
+        const QString error = expectSmtpError(send);
+        EXPECT_TRUE(error.contains(QStringLiteral("invalid_token"))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QStringLiteral("535 5.7.8"))) << qPrintable(error);
+        EXPECT_TRUE(server.receivedMessages().isEmpty());
+    }
+    EXPECT_EQ(server.authAttempts(), QStringList{QString::fromLatin1(c.mechanism)});
+    const QString all = transcript.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("C: AUTH %1 <hidden>").arg(QString::fromLatin1(c.mechanism))))
+        << qPrintable(all);
+    for (const QString &t : {token, QStringLiteral("ya29.expired-token")}) {
+        EXPECT_FALSE(all.contains(t));
+        for (const QByteArray &form : {QByteArray("user=alice@example.com\x01" "auth=Bearer ") + t.toUtf8() + "\x01\x01",
+                                       QByteArray("n,a=alice@example.com,\x01" "auth=Bearer ") + t.toUtf8() + "\x01\x01"})
+            EXPECT_FALSE(all.contains(QString::fromLatin1(form.toBase64())));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmtpBearer,
+                         ::testing::Values(BearerCase{"Xoauth2", {}, "XOAUTH2", true},
+                                           BearerCase{"Xoauth2Refused", {}, "XOAUTH2", false},
+                                           BearerCase{"OauthBearer", {"XOAUTH2"}, "OAUTHBEARER", true},
+                                           BearerCase{"OauthBearerRefused", {"XOAUTH2"}, "OAUTHBEARER", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SmtpClient, ATokenWithoutAnOAuthMechanismIsRefusedForGood)
+{
+    SmtpTestServer::trustTestCa();
+    SmtpTestServer::Options o;
+    o.mode = Mode::Tls;
+    o.user = QStringLiteral("alice");
+    o.password = QStringLiteral("pw");
+    SmtpTestServer server(o); // LOGIN and PLAIN only
+    SmtpSettings s = settingsFor(server, Tls::Implicit, QStringLiteral("alice"));
+    s.oauthToken = QStringLiteral("tok");
+    SmtpClient client(s);
+    client.connectToHost();
+    for (int i = 0; i < 2; ++i) {
+        const QString error = expectSmtpError(
+            [&] { client.send(QStringLiteral("alice@example.com"), {QStringLiteral("b@example.org")}, kMessage); });
+        EXPECT_TRUE(error.contains(QStringLiteral("offers no OAuth 2.0 sign-in"))) << qPrintable(error);
+    }
+    EXPECT_TRUE(server.authAttempts().isEmpty());
 }
 
 } // namespace

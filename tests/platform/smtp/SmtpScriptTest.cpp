@@ -188,6 +188,7 @@ TEST(SmtpScriptLogin, RefusedCredentialsAreNotSentAgain)
     s.heloName = QStringLiteral("client.test");
     s.user = QStringLiteral("me");
     s.password = QStringLiteral("wrong");
+    s.allowPlainAuth = true;
     s.timeoutLimitMs = 1500;
     SmtpClient client(s);
     client.connectToHost();

@@ -1,0 +1,26 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/ServerArgs.h"
+#include "core/SmtpTest.h"
+
+#include <cstdio>
+
+int cmdTestConnection(const QStringList &args)
+{
+    const Args a(args, serverOptionNames() << QStringLiteral("to") << QStringLiteral("subject"), serverFlagNames());
+    if (!a.positional().isEmpty())
+        throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
+    const TEmailSvr svr = serverFromArgs(a);
+    const TEmailMsg msg{a.required(QStringLiteral("to")),
+                        a.value(QStringLiteral("subject"), QStringLiteral("Tarvolo test email message")),
+                        DefaultTestEmailText(svr.SvrName)};
+    bool success = false;
+    SendTestEmail(svr, msg, [&success](const QString &line) {
+        success = success || line == QLatin1String("Success!");
+        const QByteArray out = "{\"line\": " + jsonString(line) + "}\n";
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+        std::fflush(stdout);
+    });
+    return success ? 0 : 2;
+}

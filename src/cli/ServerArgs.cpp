@@ -1,0 +1,78 @@
+#include "cli/ServerArgs.h"
+
+namespace {
+
+// Only from the environment: a secret on the command line would show in the
+// process list.
+QString secretFromEnvironment(const Args &a, const QString &option)
+{
+    const QString var = a.value(option);
+    if (!qEnvironmentVariableIsSet(var.toLocal8Bit().constData()))
+        throw TarvoloError(QStringLiteral("The environment variable %1 is not set.").arg(var));
+    return qEnvironmentVariable(var.toLocal8Bit().constData());
+}
+
+} // namespace
+
+QStringList serverOptionNames()
+{
+    return {QStringLiteral("server"),          QStringLiteral("port"),        QStringLiteral("security"),
+            QStringLiteral("user"),            QStringLiteral("password-env"), QStringLiteral("oauth-token-env"),
+            QStringLiteral("sender-name"),     QStringLiteral("reply-to"),    QStringLiteral("greeting-timeout")};
+}
+
+QStringList serverFlagNames() { return {QStringLiteral("ssl"), QStringLiteral("allow-plain-auth")}; }
+
+std::int32_t secondsArg(const Args &a, const QString &name, double fallback)
+{
+    if (!a.has(name))
+        return static_cast<std::int32_t>(fallback * 1000);
+    bool ok = false;
+    const double s = a.value(name).toDouble(&ok);
+    if (!ok || s < 0 || s > 24 * 3600)
+        throw UsageError(QStringLiteral("--%1 takes a number of seconds: \"%2\".").arg(name, a.value(name)));
+    return static_cast<std::int32_t>(s * 1000 + 0.5);
+}
+
+TEmailSvr serverFromArgs(const Args &a)
+{
+    TEmailSvr svr;
+    svr.SvrName = a.required(QStringLiteral("server"));
+    a.required(QStringLiteral("port"));
+    svr.SvrPort = a.intValue(QStringLiteral("port"), 25);
+    if (a.has(QStringLiteral("security"))) {
+        if (a.has(QStringLiteral("ssl")))
+            throw UsageError(QStringLiteral("Give either --security or --ssl."));
+        const QString s = a.value(QStringLiteral("security"));
+        if (s == QLatin1String("none"))
+            svr.SvrSecurity = TSvrSecurity::None;
+        else if (s == QLatin1String("starttls"))
+            svr.SvrSecurity = TSvrSecurity::StartTls;
+        else if (s == QLatin1String("ssl"))
+            svr.SvrSecurity = TSvrSecurity::SslTls;
+        else
+            throw UsageError(QStringLiteral("--security is none, starttls or ssl: \"%1\".").arg(s));
+    } else {
+        svr.SvrSecurity = SecurityFromUseSSL(a.has(QStringLiteral("ssl")), svr.SvrPort);
+    }
+    svr.SvrAllowPlainAuth = a.has(QStringLiteral("allow-plain-auth"));
+    // The user name is the sender's address of every e-mail: without it each
+    // contact would fail on its own.
+    svr.SvrUserName = a.required(QStringLiteral("user"));
+    if (a.has(QStringLiteral("password-env")) && a.has(QStringLiteral("oauth-token-env")))
+        throw UsageError(QStringLiteral("Give either --password-env or --oauth-token-env."));
+    if (a.has(QStringLiteral("password-env")))
+        svr.SvrPassword = secretFromEnvironment(a, QStringLiteral("password-env"));
+    if (a.has(QStringLiteral("oauth-token-env"))) {
+        svr.SvrLogin = TSvrLogin::OAuth2;
+        svr.SvrOAuth.AccessToken = secretFromEnvironment(a, QStringLiteral("oauth-token-env"));
+        if (svr.SvrOAuth.AccessToken.isEmpty())
+            throw TarvoloError(QStringLiteral("The environment variable %1 is empty.")
+                                   .arg(a.value(QStringLiteral("oauth-token-env"))));
+    }
+    svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
+    svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
+    svr.SvrGreetingTimeoutMs =
+        std::max(1, secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0));
+    return svr;
+}

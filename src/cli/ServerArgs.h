@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/Args.h"
+#include "core/Records.h"
+
+// The options that describe the server and the sign-in, shared by send and
+// test-connection.
+QStringList serverOptionNames();
+QStringList serverFlagNames();
+// --server, --port, --security none|starttls|ssl (or the older --ssl: STARTTLS
+// on 587, TLS from the first byte elsewhere), --user, --password-env,
+// --oauth-token-env, --allow-plain-auth, --sender-name, --reply-to,
+// --greeting-timeout. Secrets come only from the environment.
+TEmailSvr serverFromArgs(const Args &a);
+// Seconds, perhaps a fraction, as milliseconds.
+std::int32_t secondsArg(const Args &a, const QString &name, double fallback);

@@ -1,0 +1,53 @@
+#include "core/OAuthSignIn.h"
+
+#include "core/Settings.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QList<TOAuthPreset> LoadOAuthPresets(const QString &file)
+{
+    QFile f(file.isEmpty() ? QStringLiteral(":/oauth/providers.json") : file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw TarvoloError(QStringLiteral("Cannot read the sign-in providers: %1").arg(f.errorString()));
+    QList<TOAuthPreset> presets;
+    const QJsonArray list = QJsonDocument::fromJson(f.read(1024 * 1024)).object().value(QStringLiteral("providers")).toArray();
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        TOAuthPreset p;
+        p.Name = o.value(QStringLiteral("name")).toString();
+        p.AuthorizationUrl = o.value(QStringLiteral("authorization_url")).toString();
+        p.TokenUrl = o.value(QStringLiteral("token_url")).toString();
+        p.Scope = o.value(QStringLiteral("scope")).toString();
+        p.SmtpHost = o.value(QStringLiteral("smtp_host")).toString();
+        p.SmtpPort = o.value(QStringLiteral("smtp_port")).toInt();
+        p.Security = SecurityFromText(o.value(QStringLiteral("security")).toString(), TSvrSecurity::None);
+        if (!p.Name.isEmpty())
+            presets << p;
+    }
+    return presets;
+}
+
+OAuthEndpoints EndpointsFor(const TSvrOAuth &AOAuth)
+{
+    return OAuthEndpoints{AOAuth.AuthorizationUrl, AOAuth.TokenUrl, AOAuth.ClientId, AOAuth.ClientSecret, AOAuth.Scope};
+}
+
+void ObtainAccessToken(TEmailSvr &AEmailSvr)
+{
+    TSvrOAuth &o = AEmailSvr.SvrOAuth;
+    if (AEmailSvr.SvrLogin != TSvrLogin::OAuth2 || !o.AccessToken.isEmpty())
+        return;
+    const QString again = QStringLiteral("Open Setup and press \"Sign in\" again.");
+    if (o.RefreshToken.isEmpty())
+        throw TarvoloError(QStringLiteral("Not signed in with OAuth 2.0. ") + again);
+    try {
+        const OAuthTokens tokens = RefreshAccessToken(EndpointsFor(o), o.RefreshToken);
+        o.AccessToken = tokens.accessToken;
+        o.RefreshToken = tokens.refreshToken;
+    } catch (const OAuthError &e) {
+        throw TarvoloError(QStringLiteral("The sign-in could not be renewed: %1 %2").arg(e.message(), again));
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/Records.h"
+#include "platform/oauth/OAuthClient.h"
+
+#include <QList>
+
+// A provider preset from the resource oauth/providers.json. "Custom" has
+// empty endpoints: every field is typed.
+struct TOAuthPreset {
+    QString Name;
+    QString AuthorizationUrl;
+    QString TokenUrl;
+    QString Scope;
+    QString SmtpHost;
+    std::int32_t SmtpPort = 0;
+    TSvrSecurity Security = TSvrSecurity::None;
+};
+
+// The presets in the file's order; readFile replaces the built-in file for tests.
+QList<TOAuthPreset> LoadOAuthPresets(const QString &file = QString());
+
+OAuthEndpoints EndpointsFor(const TSvrOAuth &AOAuth);
+
+// For a record that signs in with OAuth 2.0 and carries no access token yet:
+// renews one from the stored refresh token (the record keeps a rotated
+// refresh token too). A refusal or no sign-in at all throws TarvoloError that
+// asks to sign in again in Setup. Records signing in with a password pass
+// unchanged. Blocks: call it on a worker thread.
+void ObtainAccessToken(TEmailSvr &AEmailSvr);

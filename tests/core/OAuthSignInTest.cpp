@@ -1,0 +1,231 @@
+#include "core/EmailSvrData.h"
+#include "core/OAuthSignIn.h"
+#include "core/SmtpTest.h"
+
+#include "support/OAuthTestServer.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kAccessToken = QStringLiteral("at-fake-3c1d");
+
+// The browser following the redirect to the loopback listener; the page it shows.
+int followRedirect(const QUrl &url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(url));
+    EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 20000));
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+struct FlowResult {
+    bool done = false;
+    OAuthTokens tokens;
+    QString error;
+};
+
+void watch(OAuthAuthorizationFlow &flow, FlowResult &r)
+{
+    QObject::connect(&flow, &OAuthAuthorizationFlow::succeeded, [&r](const OAuthTokens &t) {
+        r.tokens = t;
+        r.done = true;
+    });
+    QObject::connect(&flow, &OAuthAuthorizationFlow::failed, [&r](const QString &e) {
+        r.error = e;
+        r.done = true;
+    });
+}
+
+OAuthEndpoints endpointsOf(const OAuthTestServer &server)
+{
+    return {server.url(QStringLiteral("/authorize")), server.url(QStringLiteral("/token")),
+            QStringLiteral("test-client"), QString(), QStringLiteral("https://mail.example/smtp offline_access")};
+}
+
+TEST(OAuth, PkceChallengeIsTheS256OfTheVerifier)
+{
+    // RFC 7636 appendix B.
+    EXPECT_EQ(Pkce::challengeFor("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              QByteArray("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
+    const Pkce a = Pkce::make(), b = Pkce::make();
+    EXPECT_EQ(a.verifier.size(), 43);
+    EXPECT_NE(a.verifier, b.verifier);
+    EXPECT_EQ(a.challenge, Pkce::challengeFor(a.verifier));
+}
+
+// The whole sign-in: the browser's consent, the state, the code exchanged
+// with the verifier whose challenge went out (the server refuses any other),
+// then a renewal, and a renewal the server refuses.
+TEST(OAuth, SignInExchangesTheCodeWithPkceThenRefreshes)
+{
+    SmtpTestServer::trustTestCa();
+    OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, false});
+    OAuthAuthorizationFlow flow(endpointsOf(server));
+    FlowResult result;
+    watch(flow, result);
+    const QUrl url = flow.start();
+    const QUrlQuery asked(url);
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("code_challenge_method")), "S256");
+    EXPECT_TRUE(flow.redirectUri().startsWith(QStringLiteral("http://127.0.0.1:")));
+    EXPECT_NE(flow.redirectUri(), QStringLiteral("http://127.0.0.1:0/"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded), flow.redirectUri());
+
+    const QUrl back = OAuthTestServer::consent(url);
+    ASSERT_TRUE(back.toString().startsWith(flow.redirectUri())) << qPrintable(back.toString());
+    EXPECT_EQ(followRedirect(back), 200);
+    ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
+    ASSERT_TRUE(result.error.isEmpty()) << qPrintable(result.error);
+    EXPECT_EQ(result.tokens.accessToken, kAccessToken);
+    EXPECT_TRUE(result.tokens.refreshToken.startsWith(QStringLiteral("rt-")));
+
+    TEmailSvr svr;
+    svr.SvrLogin = TSvrLogin::OAuth2;
+    svr.SvrOAuth.AuthorizationUrl = server.url(QStringLiteral("/authorize"));
+    svr.SvrOAuth.TokenUrl = server.url(QStringLiteral("/token"));
+    svr.SvrOAuth.ClientId = QStringLiteral("test-client");
+    svr.SvrOAuth.RefreshToken = result.tokens.refreshToken;
+    ObtainAccessToken(svr);
+    EXPECT_EQ(svr.SvrOAuth.AccessToken, kAccessToken);
+    EXPECT_EQ(svr.SvrOAuth.RefreshToken, result.tokens.refreshToken);
+
+    server.revokeRefreshTokens();
+    svr.SvrOAuth.AccessToken.clear();
+    try {
+        ObtainAccessToken(svr);
+        ADD_FAILURE() << "a revoked refresh token renewed";
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("expired or revoked"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Sign in\" again"))) << qPrintable(e.message());
+        EXPECT_FALSE(e.message().contains(result.tokens.refreshToken));
+    }
+}
+
+// An answer whose state is not the one sent out is refused and no code is
+// exchanged; a refused consent says so.
+TEST(OAuth, AWrongStateOrARefusedConsentEndsTheSignIn)
+{
+    SmtpTestServer::trustTestCa();
+    {
+        OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, false});
+        OAuthAuthorizationFlow flow(endpointsOf(server));
+        FlowResult result;
+        watch(flow, result);
+        QUrl back = OAuthTestServer::consent(flow.start());
+        QUrlQuery q(back);
+        const QString state = q.queryItemValue(QStringLiteral("state"));
+        ASSERT_FALSE(state.isEmpty());
+        q.removeQueryItem(QStringLiteral("state"));
+        q.addQueryItem(QStringLiteral("state"), state + QStringLiteral("x"));
+        back.setQuery(q);
+        EXPECT_EQ(followRedirect(back), 400);
+        ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
+        EXPECT_TRUE(result.error.contains(QStringLiteral("state"))) << qPrintable(result.error);
+        EXPECT_TRUE(result.tokens.accessToken.isEmpty());
+        EXPECT_EQ(server.tokenRequests(), 0);
+    }
+    {
+        OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, true});
+        OAuthAuthorizationFlow flow(endpointsOf(server));
+        FlowResult result;
+        watch(flow, result);
+        followRedirect(OAuthTestServer::consent(flow.start()));
+        ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
+        EXPECT_EQ(result.error, QStringLiteral("The sign-in was denied: The user said no."));
+    }
+    {
+        OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, false});
+        OAuthAuthorizationFlow flow(endpointsOf(server));
+        FlowResult result;
+        watch(flow, result);
+        flow.start(300);
+        ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
+        EXPECT_TRUE(result.error.contains(QStringLiteral("timed out"))) << qPrintable(result.error);
+    }
+}
+
+// A job's connection renews the token from the stored refresh token and
+// signs in with XOAUTH2; once the refresh token is withdrawn the connection
+// and the connection test both ask to sign in again instead of sending.
+TEST(OAuth, AJobConnectionRenewsTheTokenAndSignsInWithXoauth2)
+{
+    SmtpTestServer::trustTestCa();
+    OAuthTestServer auth({QStringLiteral("test-client"), kAccessToken, {QStringLiteral("rt-stored-1")}, false});
+    SmtpTestServer::Options o;
+    o.mode = SmtpTestServer::Mode::StartTls;
+    o.user = QStringLiteral("alice@example.com");
+    o.oauthToken = kAccessToken;
+    SmtpTestServer smtp(o);
+
+    TEmailSvr svr;
+    svr.SvrName = QStringLiteral("127.0.0.1");
+    svr.SvrPort = smtp.port();
+    svr.SvrSecurity = TSvrSecurity::StartTls;
+    svr.SvrUserName = QStringLiteral("alice@example.com");
+    svr.SvrLogin = TSvrLogin::OAuth2;
+    svr.SvrOAuth.TokenUrl = auth.url(QStringLiteral("/token"));
+    svr.SvrOAuth.ClientId = QStringLiteral("test-client");
+    svr.SvrOAuth.RefreshToken = QStringLiteral("rt-stored-1");
+    {
+        TEmailSvrData session(svr);
+        QStringList log;
+        session.GetConnectionLog(log);
+        ASSERT_EQ(log, QStringList{"Connected.."});
+        QStringList transcript;
+        session.GetSMTPSvr().setTranscriptSink([&](const QString &line) { transcript << line; });
+        session.GetSMTPSvr().send(svr.SvrUserName, {QStringLiteral("bob@example.org")}, "Subject: x\r\n\r\nhi\r\n");
+        EXPECT_FALSE(transcript.join(u'\n').contains(kAccessToken));
+        EXPECT_TRUE(transcript.contains(QStringLiteral("C: AUTH XOAUTH2 <hidden>")));
+    }
+    ASSERT_EQ(smtp.receivedMessages().size(), 1);
+    EXPECT_EQ(smtp.receivedMessages()[0].authUser, "alice@example.com");
+
+    auth.revokeRefreshTokens();
+    TEmailSvrData session(svr);
+    QStringList log;
+    session.GetConnectionLog(log);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Error: Failed to establish connection. The sign-in could not be renewed")))
+        << qPrintable(log[0]);
+    EXPECT_FALSE(session.GetSMTPSvr().isConnected());
+    QStringList lines;
+    SendTestEmail(svr, TEmailMsg{QStringLiteral("bob@example.org"), QStringLiteral("t"), QStringLiteral("b")},
+                  [&lines](const QString &line) { lines << line; });
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\"Sign in\" again"))) << qPrintable(lines[0]);
+    EXPECT_EQ(smtp.receivedMessages().size(), 1);
+    EXPECT_EQ(smtp.authAttempts(), QStringList{"XOAUTH2"});
+}
+
+TEST(OAuth, PresetsCarryTheProvidersOwnSettings)
+{
+    const QList<TOAuthPreset> presets = LoadOAuthPresets();
+    ASSERT_EQ(presets.size(), 3);
+    EXPECT_EQ(presets[0].Name, "Microsoft 365");
+    EXPECT_EQ(presets[0].SmtpHost, "smtp.office365.com");
+    EXPECT_EQ(presets[0].SmtpPort, 587);
+    EXPECT_EQ(presets[0].Security, TSvrSecurity::StartTls);
+    EXPECT_EQ(presets[0].Scope, "https://outlook.office.com/SMTP.Send offline_access");
+    EXPECT_EQ(presets[1].Name, "Google");
+    EXPECT_EQ(presets[1].SmtpHost, "smtp.gmail.com");
+    EXPECT_EQ(presets[1].SmtpPort, 465);
+    EXPECT_EQ(presets[1].Security, TSvrSecurity::SslTls);
+    EXPECT_EQ(presets[1].Scope, "https://mail.google.com/");
+    for (const TOAuthPreset &p : presets.mid(0, 2)) {
+        EXPECT_TRUE(p.AuthorizationUrl.startsWith(QStringLiteral("https://"))) << qPrintable(p.Name);
+        EXPECT_TRUE(p.TokenUrl.startsWith(QStringLiteral("https://"))) << qPrintable(p.Name);
+    }
+    EXPECT_EQ(presets[2].Name, "Custom");
+    EXPECT_TRUE(presets[2].TokenUrl.isEmpty());
+}
+
+} // namespace
