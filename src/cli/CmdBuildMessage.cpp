@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/JobArgs.h"
 #include "cli/Json.h"
 #include "core/ImageRefs.h"
 #include "core/MessageAssembly.h"
@@ -21,7 +22,7 @@ int cmdBuildMessage(const QStringList &args)
     const Args a(args, {QStringLiteral("list"), QStringLiteral("row"), QStringLiteral("column"),
                         QStringLiteral("template"), QStringLiteral("subject"), QStringLiteral("attach"),
                         QStringLiteral("folder"), QStringLiteral("from"), QStringLiteral("sender-name"),
-                        QStringLiteral("reply-to"), QStringLiteral("out")});
+                        QStringLiteral("reply-to"), QStringLiteral("out"), QStringLiteral("unsubscribe")});
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
     const int row = a.intValue(QStringLiteral("row"), 0);
@@ -38,6 +39,7 @@ int cmdBuildMessage(const QStringList &args)
     job.SvrUserName = a.required(QStringLiteral("from"));
     job.SvrSenderName = a.value(QStringLiteral("sender-name"));
     job.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
+    job.ListUnsubscribe = unsubscribeArgs(a);
     const QString outPath = a.required(QStringLiteral("out"));
 
     QStringList images;

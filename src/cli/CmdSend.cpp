@@ -4,6 +4,7 @@
 #include "cli/ServerArgs.h"
 #include "cli/Json.h"
 #include "core/SendTask.h"
+#include "core/SmtpTest.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -144,7 +145,7 @@ int cmdSend(const QStringList &args)
     const Args a(args,
                  jobOptionNames() + serverOptionNames()
                      << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
-                     << QStringLiteral("retry-delay"),
+                     << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row"),
                  serverFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
@@ -170,6 +171,20 @@ int cmdSend(const QStringList &args)
     if ((job.JournalResume || job.JournalResendUnconfirmed) && job.JournalFile.isEmpty())
         throw UsageError(QStringLiteral("--resume needs --journal FILE."));
     job.AwaitSendRateVerdict = svr.SvrThrottling.SvrThrottleSending_Enabled;
+
+    if (a.has(QStringLiteral("test-to"))) {
+        // Only that contact's message, to the test address, as the live
+        // preview's test message does.
+        const int row = a.intValue(QStringLiteral("row"), 1);
+        if (row < 1)
+            throw UsageError(QStringLiteral("Rows are counted from 1."));
+        bool success = false;
+        SendJobTestMessage(svr, job, row - 1, a.value(QStringLiteral("test-to")), [&success](const QString &line) {
+            success = success || line == QLatin1String("Success!");
+            printLogLine(line);
+        });
+        return success ? 0 : 2;
+    }
 
     TaskEventMonitor monitor;
     Throttle throttle(svr.SvrThrottling);

@@ -18,9 +18,7 @@ int cmdTestConnection(const QStringList &args)
     bool success = false;
     SendTestEmail(svr, msg, [&success](const QString &line) {
         success = success || line == QLatin1String("Success!");
-        const QByteArray out = "{\"line\": " + jsonString(line) + "}\n";
-        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-        std::fflush(stdout);
+        printLogLine(line);
     });
     return success ? 0 : 2;
 }

@@ -7,7 +7,17 @@
 QStringList jobOptionNames()
 {
     return {QStringLiteral("list"),   QStringLiteral("column"), QStringLiteral("template"), QStringLiteral("subject"),
-            QStringLiteral("attach"), QStringLiteral("folder"), QStringLiteral("filter")};
+            QStringLiteral("attach"), QStringLiteral("folder"), QStringLiteral("filter"), QStringLiteral("unsubscribe")};
+}
+
+QStringList unsubscribeArgs(const Args &a)
+{
+    const QStringList values = a.values(QStringLiteral("unsubscribe"));
+    for (const QString &v : values)
+        if (!v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+            && !v.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            throw UsageError(QStringLiteral("--unsubscribe takes a mailto: or an https:// address: \"%1\".").arg(v));
+    return values;
 }
 
 TEmailerSetup jobFromArgs(const Args &a)
@@ -26,5 +36,6 @@ TEmailerSetup jobFromArgs(const Args &a)
     if (a.has(QStringLiteral("folder")))
         job.TextFileFolder = QFileInfo(a.value(QStringLiteral("folder"))).absoluteFilePath();
     job.ListDataFilterCondition = a.value(QStringLiteral("filter"));
+    job.ListUnsubscribe = unsubscribeArgs(a);
     return job;
 }

@@ -9,3 +9,5 @@ QStringList jobOptionNames();
 // --list, --column, --template, --subject, --attach..., --folder, --filter;
 // paths made absolute, attachments in the order the main window gives.
 TEmailerSetup jobFromArgs(const Args &a);
+// The --unsubscribe values (given once or twice), each a mailto: or https:// address.
+QStringList unsubscribeArgs(const Args &a);

@@ -44,3 +44,10 @@ QByteArray jsonStringArray(const QStringList &list)
     out.append(']');
     return out;
 }
+
+void printLogLine(const QString &text)
+{
+    const QByteArray out = "{\"line\": " + jsonString(text) + "}\n";
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    std::fflush(stdout);
+}

@@ -30,7 +30,9 @@ const Command kCommands[] = {
     {"send", cmdSend,
      "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
      "      --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
-     "      --oauth-token-env VAR] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]",
+     "      --oauth-token-env VAR] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]\n"
+     "      [--journal FILE [--resume [--resend-unconfirmed]]] [--retries N] [--retry-delay SECONDS]\n"
+     "      [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step."},
     {"test-connection", cmdTestConnection,
      "test-connection --server HOST --port P [--security none|starttls|ssl | --ssl] --user U\n"
@@ -45,7 +47,7 @@ const Command kCommands[] = {
     {"convert", cmdConvert, "convert TEMPLATE", "Converts a template as a send does and prints the HTML file and its pictures."},
     {"build-message", cmdBuildMessage,
      "build-message --list FILE --row N --column C --template T --subject S [--attach F]... [--folder DIR] "
-     "--from ADDR [--sender-name NAME] [--reply-to LIST] --out FILE.eml",
+     "--from ADDR [--sender-name NAME] [--reply-to LIST] --out FILE.eml [--unsubscribe URI]...",
      "Writes the message that a send would hand to the server for one row."},
 };
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QUrl>
 
 namespace {
 
@@ -32,6 +33,24 @@ void writeWorkingFile(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+QStringList MergeUnsubscribeValues(const QStringList &values, const QStringList &rowValues)
+{
+    QStringList merged;
+    for (const QString &value : values) {
+        QString out;
+        qsizetype done = 0;
+        for (const MacroMatch &m : FindMacros(value)) {
+            out += value.mid(done, m.start - done);
+            const QString token = value.mid(m.start, m.length);
+            const QString replaced = MergeMacros(token, rowValues, QString());
+            out += replaced == token ? token : QString::fromLatin1(QUrl::toPercentEncoding(replaced));
+            done = m.start + m.length;
+        }
+        merged << out + value.mid(done);
+    }
+    return merged;
+}
 
 void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &templateImageList,
                          const QStringList &emailAttachments)
@@ -66,6 +85,7 @@ void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &buil
     message.replyTo = Mime::parseAddressList(job.SvrReplyToEmailAddr);
 
     message.subject = MergeMacros(job.EmailSubject, rowValues, QString());
+    message.listUnsubscribe = MergeUnsubscribeValues(job.ListUnsubscribe, rowValues);
 
     const QString tempDir = GetTempDirectory();
     QString body = MergeMacros(readTemplate(tempDir + QStringLiteral("template.html")), rowValues, job.TextFileFolder);

@@ -14,6 +14,10 @@
 // number stays unused); then the attachments, in list order. No file is read
 // here: each is read once, when the first message that carries it is written,
 // and a file that cannot be read fails every message.
+// The job's List-Unsubscribe values for one contact: each macro merged as in
+// a subject, its value percent-encoded since it lands in an address.
+QStringList MergeUnsubscribeValues(const QStringList &values, const QStringList &rowValues);
+
 void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &templateImageList,
                          const QStringList &emailAttachments);
 

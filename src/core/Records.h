@@ -101,6 +101,9 @@ struct TEmailerSetup {
     QString SvrSenderName;
     QString SvrReplyToEmailAddr;
     QString ListDataFilterCondition; // empty: every row
+    // List-Unsubscribe values, a mailto: and/or an https: address; macros in
+    // them are merged per contact.
+    QStringList ListUnsubscribe;
     // Copies of the server's retry rule.
     std::int32_t SvrRetry_Tries = 3;
     std::int32_t SvrRetry_FirstDelayMs = 60 * 1000;

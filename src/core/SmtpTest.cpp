@@ -1,11 +1,19 @@
 #include "core/SmtpTest.h"
 
 #include "core/EmailSvrData.h"
+#include "core/ImageRefs.h"
+#include "core/MessageAssembly.h"
+#include "core/TemplateConversion.h"
+#include "lists/ListTable.h"
+#include "platform/mime/HtmlMessageBuilder.h"
+#include "util/TempDirectory.h"
 #include "core/OAuthSignIn.h"
 #include "platform/mime/MimeEntity.h"
 #include "platform/mime/MimeHeader.h"
 #include "platform/mime/MimeMessage.h"
 #include "platform/smtp/SmtpClient.h"
+
+#include <QFileInfo>
 
 #include <exception>
 #include <memory>
@@ -26,8 +34,11 @@ Mime::MimeMessage buildTestMessage(const TEmailSvr &svr, const TEmailMsg &msg)
 
 } // namespace
 
-void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
-                   const std::function<void(const QString &)> &statusLine)
+namespace {
+
+// Connects as a job would, builds the message and sends it, saying each step.
+void sendWithLog(const TEmailSvr &AEmailSvr, const std::function<Mime::MimeMessage()> &build,
+                 const std::function<void(const QString &)> &statusLine)
 {
     const QString errorPrefix = QStringLiteral("Error: Failed to establish connection. ");
     try {
@@ -39,7 +50,7 @@ void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
         statusLine(QStringLiteral("Login OK. Sending test email.."));
         // Built only now, so that an address the message cannot carry fails
         // at the sending step, as a refused recipient would.
-        const Mime::MimeMessage message = buildTestMessage(AEmailSvr, AEmailMsg);
+        const Mime::MimeMessage message = build();
         client->send(AEmailSvr.SvrUserName, message.recipientAddresses(), message.toBytes());
         statusLine(QStringLiteral("Success!"));
         client->quit();
@@ -48,6 +59,41 @@ void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
     } catch (const std::exception &e) {
         statusLine(errorPrefix + QString::fromLocal8Bit(e.what()));
     }
+}
+
+} // namespace
+
+void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
+                   const std::function<void(const QString &)> &statusLine)
+{
+    sendWithLog(AEmailSvr, [&] { return buildTestMessage(AEmailSvr, AEmailMsg); }, statusLine);
+}
+
+void SendJobTestMessage(const TEmailSvr &AEmailSvr, const TEmailerSetup &job, int rowIndex, const QString &toAddress,
+                        const std::function<void(const QString &)> &statusLine)
+{
+    sendWithLog(
+        AEmailSvr,
+        [&] {
+            // Built as a send builds it, for the chosen contact, to the test address.
+            QStringList images;
+            Mime::HtmlMessageBuilder builder;
+            Mime::MimeMessage message;
+            {
+                const auto workingFiles = LockWorkingFiles();
+                ConvertTemplateToHtml(job.EmailTemplateFile, images);
+                ReplaceImageRefsWithCid(GetTempDirectory() + QStringLiteral("template.html"), images,
+                                        QFileInfo(job.EmailTemplateFile).absolutePath());
+                SetupMessageBuilder(builder, images, job.EmailAttachments);
+                const TListTable table = LoadListTable(job.ListDataFile);
+                if (rowIndex < 0 || rowIndex >= GetRowCount(table))
+                    throw TarvoloError(QStringLiteral("The list has no row %1.").arg(rowIndex + 1));
+                FillEmailMessage(message, builder, job, images, toAddress, table, rowIndex);
+            }
+            message.subject = QStringLiteral("[TEST] ") + message.subject;
+            return message;
+        },
+        statusLine);
 }
 
 TaskControl StartSendTestEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg)
@@ -80,4 +126,18 @@ QString DefaultTestEmailText(const QString &serverName)
                        QStringLiteral("Best wishes,"),
                        QStringLiteral("Tarvolo")}
         .join(u'\n');
+}
+
+TaskControl StartSendJobTestMessageTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr,
+                                        const TEmailerSetup &job, int rowIndex, const QString &toAddress)
+{
+    TaskControl task = TaskControl::createRoutine(
+        [svr = AEmailSvr, job, rowIndex, toAddress](TaskContext &ctx) {
+            SendJobTestMessage(svr, job, rowIndex, toAddress, [&ctx](const QString &line) {
+                ctx.send(MSG_SMTPTEST_STATUS, TaskValue::fromRecord(line));
+            });
+        },
+        QStringLiteral("SendJobTestMessageTask"));
+    task.monitorWith(monitor).run();
+    return task;
 }

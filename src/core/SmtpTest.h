@@ -25,6 +25,18 @@ constexpr quint16 MSG_SMTPTEST_STATUS = 1099;
 void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
                    const std::function<void(const QString &)> &statusLine);
 
+// The test message of a job: the message the contact of row rowIndex
+// (counted from 0) would get, sent to toAddress with "[TEST] " before its
+// subject, over a connection of its own; the lines as SendTestEmail says
+// them. Never throws.
+void SendJobTestMessage(const TEmailSvr &AEmailSvr, const TEmailerSetup &job, int rowIndex, const QString &toAddress,
+                        const std::function<void(const QString &)> &statusLine);
+
+// Runs SendJobTestMessage on a thread of its own; its lines reach the monitor
+// as MSG_SMTPTEST_STATUS messages, as the connection test's do.
+TaskControl StartSendJobTestMessageTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr,
+                                        const TEmailerSetup &job, int rowIndex, const QString &toAddress);
+
 // Starts "SendTestEmailTask" on a thread of its own with copies of both
 // records as "AEmailSvr" and "AEmailMsg"; its lines reach the monitor as
 // MSG_SMTPTEST_STATUS messages.

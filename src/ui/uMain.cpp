@@ -78,8 +78,10 @@ TfmMain::TfmMain(QWidget *parent)
         TfmSend send(p, svr, job);
         send.exec();
     };
-    FHooks.createPreview = [](QWidget *p, const TEmailerSetup &job, bool live, int &rowCount) {
-        return std::unique_ptr<QDialog>(new TfmPreview(p, job, live, rowCount));
+    FHooks.createPreview = [this](QWidget *p, const TEmailerSetup &job, bool live, int &rowCount) {
+        auto preview = std::make_unique<TfmPreview>(p, job, live, rowCount);
+        preview->SetTestMessageServer(FSettings.FEmailSvr);
+        return std::unique_ptr<QDialog>(preview.release());
     };
     // Owned by the main window, so it opens centred on it.
     FHooks.openValidationWindow = [this](const QString &listDataFile, int emailColIndex) {

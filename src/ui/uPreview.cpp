@@ -3,6 +3,7 @@
 #include "platform/base/FileText.h"
 #include "ui/BusyWork.h"
 #include "ui/UiUtil.h"
+#include "ui/uTestMessage.h"
 #include "util/TempDirectory.h"
 
 #include <QGridLayout>
@@ -130,10 +131,13 @@ void TfmPreview::buildControls()
     btZoomIn = button(QStringLiteral("Zoom &in"), QStringLiteral("btZoomIn"), tools);
     btFitWidth = button(QStringLiteral("&Fit width"), QStringLiteral("btFitWidth"), tools);
     btPrint = button(QStringLiteral("P&rint..."), QStringLiteral("btPrint"), tools);
+    btSendTest = button(QStringLiteral("Send &test message..."), QStringLiteral("btSendTest"), tools);
+    btSendTest->setVisible(false);
     toolRow->addWidget(btZoomOut);
     toolRow->addWidget(btZoomIn);
     toolRow->addWidget(btFitWidth);
     toolRow->addStretch(1);
+    toolRow->addWidget(btSendTest);
     toolRow->addWidget(btPrint);
     panelLayout->addWidget(tools);
 
@@ -158,6 +162,7 @@ void TfmPreview::buildControls()
     connect(btZoomOut, &QPushButton::clicked, BegaPreviewFrame1, [this] { BegaPreviewFrame1->zoomOut(); });
     connect(btFitWidth, &QPushButton::clicked, BegaPreviewFrame1, &QPrintPreviewWidget::fitToWidth);
     connect(btPrint, &QPushButton::clicked, this, &TfmPreview::btPrintClick);
+    connect(btSendTest, &QPushButton::clicked, this, &TfmPreview::btSendTestClick);
     connect(BegaPreviewFrame1, &QPrintPreviewWidget::paintRequested, this, &TfmPreview::paintPages);
     connect(BegaPreviewFrame1, &QPrintPreviewWidget::previewChanged, this, &TfmPreview::updatePageStatus);
 }
@@ -246,4 +251,23 @@ void TfmPreview::updatePageStatus()
 {
     lblPageStatus->setText(
         QStringLiteral("Page %1 of %2").arg(BegaPreviewFrame1->currentPage()).arg(BegaPreviewFrame1->pageCount()));
+}
+
+void TfmPreview::SetTestMessageServer(const TEmailSvr &svr)
+{
+    FTestServer = svr;
+    btSendTest->setVisible(FLivePreviewMode);
+}
+
+void TfmPreview::btSendTestClick()
+{
+    if (!FTestServer)
+        return;
+    // The shown row of the list the preview steps through (a filtered copy
+    // when a filter is on), so the test is the message this contact gets.
+    TEmailerSetup job = FEmailerSetup;
+    job.ListDataFile = FSource->listFile();
+    job.ListDataFilterCondition.clear();
+    TfmTestMessage test(this, *FTestServer, job, FCurrentRowNo);
+    test.exec();
 }

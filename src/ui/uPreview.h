@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPrinter;
@@ -40,8 +41,12 @@ public:
     // The laid-out document (object name "HtmlViewer1").
     QTextDocument *Document() const { return HtmlViewer1; }
 
+    // Live mode: offers "Send a test message" over this server.
+    void SetTestMessageServer(const TEmailSvr &svr);
+
     void FormShow();
     void btPrvClick();
+    void btSendTestClick();
     void btNextClick();
     void btPrintClick();
 
@@ -76,6 +81,8 @@ private:
     QPushButton *btZoomOut = nullptr;
     QPushButton *btFitWidth = nullptr;
     QPushButton *btPrint = nullptr;
+    QPushButton *btSendTest = nullptr;
+    std::optional<TEmailSvr> FTestServer;
     QPrintPreviewWidget *BegaPreviewFrame1 = nullptr;
     QLabel *lblPageStatus = nullptr;
 };

@@ -176,3 +176,41 @@ print(plain)
     for (const char *expected : {"[Logo]", "Tea | 3 \u20ac", "- free parking", "our web site <https://example.org/shop>"})
         EXPECT_TRUE(words.out.contains(expected)) << expected << "\n" << words.out.toStdString();
 }
+
+// List-Unsubscribe carries each contact's merged values, percent-encoded in
+// the address; the one-click field comes with an https address only; no value
+// can add a field of its own.
+TEST(CliBuildMessage, UnsubscribeFieldsAreMergedAndCannotAddFields)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/list.csv"), "\"A&B \r\nBcc: evil@example.org\",anna@example.org\n");
+    writeFile(dir + QStringLiteral("/letter.html"), "<p>Hi</p>");
+    const auto build = [&](const QStringList &unsubscribe) {
+        QStringList args{QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+                         QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"),
+                         QStringLiteral("2"), QStringLiteral("--template"), dir + QStringLiteral("/letter.html"),
+                         QStringLiteral("--subject"), QStringLiteral("News"), QStringLiteral("--from"),
+                         QStringLiteral("shop@example.com"), QStringLiteral("--out"), dir + QStringLiteral("/out.eml")};
+        for (const QString &u : unsubscribe)
+            args << QStringLiteral("--unsubscribe") << u;
+        const ProcessResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return parseWithPython(readFile(dir + QStringLiteral("/out.eml")));
+    };
+    const QJsonObject both = build({QStringLiteral("mailto:leave@example.com?subject=leave%20[%COL_2%]"),
+                                    QStringLiteral("https://example.com/u?id=[%COL_1%]\r\nBcc: x@example.org")});
+    EXPECT_EQ(unexpectedDefects(both), QStringList());
+    EXPECT_EQ(headerOf(both, QStringLiteral("List-Unsubscribe")),
+              QStringLiteral("<mailto:leave@example.com?subject=leave%20anna%40example.org>, "
+                             "<https://example.com/u?id=A%26B%20%0D%0ABcc%3A%20evil%40example.orgBcc:x@example.org>"));
+    EXPECT_EQ(headerOf(both, QStringLiteral("List-Unsubscribe-Post")), QStringLiteral("List-Unsubscribe=One-Click"));
+    EXPECT_TRUE(headerOf(both, QStringLiteral("Bcc")).isEmpty()) << "no value adds a field";
+
+    const QJsonObject mailOnly = build({QStringLiteral("mailto:leave@example.com")});
+    EXPECT_EQ(headerOf(mailOnly, QStringLiteral("List-Unsubscribe")), QStringLiteral("<mailto:leave@example.com>"));
+    EXPECT_TRUE(headerOf(mailOnly, QStringLiteral("List-Unsubscribe-Post")).isEmpty()) << "one-click needs https";
+
+    const ProcessResult bad = runCli({QStringLiteral("build-message"), QStringLiteral("--unsubscribe"),
+                                      QStringLiteral("javascript:alert(1)")});
+    EXPECT_EQ(bad.exitCode, 1);
+}

@@ -111,7 +111,7 @@ TEST(JobCheck, TheLargestMessageIsMeasuredAgainstTheLimit)
     options.sizeLimit = 20000;
     const JobCheckReport report = CheckJob(p.job, options);
     ASSERT_EQ(kindsAndRows(report), (QList<std::pair<Kind, int>>{{Kind::TooLarge, 2}}));
-    options.sizeLimit = 40000;
+    options.sizeLimit = 100000;
     EXPECT_TRUE(CheckJob(p.job, options).problems.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "core/JobJournal.h"
+#include "platform/mime/MimeTestUtil.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
@@ -291,4 +292,28 @@ TEST(SendTaskCli, SendsAJobOverStartTlsWithATokenFromTheEnvironment)
     EXPECT_FALSE(r.out.contains("job-token-41"));
     EXPECT_FALSE(r.err.contains("job-token-41"));
     EXPECT_FALSE(readFile(dir + QStringLiteral("/report.csv")).contains("job-token-41"));
+}
+
+TEST(SendTaskCli, ATestMessageGoesOnlyToTheTestAddressWithTheContactsLetter)
+{
+    SmtpTestServer smtp;
+    QStringList args = jobArgs(makeTempSubdir(), 3);
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--test-to") << QStringLiteral("check@example.com")
+         << QStringLiteral("--row") << QStringLiteral("2");
+    const ProcessResult r = runCli(args, 60000);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("{\"line\": \"Success!\"}")) << r.out.toStdString();
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("check@example.com")});
+    const QJsonObject parsed = parseWithPython(mail[0].data);
+    EXPECT_EQ(headerOf(parsed, QStringLiteral("Subject")), QStringLiteral("[TEST] For P2"));
+    EXPECT_TRUE(htmlOf(parsed).contains(QStringLiteral("Dear P2"))) << htmlOf(parsed).toStdString();
+
+    args.last() = QStringLiteral("9");
+    const ProcessResult missing = runCli(args, 60000);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.out.contains("no row 9")) << missing.out.toStdString();
+    EXPECT_EQ(smtp.receivedMessages().size(), 1);
 }

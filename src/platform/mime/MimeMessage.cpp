@@ -50,6 +50,27 @@ QByteArray MimeMessage::toBytes() const
     QByteArray id = messageId;
     id.replace('\r', QByteArray()).replace('\n', QByteArray());
     out += foldField("Message-ID", {" <" + (id.isEmpty() ? makeMessageId(from.address) : id) + '>'});
+    QList<QByteArray> unsubscribe;
+    bool oneClick = false;
+    for (const QString &uri : listUnsubscribe) {
+        // Only printable ASCII goes between the brackets: nothing in a value
+        // can end the field or start another.
+        QByteArray value;
+        for (const QChar c : uri)
+            if (c.unicode() > 0x20 && c.unicode() < 0x7F && c != u'<' && c != u'>' && c != u',')
+                value += char(c.unicode());
+        if (value.isEmpty())
+            continue;
+        if (!unsubscribe.isEmpty())
+            unsubscribe.last() += ',';
+        unsubscribe << " <" + value + '>';
+        oneClick = oneClick || value.startsWith("https://");
+    }
+    if (!unsubscribe.isEmpty()) {
+        out += foldField("List-Unsubscribe", unsubscribe);
+        if (oneClick)
+            out += QByteArrayLiteral("List-Unsubscribe-Post: List-Unsubscribe=One-Click\r\n");
+    }
     out += QByteArrayLiteral("MIME-Version: 1.0\r\n");
     body->write(out);
     if (!out.endsWith("\r\n"))

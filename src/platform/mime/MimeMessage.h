@@ -24,6 +24,9 @@ public:
     QString subject;
     QDateTime date;      // invalid: the time of writing
     QByteArray messageId; // without angle brackets; empty: made when written
+    // List-Unsubscribe addresses (mailto: or https:), ready to be written;
+    // an https one adds the one-click List-Unsubscribe-Post field.
+    QStringList listUnsubscribe;
     MimeEntity::Ptr body;
 
     // The complete message with CRLF line ends, ending in CRLF, not yet
