@@ -187,7 +187,13 @@ void shootSend(const Sample &s)
     data.TotalEmailAddresses = 5;
     const auto feed = [&](quint16 id) { w.OmniEventMonitor1TaskMessage(TaskControl(), {id, TaskValue::fromRecord(data)}); };
     feed(MSG_SEND_TOTAL);
-    for (int row = 0; row < 3; ++row) {
+    const QStringList addresses{QStringLiteral("anna.berger@example.com"), QStringLiteral("bruno.costa@example.com"),
+                                QStringLiteral("chloe.dubois@example"), QStringLiteral("david.evans@example.com"),
+                                QStringLiteral("emma.fischer@example.com")};
+    for (int row = 0; row < 5; ++row) {
+        data.RowNo = row + 1;
+        data.EmailAddr = addresses[row];
+        data.ErrorLogSL.clear();
         feed(MSG_SEND_PREPARING);
         if (row == 2) {
             ++data.TotalErrors;
@@ -198,6 +204,9 @@ void shootSend(const Sample &s)
         ++data.TotalSent;
         feed(MSG_SEND_SENT);
     }
+    data.RowNo = 0;
+    data.EmailAddr.clear();
+    feed(MSG_SEND_COMPLETE);
     save(w, "send");
 }
 
