@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -120,6 +121,25 @@ TEST(TfmHelp, EveryPictureOfTheManualIsThereAtBothScalesAndShows)
         EXPECT_TRUE(shown.isValid() && !shown.value<QImage>().isNull() ? true : !shown.value<QPixmap>().isNull())
             << copy.toStdString();
     }
+}
+
+// The pictures can be made again from the windows at any time: the program
+// runs offscreen at both scales and makes every picture the manual has.
+TEST(TfmHelp, ThePicturesCanBeMadeAgainFromTheWindows)
+{
+    const QString committed = sourcePath("resources/help/images");
+    const QStringList expected = QDir(committed).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(expected.isEmpty());
+    const QString out = makeTempSubdir(QStringLiteral("shots"));
+    for (const char *scale : {"1", "2"}) {
+        const ProcessResult r = runProcess(QStringLiteral(TARVOLO_SCREENSHOTS_PATH), {out}, {}, 180000,
+                                           {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                                            QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(scale)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
+    for (const QString &name : expected)
+        EXPECT_FALSE(QImage(out + u'/' + name).isNull()) << name.toStdString();
 }
 
 TEST(TfmHelp, TheBuildPutsTheManualBesideTheProgram)
