@@ -68,7 +68,8 @@ void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &buil
     message.subject = MergeMacros(job.EmailSubject, rowValues, QString());
 
     const QString tempDir = GetTempDirectory();
-    QString body = MergeMacros(readTemplate(tempDir + QStringLiteral("template.html")), rowValues, job.TextFileFolder);
+    QString body =
+        MergeBodyMacros(readTemplate(tempDir + QStringLiteral("template.html")), rowValues, job.TextFileFolder);
 
     // Looked for first: a replace call scans slowly even when nothing matches.
     for (const QString &entry : templateImageList)
