@@ -498,8 +498,9 @@ namespace {
 // Files this large are read and parsed on two threads.
 constexpr qint64 kTwoThreadsFrom = qint64(4) << 20;
 constexpr qint64 kMaxFile = qint64(4) << 30;
-// Files are read and parsed in pieces of this size.
-constexpr std::size_t kPiece = 8u << 20;
+// Files are read, checked and parsed in pieces of this size: small enough
+// that a piece checked for UTF-8 is still in the cache when it is parsed.
+constexpr std::size_t kPiece = 1u << 20;
 
 // Thrown by a read that meets bytes which cannot be UTF-8: the file is then
 // read again as Windows-1252.
