@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
@@ -33,6 +35,32 @@ qsizetype spellingAt(QStringView s, qsizetype i, QStringView bracketKept, QStrin
 qsizetype openAt(QStringView s, qsizetype i) { return spellingAt(s, i, u"[%25", u"%5B%25"); }
 qsizetype closeAt(QStringView s, qsizetype i) { return spellingAt(s, i, u"%25]", u"%25%5D"); }
 
+// The next position at or after `from` where a test holds, remembered so
+// that asking with a growing `from` looks at each position once.
+template <typename Test>
+class NextMatch
+{
+public:
+    NextMatch(qsizetype end, Test test) : m_end(end), m_test(test) {}
+    // m_end when there is none.
+    qsizetype at(qsizetype from)
+    {
+        if (m_found >= from)
+            return m_found;
+        qsizetype j = std::max(from, m_searched);
+        while (j < m_end && !m_test(j))
+            ++j;
+        m_searched = m_found = j;
+        return j;
+    }
+
+private:
+    const qsizetype m_end;
+    Test m_test;
+    qsizetype m_found = -1;
+    qsizetype m_searched = 0;
+};
+
 // The link macros of one attribute value, s[begin, end).
 void scanValue(QStringView s, qsizetype begin, qsizetype end, bool url, QList<LinkMacro> &out)
 {
@@ -40,35 +68,26 @@ void scanValue(QStringView s, qsizetype begin, qsizetype end, bool url, QList<Li
     while (first < end && isSpace(s[first]))
         ++first;
     const QStringView value = s.first(end);
-    qsizetype i = begin;
-    while (i < end) {
-        const qsizetype at = value.indexOf(u'%', i);
-        const qsizetype bracket = value.indexOf(u'[', i);
-        qsizetype p = at < 0 ? bracket : bracket < 0 ? at : std::min(at, bracket);
-        if (p < 0)
-            break;
+    NextMatch opens(end, [&](qsizetype j) { return openAt(value, j) != 0; });
+    NextMatch closes(end, [&](qsizetype j) { return closeAt(value, j) != 0; });
+    NextMatch breaks(end, [&](qsizetype j) { return isLineBreak(value[j]); });
+    for (qsizetype p = opens.at(begin); p < end; p = opens.at(p)) {
         const qsizetype open = openAt(value, p);
-        if (open == 0) {
-            i = p + 1;
-            continue;
-        }
         // As with typed macros: at least one character that is no line
         // break, up to the first close after it.
-        qsizetype j = p + open + 1;
-        qsizetype close = 0;
-        for (; j < end && !isLineBreak(value[j - 1]); ++j)
-            if ((close = closeAt(value, j)) != 0)
-                break;
-        if (close == 0) {
+        const qsizetype name = p + open;
+        const qsizetype close = name < end ? closes.at(name + 1) : end;
+        if (close >= end || breaks.at(name) < close) {
             if (value[p] == u'[')
                 out.append({p, 4, QString(), url, p == first});
-            i = p + open;
+            p = name;
             continue;
         }
-        const QByteArray name = QByteArray::fromPercentEncoding(value.mid(p + open, j - p - open).toUtf8());
-        out.append({p, j + close - p, QStringLiteral("[%") + QString::fromUtf8(name) + QStringLiteral("%]"), url,
+        const QByteArray decoded = QByteArray::fromPercentEncoding(value.mid(name, close - name).toUtf8());
+        const qsizetype length = close + closeAt(value, close) - p;
+        out.append({p, length, QStringLiteral("[%") + QString::fromUtf8(decoded) + QStringLiteral("%]"), url,
                     p == first});
-        i = j + close;
+        p += length;
     }
 }
 
