@@ -15,9 +15,10 @@
 // quotes, CR, LF or CR LF end a row outside quotes, empty cells at the end of
 // a row and empty rows at the end of the input dropped, a leading UTF-8
 // byte-order mark skipped. Every cell is text. The separator is the comma,
-// unless the first row holds no comma outside quotes but semicolons or tabs:
-// then the one of those found more often (the tab on a tie) separates the
-// cells. Blanks are spaces and tabs, only spaces when tabs separate.
+// unless the first row that holds more than blanks has no comma outside
+// quotes but semicolons or tabs: then the one of those found more often (the
+// tab on a tie) separates the cells. Blanks are spaces and tabs, only spaces
+// when tabs separate.
 //
 // The input is collected in the table's own text buffer and parsed in place:
 // a cell is a span of the input, and only quoted cells with doubled quotes or
