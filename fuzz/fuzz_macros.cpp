@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -40,7 +41,9 @@ const QString &folder()
 } // namespace
 
 // The one-pass merge must give what the step-by-step merge gives, and a text
-// without "[%" must come back unchanged.
+// without "[%" must come back unchanged. The same for the merge of a body,
+// which merges percent-encoded macros in attribute values too: without an
+// encoded '%' it must give what the plain merge gives.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const char *p = reinterpret_cast<const char *>(data);
@@ -63,21 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (macroValues && FindMacros(text).size() > kMaxMacrosWithMacroValues)
         return 0;
     const QString dir = (size & 1) ? folder() : QString();
-    QString merged, stepwise;
-    bool failed = false, stepwiseFailed = false;
-    try {
-        merged = MergeMacros(text, row, dir);
-    } catch (const TarvoloError &) {
-        failed = true;
-    }
-    try {
-        stepwise = MergeMacrosStepwise(text, row, dir);
-    } catch (const TarvoloError &) {
-        stepwiseFailed = true;
-    }
-    if (failed != stepwiseFailed || merged != stepwise)
+    // The result of a merge, or nothing when it threw.
+    const auto attempt = [&](QString (*merge)(const QString &, const QStringList &, const QString &)) {
+        try {
+            return std::optional<QString>(merge(text, row, dir));
+        } catch (const TarvoloError &) {
+            return std::optional<QString>();
+        }
+    };
+    const std::optional<QString> merged = attempt(&MergeMacros);
+    if (merged != attempt(&MergeMacrosStepwise))
         std::abort();
     if (!text.contains(QLatin1String("[%")) && merged != text)
+        std::abort();
+    const std::optional<QString> body = attempt(&MergeBodyMacros);
+    if (body != attempt(&MergeBodyMacrosStepwise))
+        std::abort();
+    if (!text.contains(QLatin1String("%25")) && body != merged)
         std::abort();
     return 0;
 }

@@ -28,12 +28,19 @@ int cmdColumns(const QStringList &args)
 {
     const Args a(args, {});
     const QString path = a.onlyPositional(QStringLiteral("list file"));
-    QStringList names;
-    GetListColumnNames(path, false, names);
-    int col = -1;
-    const bool found = !names.isEmpty() && FindEmailAddrColumn(path, false, col);
-    QByteArray out = "{\"columns\": " + jsonStringArray(names) + ", \"email_column\": ";
-    out += found ? QByteArray::number(col) : QByteArray("null");
+    const TListColumns columns = ReadListColumns(path);
+    QByteArray out = "{\"columns\": " + jsonStringArray(columns.names) + ", \"email_column\": ";
+    out += columns.emailColIndex >= 0 ? QByteArray::number(columns.emailColIndex) : QByteArray("null");
+    out += ", \"dialect\": ";
+    if (const std::optional<CsvDialect> &d = columns.csvDialect) {
+        out += "{\"encoding\": ";
+        appendJsonString(out, csvEncodingName(d->encoding));
+        out += ", \"separator\": ";
+        appendJsonString(out, QString(QLatin1Char(d->separator)));
+        out += '}';
+    } else {
+        out += "null";
+    }
     out += "}\n";
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     return 0;

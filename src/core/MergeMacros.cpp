@@ -1,5 +1,6 @@
 #include "core/MergeMacros.h"
 
+#include "core/LinkMacros.h"
 #include "lists/EmailAddr.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileText.h"
@@ -151,6 +152,31 @@ std::optional<QString> resolveMacro(const QString &token, const QStringList &row
     return std::nullopt;
 }
 
+// Text put in place of a stretch of the input that no macro may reach into
+// or across: a link macro's value, or the link macro as written.
+struct Insert {
+    qsizetype start;
+    qsizetype length;
+    QString text;
+};
+
+// The macros of each stretch between inserts.
+QList<MacroMatch> findMacrosBetween(QStringView text, const QList<Insert> &inserts)
+{
+    QList<MacroMatch> matches;
+    qsizetype from = 0;
+    const auto piece = [&](qsizetype end) {
+        for (const MacroMatch &m : FindMacros(text.mid(from, end - from)))
+            matches.append({m.start + from, m.length});
+    };
+    for (const Insert &in : inserts) {
+        piece(in.start);
+        from = in.start + in.length;
+    }
+    piece(text.size());
+    return matches;
+}
+
 struct Token {
     QString text;
     std::optional<QString> value;
@@ -168,13 +194,15 @@ struct Token {
 class OnePassMerge
 {
 public:
-    OnePassMerge(const QString &text, const QList<MacroMatch> &matches) : m_text(text), m_matches(matches) {}
+    OnePassMerge(const QString &text, const QList<MacroMatch> &matches, const QList<Insert> &inserts)
+        : m_text(text), m_matches(matches), m_inserts(inserts)
+    {
+    }
 
-    std::optional<QString> run(const QStringList &rowValues, const QString &folder)
+    std::optional<QString> run(const QStringList &rowValues, const QString &folder, QString &today)
     {
         const QStringView text(m_text);
         std::vector<qsizetype> tokenOf(static_cast<size_t>(m_matches.size()));
-        QString today;
         for (qsizetype i = 0; i < m_matches.size(); ++i) {
             const QStringView token = text.mid(m_matches[i].start, m_matches[i].length);
             if (token.mid(1).contains(u"[%"))
@@ -198,16 +226,26 @@ public:
 
         QString out;
         qsizetype pos = 0;
+        qsizetype next = 0;
+        const auto insertsBefore = [&](qsizetype at) {
+            for (; next < m_inserts.size() && m_inserts[next].start < at; ++next) {
+                out += text.mid(pos, m_inserts[next].start - pos);
+                out += m_inserts[next].text;
+                pos = m_inserts[next].start + m_inserts[next].length;
+            }
+        };
         for (qsizetype i = 0; i < m_matches.size(); ++i) {
             const MacroMatch &m = m_matches[i];
             const Token &t = m_tokens[static_cast<size_t>(tokenOf[static_cast<size_t>(i)])];
             // "[" before a value that is empty or starts with '%' makes a new "[%".
             if (t.value && t.edgeRisk && m.start > 0 && text[m.start - 1] == u'[')
                 return std::nullopt;
+            insertsBefore(m.start);
             out += text.mid(pos, m.start - pos);
             out += t.value ? t.merged : t.text;
             pos = m.start + m.length;
         }
+        insertsBefore(text.size());
         out += text.mid(pos);
         return out;
     }
@@ -252,6 +290,7 @@ private:
 
     const QString &m_text;
     const QList<MacroMatch> &m_matches;
+    const QList<Insert> &m_inserts;
     std::vector<Token> m_tokens;
     QHash<QStringView, qsizetype> m_index; // views into the text
     QSet<qsizetype> m_lengths;             // of tokens that resolve
@@ -259,25 +298,87 @@ private:
 
 } // namespace
 
+namespace {
+
+// Step by step over the stretches between inserts: each macro's text is
+// replaced everywhere in every stretch, never inside or across an insert.
+QString mergeStepwise(const QString &text, const QList<MacroMatch> &matches, const QList<Insert> &inserts,
+                      const QStringList &rowValues, const QString &folder, QString &today)
+{
+    QStringList pieces;
+    qsizetype from = 0;
+    for (const Insert &in : inserts) {
+        pieces.append(text.mid(from, in.start - from));
+        from = in.start + in.length;
+    }
+    pieces.append(text.mid(from));
+    for (const MacroMatch &m : matches) {
+        const QString token = text.mid(m.start, m.length);
+        if (std::optional<QString> value = resolveMacro(token, rowValues, folder, today))
+            for (QString &piece : pieces)
+                piece.replace(token, *value, Qt::CaseSensitive);
+    }
+    QString out = pieces.front();
+    for (qsizetype i = 0; i < inserts.size(); ++i)
+        out += inserts[i].text + pieces[i + 1];
+    return out;
+}
+
+QString merge(const QString &text, const QList<Insert> &inserts, const QStringList &rowValues, const QString &folder,
+              QString &today)
+{
+    const QList<MacroMatch> matches = findMacrosBetween(text, inserts);
+    if (matches.isEmpty() && inserts.isEmpty())
+        return text;
+    if (std::optional<QString> merged = OnePassMerge(text, matches, inserts).run(rowValues, folder, today))
+        return *merged;
+    return mergeStepwise(text, matches, inserts, rowValues, folder, today);
+}
+
+// The link macros of a body as inserts: the value of each that resolves,
+// percent-encoded where it goes into a URL; the others as written.
+QList<Insert> linkInserts(const QString &html, const QStringList &rowValues, const QString &folder, QString &today)
+{
+    QList<Insert> inserts;
+    // Every encoded form holds an encoded '%'.
+    if (!html.contains(QLatin1String("%25")))
+        return inserts;
+    for (const LinkMacro &link : FindLinkMacros(html)) {
+        std::optional<QString> value;
+        if (!link.token.isEmpty())
+            value = resolveMacro(link.token, rowValues, folder, today);
+        QString text = !value ? html.mid(link.start, link.length)
+                       : link.url ? EncodeForUrl(*value, link.startsValue)
+                                  : *value;
+        inserts.append({link.start, link.length, std::move(text)});
+    }
+    return inserts;
+}
+
+} // namespace
+
 QString MergeMacros(const QString &text, const QStringList &rowValues, const QString &folder)
 {
-    const QList<MacroMatch> matches = FindMacros(text);
-    if (matches.isEmpty())
-        return text;
-    if (std::optional<QString> merged = OnePassMerge(text, matches).run(rowValues, folder))
-        return *merged;
-    return MergeMacrosStepwise(text, rowValues, folder);
+    QString today;
+    return merge(text, {}, rowValues, folder, today);
 }
 
 QString MergeMacrosStepwise(const QString &text, const QStringList &rowValues, const QString &folder)
 {
-    const QList<MacroMatch> matches = FindMacros(text);
-    QString work = text;
     QString today;
-    for (const MacroMatch &m : matches) {
-        const QString token = text.mid(m.start, m.length);
-        if (std::optional<QString> value = resolveMacro(token, rowValues, folder, today))
-            work.replace(token, *value, Qt::CaseSensitive);
-    }
-    return work;
+    return mergeStepwise(text, FindMacros(text), {}, rowValues, folder, today);
+}
+
+QString MergeBodyMacros(const QString &html, const QStringList &rowValues, const QString &folder)
+{
+    QString today;
+    const QList<Insert> inserts = linkInserts(html, rowValues, folder, today);
+    return merge(html, inserts, rowValues, folder, today);
+}
+
+QString MergeBodyMacrosStepwise(const QString &html, const QStringList &rowValues, const QString &folder)
+{
+    QString today;
+    const QList<Insert> inserts = linkInserts(html, rowValues, folder, today);
+    return mergeStepwise(html, findMacrosBetween(html, inserts), inserts, rowValues, folder, today);
 }

@@ -19,6 +19,15 @@ QString MergeMacros(const QString &text, const QStringList &rowValues, const QSt
 // the reference the one-pass merge is compared with.
 QString MergeMacrosStepwise(const QString &text, const QStringList &rowValues, const QString &folder);
 
+// The merge of an HTML body: also merges the macros a word processor
+// percent-encoded into attribute values ("[%25COL_2%25]", "%5B%25COL_2%25%5D"),
+// their values percent-encoded where they go into a URL. No typed macro is
+// found inside or across such an encoded one. A body without encoded macros
+// merges as MergeMacros does.
+QString MergeBodyMacros(const QString &html, const QStringList &rowValues, const QString &folder);
+// Its step-by-step reference, as MergeMacrosStepwise is for MergeMacros.
+QString MergeBodyMacrosStepwise(const QString &html, const QStringList &rowValues, const QString &folder);
+
 // A macro as found in a text: "[%" then at least one character that is not a
 // line break, up to the first following "%]". Offsets into the text.
 struct MacroMatch {

@@ -88,7 +88,8 @@ void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &buil
     message.listUnsubscribe = MergeUnsubscribeValues(job.ListUnsubscribe, rowValues);
 
     const QString tempDir = GetTempDirectory();
-    QString body = MergeMacros(readTemplate(tempDir + QStringLiteral("template.html")), rowValues, job.TextFileFolder);
+    QString body =
+        MergeBodyMacros(readTemplate(tempDir + QStringLiteral("template.html")), rowValues, job.TextFileFolder);
 
     // Looked for first: a replace call scans slowly even when nothing matches.
     for (const QString &entry : templateImageList)

@@ -90,7 +90,7 @@ TPreviewPage TPreviewSource::buildPage(int rowNo) const
     if (emailCol >= 0 && emailCol < values.size())
         page.To = values[emailCol];
     page.Subject = MergeMacros(m_setup.EmailSubject, values, QString());
-    const QString body = MergeMacros(m_templateText, values, m_setup.TextFileFolder);
+    const QString body = MergeBodyMacros(m_templateText, values, m_setup.TextFileFolder);
     QStringEncoder encoder(QStringConverter::System);
     writeFileAtomically(page.PageFile, encoder.encode(body));
     return page;

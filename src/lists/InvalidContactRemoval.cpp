@@ -48,6 +48,7 @@ void RemoveInvalidContacts(const QString &listDataFile, const TListRows &invalid
 
     std::vector<bool> moved(rows, false);
     TListTable removed; // built in memory: one worksheet, no origin
+    removed.csv = list.csv;
     for (const std::int32_t index : invalidRows) {
         if (index < 0 || static_cast<std::size_t>(index) >= rows)
             throw TarvoloError(QStringLiteral("The list data file \"%1\" has no row %2 any more; it has changed "
@@ -64,6 +65,7 @@ void RemoveInvalidContacts(const QString &listDataFile, const TListRows &invalid
 
     TListTable kept;
     kept.origin = list.origin;
+    kept.csv = list.csv;
     for (std::size_t r = 0; r < rows; ++r) {
         if (!moved[r])
             appendRowOf(kept.cells, list.cells, r);

@@ -153,8 +153,9 @@ void ApplyListFilter(const QString &listPath, const QString &filteredPath, const
     const TListTable list = LoadListTable(listPath);
     const CellTable &in = list.cells;
     // A fresh table of one worksheet: the copy never carries the other
-    // sheets of a workbook.
+    // sheets of a workbook. A CSV copy is written as the list was.
     TListTable out;
+    out.csv = list.csv;
     const int col = filter.FCol - 1;
     for (std::size_t r = 0; r < in.rowCount(); ++r) {
         if (!ListFilterMatches(filter, TrimCellText(GetCellText(list, static_cast<int>(r), col))))

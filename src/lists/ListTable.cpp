@@ -44,6 +44,8 @@ TListColumns ReadListColumns(const QString &path, bool namesFromFirstRow, bool f
 {
     TListColumns out;
     const TListTable table = LoadListTable(path);
+    if (listFileKind(path) == ListFileKind::Csv)
+        out.csvDialect = table.csv;
     const std::size_t count = table.cells.cellCount(0);
     for (std::size_t c = 0; c < count; ++c)
         out.names.append(namesFromFirstRow ? table.cells.cellText(0, c) : ListColumnName(static_cast<int>(c)));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A list data file read into memory: rows of text cells, no header row (row 0
 // is a contact). Read anew for every use; never cached.
 using TListTable = WorkbookTable;
@@ -34,6 +36,8 @@ bool FindEmailAddrColumn(const QString &path, bool firstRowIsHeader, int &colInd
 struct TListColumns {
     QStringList names;
     int emailColIndex = -1;
+    // How a CSV list is written; nothing for workbooks and unknown kinds.
+    std::optional<CsvDialect> csvDialect;
 };
 TListColumns ReadListColumns(const QString &path, bool namesFromFirstRow = false, bool firstRowIsHeader = false);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +39,52 @@ TEST(CliLists, ReadListAndColumns)
 
     writeFile(path, "x,anna@example.com\n");
     EXPECT_EQ(jsonOf(runCli({QStringLiteral("columns"), path}))[QStringLiteral("email_column")].toInt(-1), 1);
+}
+
+// "columns" tells how a CSV list is written; a workbook has no dialect.
+TEST(CliLists, ColumnsReportTheDialectOfACsvList)
+{
+    const QString dir = makeTempSubdir();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *dialect;
+    };
+    const Case cases[] = {
+        {"l.csv", "a@b.com,x;y\n", R"({"encoding":"UTF-8","separator":","})"},
+        {"l.csv", "Zo\xEB;a@b.com\n", R"({"encoding":"Windows-1252","separator":";"})"},
+        {"l.csv", QByteArray("\xFE\xFF\0a\0\t\0b", 8), R"({"encoding":"UTF-16BE","separator":"\t"})"},
+        {"l.csv", QByteArray("\xFF\xFE" "a\0;\0b\0", 8), R"({"encoding":"UTF-16LE","separator":";"})"},
+        {"l.xlsx", QByteArray(), "null"},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(c.name);
+        if (c.bytes.isEmpty())
+            QFile::copy(testDataPath(QStringLiteral("workbook/kinds.xlsx")), path);
+        else
+            writeFile(path, c.bytes);
+        const ProcessResult r = runCli({QStringLiteral("columns"), path});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonValue dialect = jsonOf(r)[QStringLiteral("dialect")];
+        EXPECT_EQ(dialect.isObject() ? QJsonDocument(dialect.toObject()).toJson(QJsonDocument::Compact)
+                                     : QByteArray(dialect.isNull() ? "null" : "?"),
+                  QByteArray(c.dialect))
+            << c.dialect;
+        QFile::remove(path);
+    }
+}
+
+// With --html the text is a body: a macro percent-encoded in a link target
+// merges, percent-encoded.
+TEST(CliLists, MergeABodyWithALinkMacro)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/l.csv"), "anna@example.com,Anna Lee\n");
+    const ProcessResult r = runCli({QStringLiteral("merge"), QStringLiteral("--list"), dir + QStringLiteral("/l.csv"),
+                                    QStringLiteral("--html"),
+                                    QStringLiteral("<a href=\"u?n=[%25COL_2%25]\">[%COL_2%]</a>")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(jsonOf(r)[QStringLiteral("text")].toString(), QStringLiteral("<a href=\"u?n=Anna%20Lee\">Anna Lee</a>"));
 }
 
 TEST(CliLists, MergeARow)

@@ -140,5 +140,52 @@ TEST(MergeMacros, SameAsStepByStep)
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(MergeMacros(text, row, QString()), QString::fromUtf8(c.expected)) << c.text;
         EXPECT_EQ(MergeMacrosStepwise(text, row, QString()), QString::fromUtf8(c.expected)) << c.text;
+        // A body without encoded macros merges the same way.
+        EXPECT_EQ(MergeBodyMacros(text, row, QString()), QString::fromUtf8(c.expected)) << c.text;
     }
+}
+
+// Word processors save "[%COL_2%]" typed into a link target as "[%25COL_2%25]"
+// or "%5B%25COL_2%25%5D". In attribute values these merge like typed macros,
+// their values percent-encoded where they go into a URL, and an encoded "[%"
+// no longer opens a typed macro that would swallow a later one.
+TEST(MergeMacros, MacrosPercentEncodedInLinkTargets)
+{
+    const QStringList row{QStringLiteral("Anna Müller"), QStringLiteral("a&b=c d"),
+                          QStringLiteral("https://x.org/p?q=1&r=2 3"), QStringLiteral("[%COL_1%]")};
+    const QString dir = makeTempSubdir(QStringLiteral("links"));
+    writeFile(dir + QStringLiteral("/my note.txt"), "hi there");
+    struct {
+        const char *html;
+        const char *expected;
+    } cases[] = {
+        {"<a href=\"https://example.org/u?id=[%25COL_2%25]\">Hi [%COL_1%]</a>",
+         "<a href=\"https://example.org/u?id=a%26b%3Dc%20d\">Hi Anna Müller</a>"},
+        {"<a href='u?id=%5B%25COL_1%25%5D&amp;x=%5b%25col_1%25%5d'>", "<a href='u?id=Anna%20M%C3%BCller&amp;x=Anna%20M%C3%BCller'>"},
+        {"<A HREF=u?n=[%25COL_2%25]>x</A>", "<A HREF=u?n=a%26b%3Dc%20d>x</A>"},
+        // The whole target from a cell: only what cannot stand in a URL.
+        {"<a href=\" [%25COL_3%25]\">", "<a href=\" https://x.org/p?q=1&amp;r=2%203\">"},
+        // A value holding macro text is not merged again.
+        {"<a href=\"u?[%25COL_4%25]\">[%COL_1%]</a>", "<a href=\"u?%5B%25COL_1%25%5D\">Anna Müller</a>"},
+        // Encoded macros that do not resolve, or are not closed, stay as
+        // written and swallow nothing.
+        {"<a href=\"u?id=[%25COL_9%25]\">x</a> [%COL_2%]", "<a href=\"u?id=[%25COL_9%25]\">x</a> a&b=c d"},
+        {"<a href=\"u?id=[%25COL_2\">x</a> [%COL_1%]", "<a href=\"u?id=[%25COL_2\">x</a> Anna Müller"},
+        {"<a href=\"u?id=[%25COL_2%25\n]\">[%COL_1%]", "<a href=\"u?id=[%25COL_2%25\n]\">Anna Müller"},
+        // Attributes that hold no URL get the value as typed macros do.
+        {"<img alt=\"[%25COL_2%25]\" src=\"p.png?%5B%25COL_1%25%5D\">", "<img alt=\"a&b=c d\" src=\"p.png?Anna%20M%C3%BCller\">"},
+        // Outside tags and in comments nothing is encoded.
+        {"<p>[%25COL_2%25] [%COL_1%]</p>", "<p>[%25COL_2%25] [%COL_1%]</p>"},
+        {"<!-- <a href=\"[%25COL_1%25]\"> -->", "<!-- <a href=\"[%25COL_1%25]\"> -->"},
+        // File names are percent-decoded.
+        {"<a href=\"n?%5B%25FILE_my%20note.txt%25%5D\">", "<a href=\"n?hi%20there\">"},
+    };
+    for (const auto &c : cases) {
+        const QString html = QString::fromUtf8(c.html);
+        EXPECT_EQ(MergeBodyMacros(html, row, dir), QString::fromUtf8(c.expected)) << c.html;
+        EXPECT_EQ(MergeBodyMacrosStepwise(html, row, dir), QString::fromUtf8(c.expected)) << c.html;
+    }
+    // The subject is no HTML: its text is merged as typed.
+    EXPECT_EQ(MergeMacros(QStringLiteral("<a href=\"[%25COL_1%25]\"> [%COL_1%]"), row, QString()),
+              QStringLiteral("<a href=\"[%25COL_1%25]\"> [%COL_1%]"));
 }

@@ -1,5 +1,7 @@
 #include "core/TemplateConversion.h"
 
+#include "core/MergeMacros.h"
+
 #include "platform/base/Error.h"
 #include "support/Checks.h"
 #include "support/TestSupport.h"
@@ -171,15 +173,28 @@ TEST(TemplateConversion, BinaryWordDocumentWithoutLibreOfficeGivesTheAdvice)
               QStringLiteral("Binary Word 97-2003 documents need LibreOffice installed; save the template as .docx"));
 }
 
-TEST(TemplateConversion, BinaryWordDocumentGoesThroughLibreOffice)
+namespace {
+
+// LibreOffice's soffice with Writer, or why it cannot be used.
+QString writerOrWhyNot(QString &soffice)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        return QStringLiteral("LibreOffice (soffice) is not installed");
     // soffice comes with every LibreOffice module; Word documents need Writer.
     if (!QFileInfo::exists(QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath()
                            + QStringLiteral("/libswlo.so")))
-        GTEST_SKIP() << "LibreOffice Writer is not installed";
+        return QStringLiteral("LibreOffice Writer is not installed");
+    return QString();
+}
+
+} // namespace
+
+TEST(TemplateConversion, BinaryWordDocumentGoesThroughLibreOffice)
+{
+    QString soffice;
+    if (const QString why = writerOrWhyNot(soffice); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QStringList images;
     const QString html = ConvertTemplateToHtml(copyFixture(QStringLiteral("sample-word97.doc"), QStringLiteral("-old.doc")), images);
     QTextDocument doc;
@@ -229,3 +244,30 @@ TEST(TemplateConversion, FailuresNameTheTemplateOrPassOnTheWriteError)
 }
 
 } // namespace
+
+// A link typed into a document with a macro in its target, saved as DOCX by
+// LibreOffice (which writes "[%25COL_2%25]"), merges into a working link.
+TEST(TemplateConversion, MacrosInLinkTargetsOfALibreOfficeDocument)
+{
+    QString soffice;
+    if (const QString why = writerOrWhyNot(soffice); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString dir = makeTempSubdir(QStringLiteral("lolink"));
+    writeFile(dir + QStringLiteral("/link.html"),
+              "<html><body><p>Dear [%COL_1%], open <a href=\"https://example.org/u?id=[%COL_2%]&amp;n=[%COL_1%]\">"
+              "your page</a> today, [%COL_3%].</p></body></html>");
+    const ProcessResult lo = runProcess(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/profile"),
+                                                 QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                                 QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"), dir,
+                                                 dir + QStringLiteral("/link.html")},
+                                        {}, 180000);
+    ASSERT_TRUE(QFileInfo::exists(dir + QStringLiteral("/link.docx"))) << lo.err.toStdString();
+    QStringList images;
+    const QString html = ConvertTemplateToHtml(dir + QStringLiteral("/link.docx"), images);
+    ASSERT_TRUE(html.contains(QStringLiteral("[%25COL_2%25]"))) << html.toStdString();
+    const QString merged = MergeBodyMacros(
+        html, {QStringLiteral("Anna Müller"), QStringLiteral("a&b c"), QStringLiteral("Friday")}, QString());
+    EXPECT_TRUE(merged.contains(QStringLiteral("u?id=a%26b%20c&amp;n=Anna%20M%C3%BCller\""))) << merged.toStdString();
+    EXPECT_TRUE(merged.contains(QStringLiteral("today, Friday."))) << merged.toStdString();
+    EXPECT_FALSE(merged.contains(QStringLiteral("[%"))) << merged.toStdString();
+}

@@ -1,4 +1,5 @@
 #include "lists/InvalidContactRemoval.h"
+#include "lists/ListFilter.h"
 #include "platform/base/Error.h"
 #include "support/TestSupport.h"
 
@@ -244,3 +245,34 @@ TEST_P(RemoveInvalidContactsTest, RefusedRemovalsWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RemoveInvalidContactsTest, ::testing::Values("csv", "xlsx", "xls"),
                          [](const auto &info) { return std::string(info.param); });
+
+// Every file written from a list is written as the list was: its encoding,
+// byte-order mark and separator (the filtered copy too).
+TEST(ListDialect, FilesWrittenFromAListKeepItsEncodingAndSeparator)
+{
+    struct Case {
+        const char *name;
+        QByteArray list;                // rows: "bad;Zoë", "ok@x.de;Müller", "also bad;Ana"
+        QByteArray removed, kept;       // the rows removed (1 and 3) and the row kept, which the filter keeps too
+    };
+    const auto utf16 = [](const QString &text) {
+        return QByteArray("\xFF\xFE", 2)
+               + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    const Case cases[] = {
+        {"Windows-1252, semicolons", "bad;Zo\xEB\r\nok@x.de;M\xFCller\r\nalso bad;Ana\r\n",
+         "bad;Zo\xEB\r\nalso bad;Ana\r\n", "ok@x.de;M\xFCller\r\n"},
+        {"UTF-16LE, tabs", utf16(QStringLiteral("bad\tZoë\r\nok@x.de\tMüller\r\nalso bad\tAna\r\n")),
+         utf16(QStringLiteral("bad\tZoë\r\nalso bad\tAna\r\n")), utf16(QStringLiteral("ok@x.de\tMüller\r\n"))},
+    };
+    for (const Case &c : cases) {
+        const QString dir = makeTempSubdir();
+        const QString list = dir + QStringLiteral("/list.csv");
+        writeFile(list, c.list);
+        ApplyListFilter(list, dir + QStringLiteral("/filtered.csv"), ParseListFilter(QStringLiteral(" {COL_1} {equals} {ok@x.de} \r\n")));
+        EXPECT_EQ(readFile(dir + QStringLiteral("/filtered.csv")), c.kept) << c.name;
+        RemoveInvalidContacts(list, {0, 2}, dir + QStringLiteral("/removed.csv"));
+        EXPECT_EQ(readFile(dir + QStringLiteral("/removed.csv")), c.removed) << c.name;
+        EXPECT_EQ(readFile(list), c.kept) << c.name;
+    }
+}

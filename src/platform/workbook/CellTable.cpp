@@ -20,12 +20,15 @@ void CellTable::appendCell(std::string_view utf8, CellKind kind)
         throw std::length_error("a row is longer than 4 GB");
     appendPlain(m_text, utf8.data(), utf8.size());
     m_cells.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
-    if (kind != CellKind::Text && m_kinds.empty()) {
+    if (!m_kinds.empty()) {
+        m_kinds.push_back(kind);
+    } else if (kind != CellKind::Text) {
+        // Kinds are kept from the first cell that is not text on (which may
+        // be the table's first cell).
         m_kinds.reserve(m_cells.capacity());
         m_kinds.resize(m_cells.size() - 1, CellKind::Text);
-    }
-    if (!m_kinds.empty())
         m_kinds.push_back(kind);
+    }
 }
 
 void CellTable::appendCell(const QString &text, CellKind kind)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -25,26 +26,35 @@
 
 namespace {
 
-constexpr std::array<bool, 256> makeDelimiterTable()
+constexpr std::array<bool, 256> makeDelimiterTable(char separator)
 {
     std::array<bool, 256> t{};
-    t[static_cast<unsigned char>(',')] = true;
+    t[static_cast<unsigned char>(separator)] = true;
     t[static_cast<unsigned char>('\r')] = true;
     t[static_cast<unsigned char>('\n')] = true;
     return t;
 }
-constexpr std::array<bool, 256> kDelimiter = makeDelimiterTable();
+constexpr std::array<bool, 256> kCommaDelimiter = makeDelimiterTable(',');
+constexpr std::array<bool, 256> kSemicolonDelimiter = makeDelimiterTable(';');
+constexpr std::array<bool, 256> kTabDelimiter = makeDelimiterTable('\t');
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// The separator, CR and LF.
+inline const std::array<bool, 256> &delimiters(char separator)
+{
+    return separator == ',' ? kCommaDelimiter : separator == ';' ? kSemicolonDelimiter : kTabDelimiter;
+}
+
+inline bool isBlank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
 
 [[noreturn, gnu::noinline, gnu::cold]] void cellTooLong() { throw std::length_error("a cell is longer than 32 MB"); }
 
-// The first comma, CR or LF at or after p, or end. Sixteen bytes at a time
-// where the processor allows, since most of a list's bytes are cell text.
-inline std::size_t findDelimiter(const char *base, std::size_t p, std::size_t end)
+// The first separator, CR or LF at or after p, or end. Sixteen bytes at a
+// time where the processor allows, since most of a list's bytes are cell text.
+inline std::size_t findDelimiter(const char *base, std::size_t p, std::size_t end, char separator,
+                                 const std::array<bool, 256> &delimiter)
 {
 #if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i comma = _mm_set1_epi8(separator);
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     while (p + 16 <= end) {
@@ -57,7 +67,7 @@ inline std::size_t findDelimiter(const char *base, std::size_t p, std::size_t en
         p += 16;
     }
 #endif
-    while (p < end && !kDelimiter[static_cast<unsigned char>(base[p])])
+    while (p < end && !delimiter[static_cast<unsigned char>(base[p])])
         ++p;
     return p;
 }
@@ -68,7 +78,7 @@ inline std::size_t findDelimiter(const char *base, std::size_t p, std::size_t en
 // measured. Returns where the cell's text ends.
 template <bool Write>
 std::size_t rewriteQuoted(char *base, std::size_t open, std::size_t close, std::size_t afterQuote,
-                          std::size_t delimiter)
+                          std::size_t delimiter, char separator)
 {
     std::size_t w = open;
     for (std::size_t r = open + 1; r < close; ++r) {
@@ -79,7 +89,7 @@ std::size_t rewriteQuoted(char *base, std::size_t open, std::size_t close, std::
             ++r;
     }
     std::size_t tailEnd = delimiter;
-    while (tailEnd > afterQuote && isBlank(base[tailEnd - 1]))
+    while (tailEnd > afterQuote && isBlank(base[tailEnd - 1], separator))
         --tailEnd;
     if constexpr (Write)
         std::memmove(base + w, base + afterQuote, tailEnd - afterQuote);
@@ -129,7 +139,7 @@ inline void CsvParser::afterCell(std::size_t d)
     }
     const char c = m_buf[d];
     m_pos = d + 1;
-    if (c != ',') {
+    if (c != m_sep) {
         endRow();
         m_skipLf = c == '\r';
     }
@@ -167,7 +177,8 @@ bool CsvParser::parseQuoted(std::size_t p, bool eof)
     // Text after the closing quote up to the delimiter is kept, as spreadsheet
     // programs do; blanks at its end are not.
     std::size_t k = close < size ? close + 1 : size;
-    while (k < size && !kDelimiter[static_cast<unsigned char>(base[k])])
+    const std::array<bool, 256> &delimiter = delimiters(m_sep);
+    while (k < size && !delimiter[static_cast<unsigned char>(base[k])])
         ++k;
     if (k == size && !eof)
         return false;
@@ -175,7 +186,7 @@ bool CsvParser::parseQuoted(std::size_t p, bool eof)
     const std::size_t afterQuote = close < size ? close + 1 : size;
     bool tail = false;
     for (std::size_t i = afterQuote; i < k; ++i)
-        tail = tail || !isBlank(base[i]);
+        tail = tail || !isBlank(base[i], m_sep);
     if (!doubled && !tail) {
         addCell(p + 1, close);
         afterCell(k);
@@ -184,19 +195,69 @@ bool CsvParser::parseQuoted(std::size_t p, bool eof)
     // Rewritten in place: the result is never longer than the input.
     std::size_t w;
     if (m_deferRewrites) {
-        w = rewriteQuoted<false>(base, p, close, afterQuote, k);
+        w = rewriteQuoted<false>(base, p, close, afterQuote, k, m_sep);
         m_rewrites.push_back({p, close, afterQuote, k});
     } else {
-        w = rewriteQuoted<true>(base, p, close, afterQuote, k);
+        w = rewriteQuoted<true>(base, p, close, afterQuote, k, m_sep);
     }
     addCell(p, w);
     afterCell(k);
     return true;
 }
 
-CsvParser::CsvParser(CellTable &out, LargeVector<char> &buffer, std::size_t start)
-    : m_out(out), m_buf(buffer), m_pos(start), m_bomChecked(true), m_deferRewrites(true)
+CsvParser::CsvParser(CellTable &out, LargeVector<char> &buffer, std::size_t start, char separator)
+    : m_out(out), m_buf(buffer), m_pos(start), m_bomChecked(true), m_sep(separator), m_sepKnown(true),
+      m_deferRewrites(true)
 {
+}
+
+bool CsvParser::findSeparator(bool eof)
+{
+    const char *const base = m_buf.data();
+    std::size_t i = std::max(m_sepScan, m_pos);
+    bool rowHasText = m_semicolons + m_tabs > 0 || !m_sepScanFieldStart || m_sepScanQuoted;
+    for (; i < m_end; ++i) {
+        const char c = base[i];
+        if (m_sepScanQuoted) {
+            if (c != '"')
+                continue;
+            if (i + 1 == m_end && !eof) {
+                m_sepScan = i; // a doubled quote or the closing one: the next byte tells
+                return false;
+            }
+            if (i + 1 < m_end && base[i + 1] == '"')
+                ++i;
+            else
+                m_sepScanQuoted = m_sepScanFieldStart = false;
+            continue;
+        }
+        if (c == ',') {
+            m_sepKnown = true;
+            return true;
+        }
+        if (c == '\r' || c == '\n') {
+            // Rows of blanks before the first row with text say nothing.
+            if (rowHasText)
+                break;
+            continue;
+        }
+        if (c == ';' || c == '\t') {
+            ++(c == ';' ? m_semicolons : m_tabs);
+            m_sepScanFieldStart = rowHasText = true;
+        } else if (c == '"' && m_sepScanFieldStart) {
+            m_sepScanQuoted = rowHasText = true;
+        } else if (c != ' ') {
+            m_sepScanFieldStart = false;
+            rowHasText = true;
+        }
+    }
+    m_sepScan = i;
+    if (i == m_end && !eof)
+        return false;
+    if (m_semicolons + m_tabs > 0)
+        m_sep = m_tabs >= m_semicolons ? '\t' : ';';
+    m_sepKnown = true;
+    return true;
 }
 
 void CsvParser::parseTo(bool eof, std::size_t end)
@@ -210,6 +271,10 @@ void CsvParser::parseTo(bool eof, std::size_t end)
         if (head == "\xEF\xBB\xBF")
             m_pos = 3;
     }
+    if (!m_sepKnown && !findSeparator(eof))
+        return;
+    const char sep = m_sep;
+    const std::array<bool, 256> &delimiter = delimiters(sep);
     const char *const base = m_buf.data();
     const std::size_t size = end;
     std::size_t pos = m_pos;
@@ -232,7 +297,7 @@ void CsvParser::parseTo(bool eof, std::size_t end)
             m_rowStart = pos;
         }
         std::size_t p = pos;
-        while (p < size && isBlank(base[p]))
+        while (p < size && isBlank(base[p], sep))
             ++p;
         if (p == size) {
             m_pos = pos;
@@ -250,7 +315,7 @@ void CsvParser::parseTo(bool eof, std::size_t end)
             continue;
         }
         // The common case, an unquoted cell, stays in this loop.
-        const std::size_t q = findDelimiter(base, p, size);
+        const std::size_t q = findDelimiter(base, p, size, sep, delimiter);
         if (q == size && !eof) {
             if (q - p > CellTable::MaxCellBytes)
                 cellTooLong();
@@ -258,7 +323,7 @@ void CsvParser::parseTo(bool eof, std::size_t end)
             return;
         }
         std::size_t e = q;
-        while (e > p && isBlank(base[e - 1]))
+        while (e > p && isBlank(base[e - 1], sep))
             --e;
         addCell(p, e);
         if (q == size) {
@@ -268,7 +333,7 @@ void CsvParser::parseTo(bool eof, std::size_t end)
         }
         const char d = base[q];
         pos = q + 1;
-        if (d != ',') {
+        if (d != sep) {
             endRow();
             m_skipLf = d == '\r';
         }
@@ -340,7 +405,7 @@ bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t pi
                     tailStart = static_cast<std::size_t>(static_cast<const char *>(lf) - base) + 1;
                     if (tailStart >= size)
                         return;
-                    tail.reset(new CsvParser(tailTable, m_buf, tailStart));
+                    tail.reset(new CsvParser(tailTable, m_buf, tailStart, m_sep));
                 }
                 tail->parseTo(tailRead == size, tailRead);
             }
@@ -351,12 +416,20 @@ bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t pi
         }
     };
 
+    // The second thread needs the separator, which the first row decides; a
+    // first row as long as half the input is parsed by this thread alone.
+    std::size_t headRead = m_pos;
+    while (!m_sepKnown && headRead < from) {
+        if (!readPiece(headRead, from))
+            return false;
+        parseTo(false, headRead);
+    }
+
     // Each piece is parsed as soon as it is read, so a cell over the limit is
     // refused after a few pieces, not after the whole file.
     std::thread worker;
-    if (from < size)
+    if (from < size && m_sepKnown)
         worker = std::thread(second);
-    std::size_t headRead = m_pos;
     bool headShort = false;
     try {
         while (headRead < from) {
@@ -387,7 +460,7 @@ bool CsvParser::finishInTwo(std::size_t from, const ReadAt &read, std::size_t pi
             if (tailError)
                 std::rethrow_exception(tailError);
             for (const Rewrite &r : tail->m_rewrites)
-                rewriteQuoted<true>(base, r.open, r.close, r.afterQuote, r.delimiter);
+                rewriteQuoted<true>(base, r.open, r.close, r.afterQuote, r.delimiter, m_sep);
             if (tailTable.rowCount() > 0) {
                 for (; m_pendingEmptyRows > 0; --m_pendingEmptyRows)
                     m_out.appendRow(m_rowStart, nullptr, 0);
@@ -425,8 +498,14 @@ namespace {
 // Files this large are read and parsed on two threads.
 constexpr qint64 kTwoThreadsFrom = qint64(4) << 20;
 constexpr qint64 kMaxFile = qint64(4) << 30;
-// Files are read and parsed in pieces of this size.
-constexpr std::size_t kPiece = 8u << 20;
+// Files are read, checked and parsed in pieces of this size: small enough
+// that a piece checked for UTF-8 is still in the cache when it is parsed.
+constexpr std::size_t kPiece = 1u << 20;
+
+// Thrown by a read that meets bytes which cannot be UTF-8: the file is then
+// read again as Windows-1252.
+struct NotUtf8 {
+};
 
 [[noreturn]] void throwRowError(const QString &shown, const CsvParser &parser, const std::length_error &e)
 {
@@ -434,6 +513,11 @@ constexpr std::size_t kPiece = 8u << 20;
                            .arg(shown)
                            .arg(parser.rowsSeen() + 1)
                            .arg(QString::fromUtf8(e.what())));
+}
+
+[[noreturn]] void throwReadError(const QString &shown, const QString &reason)
+{
+    throw TarvoloError(QStringLiteral("Cannot read file \"%1\". %2").arg(shown, reason));
 }
 
 // Reads count bytes at offset, fewer only where the file ends; -1 and errno
@@ -454,57 +538,73 @@ qint64 readAt(int fd, char *to, std::size_t count, std::uint64_t offset)
     return static_cast<qint64>(done);
 }
 
+std::size_t readAtOrThrow(int fd, char *to, std::size_t count, std::uint64_t offset, const QString &shown)
+{
+    const qint64 n = readAt(fd, to, count, offset);
+    if (n < 0)
+        throwReadError(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    return static_cast<std::size_t>(n);
+}
+
 // The file read in two halves at once, each parsed on its own thread as it
-// is read. Nothing when the file turned out longer or shorter than it said
-// (it is being written): the caller reads it the plain way.
-std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &shown)
+// is read, and with check each half checked for UTF-8 as it is read.
+// Nothing when the file turned out longer or shorter than it said (it is
+// being written): the caller reads it the plain way.
+std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &shown, bool check, char &separator)
 {
     CellTable table;
     CsvParser parser(table);
     parser.buffer().resize(size);
+    const std::size_t from = size / 2;
+    // The halves are checked apart; the sequence a cut may split is checked
+    // once both are read, from the bytes kept here before any parsing.
+    Utf8Check headCheck, tailCheck;
+    std::string tailLead;
+    std::atomic<bool> notUtf8{false};
     const auto read = [&](char *to, std::size_t count, std::size_t offset) {
-        const qint64 n = readAt(fd, to, count, offset);
-        if (n < 0)
-            throw TarvoloError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
-        return static_cast<std::size_t>(n);
+        if (notUtf8.load(std::memory_order_relaxed))
+            throw NotUtf8{};
+        const std::size_t n = readAtOrThrow(fd, to, count, offset, shown);
+        if (check) {
+            bool ok;
+            if (offset < from) {
+                ok = headCheck.feed(to, n);
+            } else {
+                const std::size_t lead = offset == from ? leadingContinuationBytes(to, n) : 0;
+                if (offset == from)
+                    tailLead.assign(to, lead);
+                ok = tailCheck.feed(to + lead, n - lead);
+            }
+            if (!ok) {
+                notUtf8 = true;
+                throw NotUtf8{};
+            }
+        }
+        return n;
     };
     try {
-        if (!parser.finishInTwo(size / 2, read, kPiece))
+        if (!parser.finishInTwo(from, read, kPiece))
             return std::nullopt;
     } catch (const std::length_error &e) {
         throwRowError(shown, parser, e);
     }
+    if (check && (!headCheck.feed(tailLead.data(), tailLead.size()) || !headCheck.complete() || !tailCheck.complete()))
+        throw NotUtf8{};
     char probe = 0;
     if (readAt(fd, &probe, 1, size) != 0)
         return std::nullopt;
+    separator = parser.separator();
     return table;
 }
 
-} // namespace
-
-CellTable readCsvFile(const QString &path)
+// The file read as it is, in pieces, each checked for UTF-8 (with check) and
+// parsed as soon as it is read.
+CellTable readCsvPlain(QFile &file, qint64 size, const QString &shown, bool check, char &separator)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". It is a folder, not a list file.").arg(shown));
-    // A pipe or device would block or never end.
-    if (info.exists() && !info.isFile())
-        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(shown));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, file.errorString()));
-
-    const qint64 size = file.size();
-    if (size >= kTwoThreadsFrom && size <= kMaxFile && std::thread::hardware_concurrency() >= 2) {
-        if (std::optional<CellTable> table = readCsvInTwo(file.handle(), static_cast<std::size_t>(size), shown))
-            return std::move(*table);
-    }
-
     CellTable table;
     CsvParser parser(table);
     LargeVector<char> &buf = parser.buffer();
+    Utf8Check utf8;
     // The file is parsed in place, so the buffer holds it whole; reserving up
     // front avoids the copies of a growing buffer (untouched pages cost no
     // memory). Reading in pieces lets damaged input fail early.
@@ -520,14 +620,102 @@ CellTable readCsvFile(const QString &path)
             const qint64 n = file.read(buf.data() + old, static_cast<qint64>(want));
             buf.resize(old + static_cast<std::size_t>(std::max<qint64>(n, 0)));
             if (n < 0)
-                throw TarvoloError(QStringLiteral("Cannot read file \"%1\". %2").arg(shown, file.errorString()));
+                throwReadError(shown, file.errorString());
             if (n == 0)
                 break;
+            if (check && !utf8.feed(buf.data() + old, static_cast<std::size_t>(n)))
+                throw NotUtf8{};
             parser.parseAvailable();
+        }
+        if (check && !utf8.complete())
+            throw NotUtf8{};
+        parser.finish();
+    } catch (const std::length_error &e) {
+        throwRowError(shown, parser, e);
+    }
+    separator = parser.separator();
+    return table;
+}
+
+// A file in another encoding, turned into UTF-8 piece by piece and parsed as
+// it comes; UTF-16 starts after its byte-order mark.
+CellTable readCsvTranscoded(int fd, CsvEncoding encoding, const QString &shown, char &separator)
+{
+    CellTable table;
+    CsvParser parser(table);
+    const bool utf16 = encoding == CsvEncoding::Utf16LE || encoding == CsvEncoding::Utf16BE;
+    // Keeps a character cut by a piece end for the next piece.
+    QStringDecoder decoder(encoding == CsvEncoding::Utf16BE ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    std::vector<char> piece(kPiece);
+    std::string utf8;
+    std::uint64_t offset = utf16 ? 2 : 0;
+    try {
+        for (;;) {
+            const std::size_t n = readAtOrThrow(fd, piece.data(), piece.size(), offset, shown);
+            offset += n;
+            utf8.clear();
+            if (utf16) {
+                const QString text = decoder.decode(QByteArrayView(piece.data(), static_cast<qsizetype>(n)));
+                const QByteArray bytes = text.toUtf8();
+                utf8.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            } else {
+                appendWindows1252AsUtf8(utf8, piece.data(), n);
+            }
+            parser.feed(utf8.data(), utf8.size());
+            if (n < piece.size())
+                break;
         }
         parser.finish();
     } catch (const std::length_error &e) {
         throwRowError(shown, parser, e);
     }
+    separator = parser.separator();
+    return table;
+}
+
+} // namespace
+
+CellTable readCsvFile(const QString &path, CsvDialect *dialect)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". It is a folder, not a list file.").arg(shown));
+    // A pipe or device would block or never end.
+    if (info.exists() && !info.isFile())
+        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(shown));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw TarvoloError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, file.errorString()));
+
+    const qint64 size = file.size();
+    // The byte-order mark names the encoding; a file without one is UTF-8 when
+    // every byte of it is, which is learnt while it is read, and otherwise
+    // Windows-1252. A UTF-8 mark is trusted as it stands.
+    char head[3] = {};
+    const std::size_t headSize = readAtOrThrow(file.handle(), head, sizeof head, 0, shown);
+    const std::string_view mark(head, headSize);
+    CsvDialect found;
+    if (mark.substr(0, 2) == "\xFF\xFE")
+        found.encoding = CsvEncoding::Utf16LE;
+    else if (mark.substr(0, 2) == "\xFE\xFF")
+        found.encoding = CsvEncoding::Utf16BE;
+    const bool check = mark != "\xEF\xBB\xBF";
+
+    CellTable table;
+    if (found.encoding == CsvEncoding::Utf8) {
+        try {
+            std::optional<CellTable> inTwo;
+            if (size >= kTwoThreadsFrom && size <= kMaxFile && std::thread::hardware_concurrency() >= 2)
+                inTwo = readCsvInTwo(file.handle(), static_cast<std::size_t>(size), shown, check, found.separator);
+            table = inTwo ? std::move(*inTwo) : readCsvPlain(file, size, shown, check, found.separator);
+        } catch (const NotUtf8 &) {
+            found.encoding = CsvEncoding::Windows1252;
+        }
+    }
+    if (found.encoding != CsvEncoding::Utf8)
+        table = readCsvTranscoded(file.handle(), found.encoding, shown, found.separator);
+    if (dialect)
+        *dialect = found;
     return table;
 }

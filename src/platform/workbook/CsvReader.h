@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/workbook/CellTable.h"
+#include "platform/workbook/CsvDialect.h"
 
 #include <QString>
 
@@ -10,10 +11,14 @@
 #include <string>
 #include <vector>
 
-// CSV parser: comma separator, double-quote quoting, blanks around fields
-// trimmed outside quotes, CR, LF or CR LF end a row outside quotes, empty
-// cells at the end of a row and empty rows at the end of the input dropped, a
-// leading UTF-8 byte-order mark skipped. Every cell is text.
+// CSV parser: double-quote quoting, blanks around fields trimmed outside
+// quotes, CR, LF or CR LF end a row outside quotes, empty cells at the end of
+// a row and empty rows at the end of the input dropped, a leading UTF-8
+// byte-order mark skipped. Every cell is text. The separator is the comma,
+// unless the first row that holds more than blanks has no comma outside
+// quotes but semicolons or tabs: then the one of those found more often (the
+// tab on a tie) separates the cells. Blanks are spaces and tabs, only spaces
+// when tabs separate.
 //
 // The input is collected in the table's own text buffer and parsed in place:
 // a cell is a span of the input, and only quoted cells with doubled quotes or
@@ -24,6 +29,9 @@ class CsvParser
 {
 public:
     explicit CsvParser(CellTable &out) : m_out(out), m_buf(out.text()) {}
+
+    // The separator found; a comma until the first row is complete.
+    char separator() const { return m_sep; }
 
     // Throws std::length_error when a bound of CellTable is passed.
     void feed(const char *data, std::size_t size);
@@ -54,7 +62,7 @@ public:
 private:
     // A parser for the part of `buffer` from `start` on, which writes nothing
     // into the buffer: the quoted cells it would rewrite are listed instead.
-    CsvParser(CellTable &out, LargeVector<char> &buffer, std::size_t start);
+    CsvParser(CellTable &out, LargeVector<char> &buffer, std::size_t start, char separator);
 
     struct Rewrite {
         std::size_t open, close, afterQuote, delimiter;
@@ -65,6 +73,9 @@ private:
     void parseTo(bool eof, std::size_t end);
     // Returns false when the cell runs past the data and more may come.
     bool parseQuoted(std::size_t p, bool eof);
+    // Looks over the first row for its separator; false while the row goes
+    // on past the data and more may come.
+    bool findSeparator(bool eof);
     // Handles the delimiter at position d (or the end of the data).
     void afterCell(std::size_t d);
     void addCell(std::size_t begin, std::size_t end);
@@ -77,6 +88,14 @@ private:
     bool m_atRowStart = true;
     bool m_skipLf = false;        // the last row ended with CR: an LF right after belongs to it
     bool m_bomChecked = false;
+    char m_sep = ',';
+    bool m_sepKnown = false;
+    // Where the look over the first row goes on, and what it has seen.
+    std::size_t m_sepScan = 0;
+    bool m_sepScanQuoted = false;
+    bool m_sepScanFieldStart = true;
+    std::size_t m_semicolons = 0;
+    std::size_t m_tabs = 0;
     bool m_finished = false;
     std::size_t m_rowStart = 0;
     std::vector<CellTable::Span> m_row; // cells of the row being parsed
@@ -88,9 +107,12 @@ private:
     std::vector<Rewrite> m_rewrites;
 };
 
-// Reads a CSV file (UTF-8). Throws TarvoloError naming the file when it cannot
-// be opened or read, or when the input passes a bound.
-CellTable readCsvFile(const QString &path);
+// Reads a CSV file: UTF-16 with its byte-order mark in either byte order,
+// UTF-8 (with or without its mark), and any other file, one that is not valid
+// UTF-8, as Windows-1252, whole. Tells what it found in dialect when given.
+// Throws TarvoloError naming the file when it cannot be opened or read, or
+// when the input passes a bound.
+CellTable readCsvFile(const QString &path, CsvDialect *dialect = nullptr);
 
 // Parses bytes held in memory (tests and fuzzing).
 CellTable parseCsv(const char *data, std::size_t size);

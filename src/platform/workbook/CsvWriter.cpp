@@ -16,7 +16,7 @@ bool isAscii(std::string_view v)
     return true;
 }
 
-void appendValue(QByteArray &out, std::string_view raw)
+void appendValue(QByteArray &out, std::string_view raw, char separator)
 {
     // Stored bytes may be damaged UTF-8; what we write is always valid.
     QByteArray repaired;
@@ -39,7 +39,7 @@ void appendValue(QByteArray &out, std::string_view raw)
             value.append("\"\"");
             needsQuotes = true;
         } else {
-            if (c == ',')
+            if (c == separator || (separator != ',' && (c == ',' || c == ';' || c == '\t')))
                 needsQuotes = true;
             value.append(c);
         }
@@ -55,31 +55,40 @@ void appendValue(QByteArray &out, std::string_view raw)
 
 } // namespace
 
-void appendCsvRow(QByteArray &out, const CellTable &table, std::size_t row)
+void appendCsvRow(QByteArray &out, const CellTable &table, std::size_t row, char separator)
 {
     std::size_t count = table.cellCount(row);
     while (count > 0 && table.cellUtf8(row, count - 1).empty())
         --count;
     for (std::size_t c = 0; c < count; ++c) {
         if (c > 0)
-            out.append(',');
-        appendValue(out, table.cellUtf8(row, c));
+            out.append(separator);
+        appendValue(out, table.cellUtf8(row, c), separator);
     }
     out.append("\r\n");
 }
 
-void writeCsvFile(const CellTable &table, const QString &path)
+void writeCsvFile(const CellTable &table, const QString &path, const CsvDialect &dialect)
 {
     writeFileAtomically(path, [&](QIODevice &device) {
-        QByteArray chunk("\xEF\xBB\xBF");
-        auto flush = [&] {
-            if (device.write(chunk) != chunk.size())
+        // Rows are made in UTF-8 and encoded a chunk at a time.
+        QByteArray chunk;
+        auto put = [&](const QByteArray &bytes) {
+            if (device.write(bytes) != bytes.size())
                 throw TarvoloError(QStringLiteral("Cannot write \"%1\": %2")
                                        .arg(QDir::toNativeSeparators(path), device.errorString()));
+        };
+        auto flush = [&] {
+            if (dialect.encoding == CsvEncoding::Utf8)
+                put(chunk);
+            else
+                put(encodeCsvText(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())),
+                                  dialect.encoding));
             chunk.clear();
         };
+        put(csvByteOrderMark(dialect.encoding));
         for (std::size_t r = 0; r < table.rowCount(); ++r) {
-            appendCsvRow(chunk, table, r);
+            appendCsvRow(chunk, table, r, dialect.separator);
             if (chunk.size() >= (1 << 20))
                 flush();
         }

@@ -36,6 +36,9 @@ const std::int64_t kDay18991231 = daysFromCivil(1899, 12, 31);
 const std::int64_t kDay19040101 = daysFromCivil(1904, 1, 1);
 constexpr std::int64_t kMaxSerial1900 = 2958465; // 9999-12-31
 constexpr std::int64_t kMaxSerial1904 = kMaxSerial1900 - 1462;
+// The 1904 system counts dates before its start as negative serials, down to
+// 0001-01-01; the 1900 system has nothing before its zero date.
+const std::int64_t kMinSerial1904 = daysFromCivil(1, 1, 1) - kDay19040101;
 
 inline void put2(std::string &out, unsigned v)
 {
@@ -147,7 +150,7 @@ std::optional<std::int64_t> dayFromText(std::string_view s, std::size_t &pos, bo
         day = unixDay - kDay18991231;
     else
         day = unixDay - kDay18991230;
-    if (day < (date1904 ? 0 : 1))
+    if (day < (date1904 ? kMinSerial1904 : 1))
         return std::nullopt;
     return day;
 }
@@ -422,9 +425,11 @@ CellKind appendSerialText(std::string &out, double serial, NumberFormatClass cls
         appendInt(out, t % 60);
         return CellKind::Duration;
     }
-    const std::int64_t day = total / 86400;
-    const std::int64_t seconds = total % 86400;
-    if (total < 0 || day > (date1904 ? kMaxSerial1904 : kMaxSerial1900)) {
+    // Days are counted down from the epoch and the time of day up from
+    // midnight, so -1.25 in the 1904 system is 1903-12-30 18:00.
+    const std::int64_t day = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+    const std::int64_t seconds = total - day * 86400;
+    if (day < (date1904 ? kMinSerial1904 : 0) || day > (date1904 ? kMaxSerial1904 : kMaxSerial1900)) {
         appendGeneralNumber(out, serial);
         return CellKind::Number;
     }

@@ -29,8 +29,9 @@ bool parsePlainDecimal(std::string_view s, double &v);
 
 // Appends the cell text of a serial date/time value under the given format
 // class and returns the kind of the cell. Serial 0 is the zero date of the
-// 1900 system. Values no calendar can show (negative dates, beyond year 9999,
-// not finite) come out as numbers.
+// 1900 system. Values no calendar can show (negative dates of the 1900
+// system, dates before year 1 or beyond year 9999, not finite) come out as
+// numbers; negative serials of the 1904 system are dates before 1904.
 CellKind appendSerialText(std::string &out, double serial, NumberFormatClass cls, bool date1904);
 
 // The inverse for writers: the serial value of a cell text of a date, time,

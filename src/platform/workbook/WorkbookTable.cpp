@@ -25,8 +25,11 @@ ListFileKind listFileKind(const QString &path)
 WorkbookTable readListFile(const QString &path)
 {
     switch (listFileKind(path)) {
-    case ListFileKind::Csv:
-        return WorkbookTable{readCsvFile(path), nullptr};
+    case ListFileKind::Csv: {
+        WorkbookTable table;
+        table.cells = readCsvFile(path, &table.csv);
+        return table;
+    }
     case ListFileKind::Xlsx:
         return readXlsxFile(path);
     case ListFileKind::Xls:
@@ -41,7 +44,7 @@ void writeListFile(const WorkbookTable &table, const QString &path)
 {
     switch (listFileKind(path)) {
     case ListFileKind::Csv:
-        writeCsvFile(table.cells, path);
+        writeCsvFile(table.cells, path, table.csv);
         return;
     case ListFileKind::Xlsx:
         writeXlsxFile(table, path);

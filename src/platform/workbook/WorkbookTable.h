@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/workbook/CellTable.h"
+#include "platform/workbook/CsvDialect.h"
 
 #include <QString>
 
@@ -14,6 +15,9 @@ class WorkbookOrigin;
 struct WorkbookTable {
     CellTable cells;
     std::shared_ptr<const WorkbookOrigin> origin;
+    // How a CSV list was written, and how a CSV file written from this table
+    // is written; UTF-8 with commas for workbooks and new tables.
+    CsvDialect csv;
 };
 
 // Kinds of list file, decided by the extension compared exactly (".CSV" is

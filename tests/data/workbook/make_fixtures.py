@@ -239,6 +239,28 @@ def libreoffice_files():
             shutil.copy(os.path.join(target, "formulas." + kind), out("formulas." + kind))
 
 
+def dates_1904():
+    """Workbooks in the 1904 date system holding dates before 1904 (negative
+    serials) beside later ones, as openpyxl and xlwt write them."""
+    from openpyxl.utils.datetime import CALENDAR_MAC_1904
+    cells = [datetime.date(1903, 12, 31), datetime.datetime(1903, 12, 30, 18, 0), datetime.date(1850, 7, 14),
+             datetime.date(2024, 3, 1)]
+    wb = openpyxl.Workbook()
+    wb.epoch = CALENDAR_MAC_1904
+    ws = wb.active
+    ws.append(cells)
+    for c, fmt in zip(ws[1], ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "yyyy-mm-dd", "yyyy-mm-dd")):
+        c.number_format = fmt
+    wb.save(out("dates-1904.xlsx"))
+    book = xlwt.Workbook()
+    book.dates_1904 = True
+    sheet = book.add_sheet("List")
+    for col, value in enumerate(cells):
+        fmt = "yyyy-mm-dd hh:mm:ss" if isinstance(value, datetime.datetime) else "yyyy-mm-dd"
+        sheet.write(0, col, value, xlwt.easyxf(num_format_str=fmt))
+    book.save(out("dates-1904.xls"))
+
+
 if __name__ == "__main__":
     kinds_xlsx()
     two_sheets_xlsx()
@@ -247,3 +269,4 @@ if __name__ == "__main__":
     calc_chain_xlsx("calc-chain-list-only.xlsx", False)
     kinds_xls()
     libreoffice_files()
+    dates_1904()

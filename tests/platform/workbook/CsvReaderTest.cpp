@@ -1,11 +1,16 @@
 #include "platform/base/Error.h"
 #include "platform/workbook/CsvReader.h"
+#include "platform/workbook/CsvWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -79,6 +84,18 @@ const Case kCases[] = {
     {"only separators", ",,,\n,\n\n", {}},
     {"no comment lines", "#a,b\n", {{"#a", "b"}}},
     {"ragged rows", "a,b,c\nd\ne,f,g,h\n", {{"a", "b", "c"}, {"d"}, {"e", "f", "g", "h"}}},
+    // The first row's separator: a comma outside quotes wins, else semicolons
+    // or tabs, whichever it holds more of (tabs on a tie).
+    {"semicolons", "a; b ;c\r\nd;\"e;f\"\n", {{"a", "b", "c"}, {"d", "e;f"}}},
+    {"quoted semicolon in a comma file", "\"x;y\",z\nu;v\n", {{"x;y", "z"}, {"u;v"}}},
+    {"comma in quotes does not count", "\"a,b\";c\nd,e;f\n", {{"a,b", "c"}, {"d,e", "f"}}},
+    {"a comma outside quotes decides", "a;b,c;d\n", {{"a;b", "c;d"}}},
+    {"tabs, with spaces as blanks", "a\t b \t\tc\n\t\"d\te\"\n", {{"a", "b", "", "c"}, {"", "d\te"}}},
+    {"more semicolons than tabs", "a;b;c\td\n", {{"a", "b", "c\td"}}},
+    {"tabs on a tie", "a;b\tc\n", {{"a;b", "c"}}},
+    {"empty rows before the first row", "\n  \r\n\"q\";r\n", {{}, {}, {"q", "r"}}},
+    {"only semicolons in the first row", ";;\na;b\n", {{}, {"a", "b"}}},
+    {"separator after the byte-order mark", "\xEF\xBB\xBF" "a;b\n", {{"a", "b"}}},
 };
 
 } // namespace
@@ -216,4 +233,106 @@ TEST(CsvReader, ManyEmptyLinesCostNothing)
     std::string input = "a\n" + std::string(5'000'000, '\n');
     const CellTable t = parseCsv(input.data(), input.size());
     EXPECT_EQ(t.rowCount(), 1u);
+}
+
+namespace {
+
+struct DialectCase {
+    const char *name;
+    const char *python; // writes the file named sys.argv[1] with rows `rows`
+    CsvDialect dialect;
+};
+
+// What spreadsheet programs save: "CSV" on Windows (the ANSI code page), a
+// European locale (semicolons) and "Unicode text" (UTF-16, tabs).
+const DialectCase kDialectCases[] = {
+    {"Windows-1252, commas", "csv.writer(open(p, 'w', encoding='cp1252', newline='')).writerows(rows)",
+     {CsvEncoding::Windows1252, ','}},
+    {"Windows-1252, semicolons", "csv.writer(open(p, 'w', encoding='cp1252', newline=''), delimiter=';').writerows(rows)",
+     {CsvEncoding::Windows1252, ';'}},
+    {"UTF-16LE, tabs", "f = open(p, 'w', encoding='utf-16-le', newline='')\nf.write('\ufeff')\n"
+                       "csv.writer(f, delimiter='\t').writerows(rows)",
+     {CsvEncoding::Utf16LE, '\t'}},
+    {"UTF-16BE, tabs", "f = open(p, 'w', encoding='utf-16-be', newline='')\nf.write('\ufeff')\n"
+                       "csv.writer(f, delimiter='\t').writerows(rows)",
+     {CsvEncoding::Utf16BE, '\t'}},
+    {"UTF-8, semicolons", "csv.writer(open(p, 'w', encoding='utf-8-sig', newline=''), delimiter=';').writerows(rows)",
+     {CsvEncoding::Utf8, ';'}},
+};
+
+const std::vector<std::vector<std::string>> kDialectRows = {
+    {"zoë@example.com", "Zoë Müller", "€ 5 – Straße", "say \"hi\""},
+    {"ana@example.org", "Ana Niño", "", "Œuvre ™"},
+};
+
+} // namespace
+
+// Files as other programs write them read as their text, the way they were
+// written is found, and a file written in that way has the same bytes.
+TEST(CsvReader, EncodingsAndSeparatorsOfOtherPrograms)
+{
+    const QString dir = makeTempSubdir();
+    QJsonArray rowsJson;
+    for (const auto &row : kDialectRows) {
+        QJsonArray r;
+        for (const std::string &cell : row)
+            r.append(QString::fromStdString(cell));
+        rowsJson.append(r);
+    }
+    const QByteArray rowsText = QJsonDocument(rowsJson).toJson(QJsonDocument::Compact);
+    for (const DialectCase &c : kDialectCases) {
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(c.name).replace(u' ', u'_') + ".csv";
+        const ProcessResult r = runPython(QStringLiteral("import csv, json, sys\np = sys.argv[1]\nrows = json.loads(sys.argv[2])\n")
+                                              + QString::fromUtf8(c.python) + u'\n',
+                                          {path, QString::fromUtf8(rowsText)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        CsvDialect dialect;
+        const CellTable t = readCsvFile(path, &dialect);
+        EXPECT_EQ(rowsOf(t), kDialectRows) << c.name;
+        EXPECT_EQ(dialect, c.dialect) << c.name;
+        const QString again = dir + QStringLiteral("/again.csv");
+        writeCsvFile(t, again, dialect);
+        EXPECT_EQ(readFile(again), readFile(path)) << c.name;
+    }
+}
+
+// One byte that cannot be UTF-8 anywhere makes the whole file Windows-1252;
+// a valid UTF-8 file reads as before. A large file is read in two halves
+// checked apart: a character cut by the middle is checked as one.
+TEST(CsvReader, OneByteThatIsNotUtf8MakesTheWholeFileWindows1252)
+{
+    const QString path = testTempDir() + QStringLiteral("/mixed.csv");
+    struct Variant {
+        const char *bytes;    // put in at the place
+        std::ptrdiff_t shift; // from the place
+        bool cp1252;
+    };
+    const Variant variants[] = {
+        {"\xC3\xA9", -1, false}, // UTF-8 "é", across the middle of a large file
+        {"\xE9", -1, true},      // Windows-1252 "é" just before it
+        {"\xA9", 0, true},       // "©": a lone continuation byte right after it
+    };
+    for (const std::size_t size : {std::size_t(1000), std::size_t(6u << 20)}) {
+        std::string base;
+        while (base.size() < size)
+            base += "row@example.com,Dupont Ren\xC3\xA9\r\n";
+        base.resize(size);
+        for (const std::size_t place : {std::size_t(1), size / 2, size - 2}) {
+            for (const Variant &v : variants) {
+                std::string input = base;
+                const std::size_t at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place) + v.shift);
+                input.replace(at, std::strlen(v.bytes), v.bytes);
+                // Every byte here is one Windows-1252 shares with Latin-1.
+                const std::string expected =
+                    v.cp1252 ? QString::fromLatin1(input.data(), static_cast<qsizetype>(input.size())).toStdString()
+                             : input;
+                writeFile(path, QByteArray::fromStdString(input));
+                CsvDialect dialect;
+                const CellTable t = readCsvFile(path, &dialect);
+                EXPECT_EQ(dialect.encoding, v.cp1252 ? CsvEncoding::Windows1252 : CsvEncoding::Utf8)
+                    << size << " " << at << " " << v.bytes;
+                EXPECT_TRUE(rowsOf(t) == parse(expected)) << size << " " << at << " " << v.bytes;
+            }
+        }
+    }
 }

@@ -42,6 +42,37 @@ TEST(CsvWriter, WritesByTheRules)
                                          "Zo\xC3\xAB\r\n"));
 }
 
+// Another separator quotes every value that holds any of them, so that the
+// first row reads back with the same one; the encoding brings its own mark.
+TEST(CsvWriter, WritesInTheDialectOfTheList)
+{
+    const CellTable t = tableOf({{QStringLiteral("a,b"), QStringLiteral("c;d"), QStringLiteral("e\tf"),
+                                  QStringLiteral("Zoë €"), QStringLiteral("日")}});
+    struct Case {
+        CsvDialect dialect;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {{CsvEncoding::Utf8, ','}, QByteArray("\xEF\xBB\xBF\"a,b\",c;d,e\tf,Zo\xC3\xAB \xE2\x82\xAC,\xE6\x97\xA5\r\n")},
+        {{CsvEncoding::Utf8, ';'}, QByteArray("\xEF\xBB\xBF\"a,b\";\"c;d\";\"e\tf\";Zo\xC3\xAB \xE2\x82\xAC;\xE6\x97\xA5\r\n")},
+        {{CsvEncoding::Windows1252, '\t'}, QByteArray("\"a,b\"\t\"c;d\"\t\"e\tf\"\tZo\xEB \x80\t?\r\n")},
+        {{CsvEncoding::Utf16LE, ','}, QByteArray("\xFF\xFE\"\0a\0,\0b\0\"\0", 12)},
+        {{CsvEncoding::Utf16BE, ','}, QByteArray("\xFE\xFF\0\"\0a\0,\0b\0\"", 12)},
+    };
+    const QString path = testTempDir() + QStringLiteral("/dialect.csv");
+    for (const Case &c : cases) {
+        writeCsvFile(t, path, c.dialect);
+        EXPECT_EQ(readFile(path).left(c.bytes.size()), c.bytes) << csvEncodingName(c.dialect.encoding).toStdString();
+        CsvDialect back;
+        const CellTable again = readCsvFile(path, &back);
+        EXPECT_EQ(back, c.dialect) << csvEncodingName(c.dialect.encoding).toStdString();
+        EXPECT_EQ(again.cellText(0, 0), QStringLiteral("a,b"));
+        EXPECT_EQ(again.cellText(0, 3), QStringLiteral("Zoë €"));
+        EXPECT_EQ(again.cellText(0, 4), c.dialect.encoding == CsvEncoding::Windows1252 ? QStringLiteral("?")
+                                                                                         : QStringLiteral("日"));
+    }
+}
+
 TEST(CsvWriter, RoundTripThroughPythonCsv)
 {
     const CellTable t = tableOf({

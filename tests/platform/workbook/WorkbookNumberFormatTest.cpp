@@ -102,6 +102,12 @@ TEST(WorkbookNumberFormat, SerialTexts)
         {-1, C::Date, false, "-1", CellKind::Number},
         {0, C::Date, true, "1904-01-01", CellKind::Date},
         {43890, C::Date, true, "2024-03-01", CellKind::Date},
+        {-1, C::Date, true, "1903-12-31", CellKind::Date},
+        {-1.25, C::DateTime, true, "1903-12-30 18:00:00", CellKind::DateTime},
+        {-0.25, C::Time, true, "18:00:00", CellKind::Time},
+        {-1460, C::Date, true, "1900-01-01", CellKind::Date},
+        {-695055, C::Date, true, "0001-01-01", CellKind::Date},
+        {-695056, C::Date, true, "-695056", CellKind::Number},
         {1234.5, C::Number, false, "1234.5", CellKind::Number},
     };
     for (const Case &c : cases) {
@@ -122,6 +128,11 @@ TEST(WorkbookNumberFormat, TextBackToSerial)
     const Case cases[] = {
         {"2024-03-01", CellKind::Date, false, 45352},
         {"2024-03-01", CellKind::Date, true, 43890},
+        {"1903-12-31", CellKind::Date, true, -1},
+        {"1903-12-30 18:00:00", CellKind::DateTime, true, -1.25},
+        {"1903-12-31", CellKind::Date, false, 1461},
+        {"1899-12-31", CellKind::Date, true, -1461},
+        {"0000-12-31", CellKind::Date, true, std::nullopt},
         {"1900-01-01", CellKind::Date, false, 1},
         {"1900-02-29", CellKind::Date, false, 60},
         {"1900-03-01", CellKind::Date, false, 61},
