@@ -1,5 +1,6 @@
 #include "core/JobCheck.h"
 
+#include "core/JobJournal.h"
 #include "core/MergeMacros.h"
 #include "core/MessageAssembly.h"
 #include "core/TemplateConversion.h"
@@ -75,11 +76,6 @@ QString inWhere(bool subject)
     return subject ? QStringLiteral("the subject") : QStringLiteral("the template");
 }
 
-bool isSafeName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QLatin1String(".."));
-}
-
 void checkMacros(const QString &text, bool subject, int width, const TEmailerSetup &job, MacroUse &use,
                  QSet<QString> &seen, QList<JobProblem> &problems)
 {
@@ -106,11 +102,10 @@ void checkMacros(const QString &text, bool subject, int width, const TEmailerSet
                                  QStringLiteral("%1 in the subject: text files are not put into subjects").arg(token)});
             } else if (job.TextFileFolder.isEmpty()) {
                 reason = QStringLiteral("no folder of text files is chosen");
-            } else if (!isSafeName(name)) {
+            } else if (const QString path = MacroFilePath(job.TextFileFolder, name); path.isEmpty()) {
                 reason = QStringLiteral("only files inside the chosen folder are read");
             } else {
                 QFile file;
-                const QString path = QDir(job.TextFileFolder).filePath(name);
                 if (!QFileInfo::exists(path))
                     reason = QStringLiteral("there is no file \"%1\"").arg(QDir::toNativeSeparators(path));
                 else if (const QString why = openRegularFile(file, path); !why.isEmpty())
@@ -336,16 +331,9 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
 
 QByteArray JobCheckReportCsv(const JobCheckReport &report)
 {
-    const auto quoted = [](const QString &text) {
-        if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-            return text;
-        QString q = text;
-        q.replace(u'"', QLatin1String("\"\""));
-        return u'"' + q + u'"';
-    };
-    QString out = QStringLiteral("kind,row,detail\r\n");
+    // Quoted as the job journal is, so both open alike in a spreadsheet.
+    QByteArray out = CsvRecordLine({QStringLiteral("kind"), QStringLiteral("row"), QStringLiteral("detail")});
     for (const JobProblem &p : report.problems)
-        out += jobProblemKindName(p.kind) + u',' + (p.row > 0 ? QString::number(p.row) : QString()) + u','
-               + quoted(p.detail) + QStringLiteral("\r\n");
-    return out.toUtf8();
+        out += CsvRecordLine({jobProblemKindName(p.kind), p.row > 0 ? QString::number(p.row) : QString(), p.detail});
+    return out;
 }

@@ -70,12 +70,9 @@ bool isSafeFileName(const QString &name)
 
 std::optional<QString> readMacroFile(const QString &folder, const QString &name)
 {
-    if (!isSafeFileName(name))
+    const QString path = MacroFilePath(folder, name);
+    if (path.isEmpty())
         return std::nullopt;
-    QString path = folder;
-    if (!path.endsWith(u'/') && !path.endsWith(QDir::separator()))
-        path += u'/';
-    path += name;
     // A pipe or device of that name is an error (it would block or never
     // end), not a missing file.
     const QFileInfo info(path);
@@ -86,6 +83,16 @@ std::optional<QString> readMacroFile(const QString &folder, const QString &name)
 }
 
 } // namespace
+
+QString MacroFilePath(const QString &folder, const QString &name)
+{
+    if (!isSafeFileName(name))
+        return {};
+    QString path = folder;
+    if (!path.endsWith(u'/') && !path.endsWith(QDir::separator()))
+        path += u'/';
+    return path + name;
+}
 
 QList<MacroMatch> FindMacros(QStringView text)
 {

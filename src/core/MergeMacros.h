@@ -36,6 +36,10 @@ struct MacroMatch {
 };
 QList<MacroMatch> FindMacros(QStringView text);
 
+// The file "[%FILE_name%]" reads in folder, or an empty text for a name that
+// could reach outside it (a path separator, "." or "..").
+QString MacroFilePath(const QString &folder, const QString &name);
+
 // Reads "[%COL_" arguments: leading blanks and a sign, then decimal digits, or
 // hexadecimal ones after "$" or "0x"; stops at the first other character; no
 // digits gives 0. Saturates instead of overflowing.

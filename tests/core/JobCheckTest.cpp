@@ -23,7 +23,8 @@ Planted cleanJob()
     Planted p;
     p.dir = makeTempSubdir();
     writeFile(p.dir + QStringLiteral("/l.csv"), "Ann,ann@example.com,Paris\nBob,bob@example.com,Rome\n");
-    writeFile(p.dir + QStringLiteral("/t.html"), "<p>Dear [%COL_1%] of [%COL_3%], [%DATE%]</p>");
+    writeFile(p.dir + QStringLiteral("/t.html"), "<p>Dear [%COL_1%] of [%COL_3%], [%DATE%]</p>[%FILE_notes..v2.txt%]");
+    writeFile(p.dir + QStringLiteral("/notes..v2.txt"), "a name with two dots is still inside the folder");
     writeFile(p.dir + QStringLiteral("/a.txt"), "attached");
     p.job.ListDataFile = p.dir + QStringLiteral("/l.csv");
     p.job.ListDataFile_EmailColIndex = 1;
@@ -122,7 +123,8 @@ TEST(JobCheck, CommandLinePrintsTheReportAsJson)
     const ProcessResult r = runCli({QStringLiteral("check"), QStringLiteral("--list"), p.job.ListDataFile,
                                     QStringLiteral("--column"), QStringLiteral("2"), QStringLiteral("--template"),
                                     p.job.EmailTemplateFile, QStringLiteral("--subject"), QStringLiteral("Hi"),
-                                    QStringLiteral("--attach"), p.dir + QStringLiteral("/gone.pdf")});
+                                    QStringLiteral("--attach"), p.dir + QStringLiteral("/gone.pdf"),
+                                    QStringLiteral("--folder"), p.dir});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(r.out).object();
     EXPECT_EQ(report[QStringLiteral("contacts")].toInt(), 2);

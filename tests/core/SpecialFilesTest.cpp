@@ -5,6 +5,7 @@
 #include "core/MergeMacros.h"
 #include "core/MessageAssembly.h"
 #include "core/TemplateConversion.h"
+#include "lists/ListTable.h"
 #include "platform/base/Error.h"
 #include "platform/mime/HtmlMessageBuilder.h"
 #include "platform/mime/MimeMessage.h"
@@ -99,6 +100,10 @@ const Case kCases[] = {
          });
      },
      "b.pdf"},
+    {"CsvList", [](const QString &, const QString &s) { return std::function<void()>([s] { LoadListTable(s); }); },
+     "l.csv"},
+    {"WorkbookList", [](const QString &, const QString &s) { return std::function<void()>([s] { LoadListTable(s); }); },
+     "l.xlsx"},
     {"TextFileMacro",
      [](const QString &dir, const QString &) {
          return std::function<void()>([dir] { MergeMacros(QStringLiteral("[%FILE_note.txt%]"), {}, dir); });

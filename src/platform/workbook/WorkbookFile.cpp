@@ -2,10 +2,10 @@
 
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
+#include "platform/base/FileText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -14,12 +14,8 @@ namespace {
 qint64 openWorkbook(QFile &file, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw TarvoloError(QStringLiteral("Cannot open the list file \"%1\": it is not a regular file.").arg(shown));
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw TarvoloError(QStringLiteral("Cannot open the list file \"%1\": %2.").arg(shown, file.errorString()));
+    if (const QString reason = openRegularFile(file, path); !reason.isEmpty())
+        throw TarvoloError(QStringLiteral("Cannot open the list file \"%1\": %2.").arg(shown, reason));
     if (file.size() > (1ll << 31) - 64)
         throw TarvoloError(QStringLiteral("Cannot read the workbook \"%1\": it is larger than 2 GB.").arg(shown));
     return file.size();
