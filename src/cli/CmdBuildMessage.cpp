@@ -2,16 +2,12 @@
 #include "cli/Commands.h"
 #include "cli/JobArgs.h"
 #include "cli/Json.h"
-#include "core/ImageRefs.h"
 #include "core/MessageAssembly.h"
 #include "core/Records.h"
-#include "core/TemplateConversion.h"
 #include "lists/EmailAddr.h"
 #include "lists/ListTable.h"
 #include "platform/base/AtomicWrite.h"
-#include "util/TempDirectory.h"
 
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -43,11 +39,8 @@ int cmdBuildMessage(const QStringList &args)
     const QString outPath = a.required(QStringLiteral("out"));
 
     QStringList images;
-    ConvertTemplateToHtml(job.EmailTemplateFile, images);
-    ReplaceImageRefsWithCid(GetTempDirectory() + QStringLiteral("template.html"), images,
-                            QFileInfo(job.EmailTemplateFile).absolutePath());
     Mime::HtmlMessageBuilder builder;
-    SetupMessageBuilder(builder, images, job.EmailAttachments);
+    PrepareJobMessages(job, images, builder);
 
     const TListTable table = LoadListTable(job.ListDataFile);
     if (row > GetRowCount(table))

@@ -1,6 +1,8 @@
 #include "core/MessageAssembly.h"
 
+#include "core/ImageRefs.h"
 #include "core/MergeMacros.h"
+#include "core/TemplateConversion.h"
 #include "platform/base/Error.h"
 #include "util/TempDirectory.h"
 #include "platform/base/FileText.h"
@@ -109,4 +111,12 @@ void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &buil
                       int rowIndex)
 {
     FillEmailMessage(message, builder, job, templateImageList, emailAddr, GetRowValues(table, rowIndex));
+}
+
+void PrepareJobMessages(const TEmailerSetup &job, QStringList &templateImageList, Mime::HtmlMessageBuilder &builder)
+{
+    ConvertTemplateToHtml(job.EmailTemplateFile, templateImageList);
+    ReplaceImageRefsWithCid(GetTempDirectory() + QStringLiteral("template.html"), templateImageList,
+                            QFileInfo(job.EmailTemplateFile).absolutePath());
+    SetupMessageBuilder(builder, templateImageList, job.EmailAttachments);
 }

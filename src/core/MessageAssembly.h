@@ -18,6 +18,11 @@
 // a subject, its value percent-encoded since it lands in an address.
 QStringList MergeUnsubscribeValues(const QStringList &values, const QStringList &rowValues);
 
+// What every message of a job is built from, once per job: the template
+// converted into "template.html" with its pictures as cid references, and the
+// builder set up with those pictures and the attachments.
+void PrepareJobMessages(const TEmailerSetup &job, QStringList &templateImageList, Mime::HtmlMessageBuilder &builder);
+
 void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &templateImageList,
                          const QStringList &emailAttachments);
 

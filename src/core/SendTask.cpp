@@ -1,10 +1,8 @@
 #include "core/SendTask.h"
 
 #include "core/EmailSvrData.h"
-#include "core/ImageRefs.h"
 #include "core/JobJournal.h"
 #include "core/MessageAssembly.h"
-#include "core/TemplateConversion.h"
 #include "lists/EmailAddr.h"
 #include "lists/ListFilter.h"
 #include "lists/ListTable.h"
@@ -16,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -214,7 +211,6 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         return;
     }
 
-    const QString tempDir = GetTempDirectory();
     QStringList templateImageList;
     Mime::HtmlMessageBuilder builder;
     Mime::MimeMessage message;
@@ -231,10 +227,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             ApplyListFilter(job.ListDataFile, filtered, filter);
             job.ListDataFile = filtered;
         }
-        ConvertTemplateToHtml(job.EmailTemplateFile, templateImageList);
-        ReplaceImageRefsWithCid(tempDir + QStringLiteral("template.html"), templateImageList,
-                                QFileInfo(job.EmailTemplateFile).absolutePath());
-        SetupMessageBuilder(builder, templateImageList, job.EmailAttachments);
+        PrepareJobMessages(job, templateImageList, builder);
         table = LoadListTable(job.ListDataFile);
         rowCount = static_cast<int>(std::min<std::size_t>(table.cells.rowCount(), INT_MAX));
         done.assign(static_cast<std::size_t>(rowCount), false);

@@ -1,9 +1,7 @@
 #include "core/SmtpTest.h"
 
 #include "core/EmailSvrData.h"
-#include "core/ImageRefs.h"
 #include "core/MessageAssembly.h"
-#include "core/TemplateConversion.h"
 #include "lists/ListTable.h"
 #include "platform/mime/HtmlMessageBuilder.h"
 #include "util/TempDirectory.h"
@@ -13,7 +11,6 @@
 #include "platform/mime/MimeMessage.h"
 #include "platform/smtp/SmtpClient.h"
 
-#include <QFileInfo>
 
 #include <exception>
 #include <memory>
@@ -81,10 +78,7 @@ void SendJobTestMessage(const TEmailSvr &AEmailSvr, const TEmailerSetup &job, in
             Mime::MimeMessage message;
             {
                 const auto workingFiles = LockWorkingFiles();
-                ConvertTemplateToHtml(job.EmailTemplateFile, images);
-                ReplaceImageRefsWithCid(GetTempDirectory() + QStringLiteral("template.html"), images,
-                                        QFileInfo(job.EmailTemplateFile).absolutePath());
-                SetupMessageBuilder(builder, images, job.EmailAttachments);
+                PrepareJobMessages(job, images, builder);
                 const TListTable table = LoadListTable(job.ListDataFile);
                 if (rowIndex < 0 || rowIndex >= GetRowCount(table))
                     throw TarvoloError(QStringLiteral("The list has no row %1.").arg(rowIndex + 1));
