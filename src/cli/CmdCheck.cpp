@@ -8,14 +8,14 @@ int cmdCheck(const QStringList &args)
     const Args a(args, jobOptionNames() << QStringLiteral("size-limit"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
-    JobCheckOptions options;
+    TEmailerSetup job = jobFromArgs(a);
     if (a.has(QStringLiteral("size-limit"))) {
         bool ok = false;
-        options.sizeLimit = a.value(QStringLiteral("size-limit")).toLongLong(&ok);
-        if (!ok || options.sizeLimit <= 0)
+        job.SvrSizeLimit = a.value(QStringLiteral("size-limit")).toLongLong(&ok);
+        if (!ok || job.SvrSizeLimit <= 0)
             throw UsageError(QStringLiteral("The size limit is a number of bytes."));
     }
-    const JobCheckReport report = CheckJob(jobFromArgs(a), options);
+    const JobCheckReport report = CheckJob(job);
 
     StdoutWriter out;
     QByteArray &buf = out.buffer();

@@ -1,5 +1,7 @@
 #include "cli/JobArgs.h"
 
+#include "core/MessageAssembly.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,10 +15,11 @@ QStringList jobOptionNames()
 QStringList unsubscribeArgs(const Args &a)
 {
     const QStringList values = a.values(QStringLiteral("unsubscribe"));
-    for (const QString &v : values)
-        if (!v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
-            && !v.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-            throw UsageError(QStringLiteral("--unsubscribe takes a mailto: or an https:// address: \"%1\".").arg(v));
+    for (const QString &v : values) {
+        const QString problem = UnsubscribeValueProblem(v);
+        if (!problem.isEmpty())
+            throw UsageError(QStringLiteral("--unsubscribe: ") + problem);
+    }
     return values;
 }
 

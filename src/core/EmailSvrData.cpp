@@ -1,6 +1,7 @@
 #include "core/EmailSvrData.h"
 
 #include "core/OAuthSignIn.h"
+#include "core/ServerSizeLimits.h"
 
 #include <exception>
 
@@ -57,6 +58,7 @@ void TEmailSvrData::Connect()
             FIdSMTP->setOAuthToken(FEmailSvr.SvrOAuth.AccessToken);
         }
         FIdSMTP->connectToHost();
+        NoteServerSizeLimit(ServerSizeLimitKey(FEmailSvr), FIdSMTP->sizeLimit());
         FConnectionLog << QStringLiteral("Connected..");
     } catch (const TarvoloError &e) {
         FConnectionLog << QStringLiteral("Error: Failed to establish connection. ") + e.message();

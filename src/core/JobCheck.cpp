@@ -316,11 +316,14 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
         const qint64 size =
             messageSize(job, images, TrimCellText(GetCellText(table, largestRow, job.ListDataFile_EmailColIndex)),
                         GetRowValues(table, largestRow));
-        if (size > options.sizeLimit)
+        const bool known = job.SvrSizeLimit > 0;
+        const qint64 limit = known ? job.SvrSizeLimit : kCommonMessageSizeLimit;
+        if (size > limit)
             problems.append({JobProblemKind::TooLarge, largestRow + 1,
-                             QStringLiteral("the message has %1 bytes; the limit is %2")
+                             QStringLiteral("the message has %1 bytes; %2 is %3")
                                  .arg(size)
-                                 .arg(options.sizeLimit)});
+                                 .arg(known ? QStringLiteral("the server's limit") : QStringLiteral("the usual limit"))
+                                 .arg(limit)});
     }
 
     std::stable_sort(problems.begin(), problems.end(), [](const JobProblem &a, const JobProblem &b) {

@@ -47,9 +47,11 @@ struct JobCheckReport {
     int count(JobProblemKind kind) const;
 };
 
+// What the largest message is held against when the job does not know its
+// server's limit: what most mailbox providers take.
+constexpr qint64 kCommonMessageSizeLimit = 25LL * 1024 * 1024;
+
 struct JobCheckOptions {
-    // The largest message the server takes (its SIZE), or a common limit.
-    qint64 sizeLimit = 25LL * 1024 * 1024;
     // Called now and then with the contacts checked so far and their number.
     std::function<void(int done, int total)> progress;
     // Set from another thread to end the check early (the report is then partial).

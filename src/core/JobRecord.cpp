@@ -1,5 +1,6 @@
 #include "core/JobRecord.h"
 
+#include "core/ServerSizeLimits.h"
 #include "lists/FilterCondition.h"
 
 #include <QCollator>
@@ -21,6 +22,10 @@ TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const T
         job.SvrSenderName = svr.SvrSenderName;
         job.SvrRetry_Tries = svr.SvrRetry_Tries;
         job.SvrRetry_FirstDelayMs = svr.SvrRetry_FirstDelayMs;
+        for (const QString &value : {svr.SvrUnsubscribeMailto, svr.SvrUnsubscribeUrl})
+            if (!value.isEmpty())
+                job.ListUnsubscribe << value;
+        job.SvrSizeLimit = KnownServerSizeLimit(ServerSizeLimitKey(svr));
     }
     if (kind != TJobKind::TemplatePreview && inputs.FilterEnabled)
         job.ListDataFilterCondition = JoinConditionLines(inputs.FilterLines);

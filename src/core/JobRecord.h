@@ -19,8 +19,9 @@ struct TJobInputs {
 
 enum class TJobKind { TemplatePreview, LivePreview, SendEmail };
 
-// The job record of one preview or send. Only a send carries attachments and
-// the sender; the previews ignore the filter only in template mode.
+// The job record of one preview or send. Only a send carries attachments,
+// the sender, the unsubscribe addresses and the server's known size limit;
+// the previews ignore the filter only in template mode.
 TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const TEmailSvr &svr);
 
 // Ascending by full path, ignoring letter case by the user's locale.

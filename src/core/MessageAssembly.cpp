@@ -54,6 +54,20 @@ QStringList MergeUnsubscribeValues(const QStringList &values, const QStringList 
     return merged;
 }
 
+QString UnsubscribeValueProblem(const QString &value)
+{
+    const bool mailto = value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+    const bool https = value.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    if (!mailto && !https)
+        return QStringLiteral("\"%1\" is neither a mailto: nor an https:// address.").arg(value);
+    if (value.size() <= (mailto ? 7 : 8))
+        return QStringLiteral("\"%1\" names no address.").arg(value);
+    for (const QChar c : value)
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return QStringLiteral("\"%1\" holds a blank or a control character.").arg(value);
+    return QString();
+}
+
 void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &templateImageList,
                          const QStringList &emailAttachments)
 {

@@ -17,6 +17,9 @@
 // The job's List-Unsubscribe values for one contact: each macro merged as in
 // a subject, its value percent-encoded since it lands in an address.
 QStringList MergeUnsubscribeValues(const QStringList &values, const QStringList &rowValues);
+// Empty when value can be a List-Unsubscribe value: a "mailto:" or an
+// "https://" address, without blanks or control characters; else why not.
+QString UnsubscribeValueProblem(const QString &value);
 
 // What every message of a job is built from, once per job: the template
 // converted into "template.html" with its pictures as cid references, and the

@@ -79,6 +79,11 @@ struct TEmailSvr {
     TSvrOAuth SvrOAuth;
     QString SvrSenderName;
     QString SvrReplyToEmailAddr;
+    // Where recipients unsubscribe (List-Unsubscribe), each optional: a
+    // "mailto:" address and an "https://" address; macros in them are merged
+    // per contact.
+    QString SvrUnsubscribeMailto;
+    QString SvrUnsubscribeUrl;
     TSvrThrottling SvrThrottling;
     // A contact that met a temporary refusal (4xx) is tried again later in
     // the job, at most this many tries in all, the delay doubling each time;
@@ -104,6 +109,9 @@ struct TEmailerSetup {
     // List-Unsubscribe values, a mailto: and/or an https: address; macros in
     // them are merged per contact.
     QStringList ListUnsubscribe;
+    // The largest message the server takes, as it said at its last
+    // connection (SIZE); 0 when not known.
+    qint64 SvrSizeLimit = 0;
     // Copies of the server's retry rule.
     std::int32_t SvrRetry_Tries = 3;
     std::int32_t SvrRetry_FirstDelayMs = 60 * 1000;

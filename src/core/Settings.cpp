@@ -77,6 +77,9 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     }
     svr.SvrSenderName = store.ReadString(QStringLiteral("EmailSvr_SvrSenderName"), svr.SvrSenderName);
     svr.SvrReplyToEmailAddr = store.ReadString(QStringLiteral("EmailSvr_SvrReplyToEmailAddr"), svr.SvrReplyToEmailAddr);
+    svr.SvrUnsubscribeMailto =
+        store.ReadString(QStringLiteral("EmailSvr_SvrUnsubscribeMailto"), svr.SvrUnsubscribeMailto);
+    svr.SvrUnsubscribeUrl = store.ReadString(QStringLiteral("EmailSvr_SvrUnsubscribeUrl"), svr.SvrUnsubscribeUrl);
     TSvrThrottling &t = svr.SvrThrottling;
     t.SvrThrottleSending_Enabled = store.ReadBoolean(QStringLiteral("EmailSvr_SvrThrottleSending_Enabled"), false);
     t.SvrThrottleSending_EmailLimit = store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), 20);
@@ -87,6 +90,11 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
         std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), 60), 1, kMaxSecs) * 1000;
     svr.SvrGreetingTimeoutMs =
         std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), 60), 1, kMaxSecs) * 1000;
+    // Kept as text: a limit may pass what a stored integer holds.
+    settings.FSizeLimitServer = store.ReadString(QStringLiteral("EmailSvr_SvrSizeLimitServer"), QString());
+    bool limitOk = false;
+    const qint64 limit = store.ReadString(QStringLiteral("EmailSvr_SvrSizeLimit"), QString()).toLongLong(&limitOk);
+    settings.FSizeLimit = limitOk && limit > 0 && !settings.FSizeLimitServer.isEmpty() ? limit : 0;
 
     TLastUsed &lu = settings.FLastUsed;
     lu.FListDataFile = store.ReadString(QStringLiteral("LastUsed_ListDataFile"), lu.FListDataFile);
@@ -129,6 +137,8 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     }
     store.WriteString(QStringLiteral("EmailSvr_SvrSenderName"), svr.SvrSenderName);
     store.WriteString(QStringLiteral("EmailSvr_SvrReplyToEmailAddr"), svr.SvrReplyToEmailAddr);
+    store.WriteString(QStringLiteral("EmailSvr_SvrUnsubscribeMailto"), svr.SvrUnsubscribeMailto);
+    store.WriteString(QStringLiteral("EmailSvr_SvrUnsubscribeUrl"), svr.SvrUnsubscribeUrl);
     const TSvrThrottling &t = svr.SvrThrottling;
     store.WriteBoolean(QStringLiteral("EmailSvr_SvrThrottleSending_Enabled"), t.SvrThrottleSending_Enabled);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), t.SvrThrottleSending_EmailLimit);
@@ -136,6 +146,8 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     store.WriteInteger(QStringLiteral("EmailSvr_SvrRetry_Tries"), svr.SvrRetry_Tries);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), svr.SvrRetry_FirstDelayMs / 1000);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), svr.SvrGreetingTimeoutMs / 1000);
+    store.WriteString(QStringLiteral("EmailSvr_SvrSizeLimitServer"), settings.FSizeLimitServer);
+    store.WriteString(QStringLiteral("EmailSvr_SvrSizeLimit"), QString::number(settings.FSizeLimit));
 
     const TLastUsed &lu = settings.FLastUsed;
     store.WriteString(QStringLiteral("LastUsed_ListDataFile"), lu.FListDataFile);

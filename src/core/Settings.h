@@ -30,6 +30,10 @@ struct TSettings {
     TSettings() { FEmailSvr.SvrThrottling = TSvrThrottling{false, 0, 0}; }
     TEmailSvr FEmailSvr;
     TLastUsed FLastUsed;
+    // The message size limit a server named at its last connection, and
+    // which server ("host:port"); 0 when not known.
+    QString FSizeLimitServer;
+    qint64 FSizeLimit = 0;
 };
 
 // Where the settings live: organization and application of the store.

@@ -6,6 +6,7 @@
 #include "platform/mime/HtmlMessageBuilder.h"
 #include "util/TempDirectory.h"
 #include "core/OAuthSignIn.h"
+#include "core/ServerSizeLimits.h"
 #include "platform/mime/MimeEntity.h"
 #include "platform/mime/MimeHeader.h"
 #include "platform/mime/MimeMessage.h"
@@ -44,11 +45,14 @@ void sendWithLog(const TEmailSvr &AEmailSvr, const std::function<Mime::MimeMessa
         auto client = std::make_unique<SmtpClient>(MakeSmtpSettings(svr));
         client->setStatusSink(statusLine);
         client->connectToHost();
+        NoteServerSizeLimit(ServerSizeLimitKey(svr), client->sizeLimit());
         statusLine(QStringLiteral("Login OK. Sending test email.."));
         // Built only now, so that an address the message cannot carry fails
         // at the sending step, as a refused recipient would.
         const Mime::MimeMessage message = build();
         client->send(AEmailSvr.SvrUserName, message.recipientAddresses(), message.toBytes());
+        // Read again: after STARTTLS the server names its extensions anew.
+        NoteServerSizeLimit(ServerSizeLimitKey(svr), client->sizeLimit());
         statusLine(QStringLiteral("Success!"));
         client->quit();
     } catch (const TarvoloError &e) {

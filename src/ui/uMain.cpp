@@ -1,6 +1,7 @@
 #include "ui/uMain.h"
 
 #include "core/JobJournal.h"
+#include "core/ServerSizeLimits.h"
 #include "lists/ListTable.h"
 #include "platform/base/Error.h"
 #include "platform/settings/AppSettingsStorage.h"
@@ -80,7 +81,9 @@ TfmMain::TfmMain(QWidget *parent)
     };
     FHooks.createPreview = [this](QWidget *p, const TEmailerSetup &job, bool live, int &rowCount) {
         auto preview = std::make_unique<TfmPreview>(p, job, live, rowCount);
-        preview->SetTestMessageServer(FSettings.FEmailSvr);
+        if (live)
+            preview->SetTestMessageServer(FSettings.FEmailSvr, BuildEmailerSetup(TJobKind::SendEmail, jobInputs(),
+                                                                                 FSettings.FEmailSvr));
         return std::unique_ptr<QDialog>(preview.release());
     };
     // Owned by the main window, so it opens centred on it.
@@ -179,6 +182,9 @@ TfmMain::TfmMain(QWidget *parent)
     // was, even off every screen.
     jaini = std::make_unique<TAppSettingsStorage>(kSettingsOrganization, kSettingsApplication);
     LoadSettings(*jaini, FSettings);
+    // What the server said at its last connection, for the job check.
+    if (!FSettings.FSizeLimitServer.isEmpty() && KnownServerSizeLimit(FSettings.FSizeLimitServer) == 0)
+        NoteServerSizeLimit(FSettings.FSizeLimitServer, FSettings.FSizeLimit);
     move(FSettings.FLastUsed.WinX, FSettings.FLastUsed.WinY);
     FListDataFile = FSettings.FLastUsed.FListDataFile;
     FEmailTemplateFile = FSettings.FLastUsed.FEmailTemplateFile;
@@ -711,5 +717,7 @@ void TfmMain::saveSettings()
     lu.FEmailAttachmentList = jflEmailAtt->Paths();
     lu.WinX = x();
     lu.WinY = y();
+    FSettings.FSizeLimitServer = ServerSizeLimitKey(FSettings.FEmailSvr);
+    FSettings.FSizeLimit = KnownServerSizeLimit(FSettings.FSizeLimitServer);
     SaveSettings(*jaini, FSettings);
 }

@@ -253,21 +253,27 @@ void TfmPreview::updatePageStatus()
         QStringLiteral("Page %1 of %2").arg(BegaPreviewFrame1->currentPage()).arg(BegaPreviewFrame1->pageCount()));
 }
 
-void TfmPreview::SetTestMessageServer(const TEmailSvr &svr)
+void TfmPreview::SetTestMessageServer(const TEmailSvr &svr, const TEmailerSetup &sendJob)
 {
     FTestServer = svr;
+    FTestJob = sendJob;
     btSendTest->setVisible(FLivePreviewMode);
+}
+
+TEmailerSetup TfmPreview::TestMessageJob() const
+{
+    // The shown row of the list the preview steps through (a filtered copy
+    // when a filter is on), so the test is the message this contact gets.
+    TEmailerSetup job = FTestJob;
+    job.ListDataFile = FSource->listFile();
+    job.ListDataFilterCondition.clear();
+    return job;
 }
 
 void TfmPreview::btSendTestClick()
 {
     if (!FTestServer)
         return;
-    // The shown row of the list the preview steps through (a filtered copy
-    // when a filter is on), so the test is the message this contact gets.
-    TEmailerSetup job = FEmailerSetup;
-    job.ListDataFile = FSource->listFile();
-    job.ListDataFilterCondition.clear();
-    TfmTestMessage test(this, *FTestServer, job, FCurrentRowNo);
+    TfmTestMessage test(this, *FTestServer, TestMessageJob(), FCurrentRowNo);
     test.exec();
 }

@@ -41,8 +41,11 @@ public:
     // The laid-out document (object name "HtmlViewer1").
     QTextDocument *Document() const { return HtmlViewer1; }
 
-    // Live mode: offers "Send a test message" over this server.
-    void SetTestMessageServer(const TEmailSvr &svr);
+    // Live mode: offers "Send a test message" over this server, built as
+    // sendJob (the send's record: sender, attachments, unsubscribe) builds it.
+    void SetTestMessageServer(const TEmailSvr &svr, const TEmailerSetup &sendJob);
+    // The job the test message of the shown contact is built from.
+    TEmailerSetup TestMessageJob() const;
 
     void FormShow();
     void btPrvClick();
@@ -83,6 +86,7 @@ private:
     QPushButton *btPrint = nullptr;
     QPushButton *btSendTest = nullptr;
     std::optional<TEmailSvr> FTestServer;
+    TEmailerSetup FTestJob;
     QPrintPreviewWidget *BegaPreviewFrame1 = nullptr;
     QLabel *lblPageStatus = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/uSetup.h"
 
+#include "core/MessageAssembly.h"
 #include "core/OAuthSignIn.h"
 #include "core/Settings.h"
 #include "platform/base/Error.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,15 @@ void TClampSpinBox::fixup(QString &input) const
     else if (huge)
         clamped = input.trimmed().startsWith(u'-') ? minimum() : maximum();
     input = QString::number(clamped);
+}
+
+QString TfmSetup::UnsubscribeMailtoFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) || !t.contains(u'@')
+        || t.contains(u':'))
+        return t;
+    return QStringLiteral("mailto:") + t;
 }
 
 std::int32_t TfmSetup::PortFromText(const QString &text)
@@ -187,6 +198,19 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
                     1, 2);
     grid->addWidget(edtSvrBCCEmailAddr, row++, 0, 1, 2);
 
+    // List-Unsubscribe: where recipients leave the list; mailbox providers
+    // expect it of bulk mail.
+    edtSvrUnsubscribeMailto = new QLineEdit(group);
+    edtSvrUnsubscribeMailto->setObjectName(QStringLiteral("edtSvrUnsubscribeMailto"));
+    edtSvrUnsubscribeMailto->setPlaceholderText(QStringLiteral("mailto:leave@example.com"));
+    edtSvrUnsubscribeUrl = new QLineEdit(group);
+    edtSvrUnsubscribeUrl->setObjectName(QStringLiteral("edtSvrUnsubscribeUrl"));
+    edtSvrUnsubscribeUrl->setPlaceholderText(QStringLiteral("https://example.com/leave?id=[%COL_1%]"));
+    grid->addWidget(label(QStringLiteral("Unsu&bscribe address (optional)"), group, edtSvrUnsubscribeMailto), row, 0);
+    grid->addWidget(label(QStringLiteral("Unsubscribe &form (optional)"), group, edtSvrUnsubscribeUrl), row++, 1);
+    grid->addWidget(edtSvrUnsubscribeMailto, row, 0);
+    grid->addWidget(edtSvrUnsubscribeUrl, row++, 1);
+
     ckgbSvrThrottleSending = new QCheckBox(QStringLiteral("T&hrottle email sending"), group);
     ckgbSvrThrottleSending->setObjectName(QStringLiteral("ckgbSvrThrottleSending"));
     auto *separator = new QFrame(group);
@@ -276,6 +300,8 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     edtSvrPassword->setText(AEmailSvr.SvrPassword);
     edtSvrFromName->setText(AEmailSvr.SvrSenderName);
     edtSvrBCCEmailAddr->setText(AEmailSvr.SvrReplyToEmailAddr);
+    edtSvrUnsubscribeMailto->setText(AEmailSvr.SvrUnsubscribeMailto);
+    edtSvrUnsubscribeUrl->setText(AEmailSvr.SvrUnsubscribeUrl);
     const TSvrOAuth &o = AEmailSvr.SvrOAuth;
     const int provider = cmbOAuthProvider->findText(o.Provider);
     cmbOAuthProvider->setCurrentIndex(provider >= 0 ? provider : cmbOAuthProvider->findText(QStringLiteral("Custom")));
@@ -311,6 +337,8 @@ TEmailSvr TfmSetup::ServerFromFields() const
     svr.SvrPassword = edtSvrPassword->text();
     svr.SvrSenderName = edtSvrFromName->text();
     svr.SvrReplyToEmailAddr = edtSvrBCCEmailAddr->text();
+    svr.SvrUnsubscribeMailto = UnsubscribeMailtoFromText(edtSvrUnsubscribeMailto->text());
+    svr.SvrUnsubscribeUrl = edtSvrUnsubscribeUrl->text().trimmed();
     svr.SvrLogin = TSvrLogin(cmbSvrLogin->currentData().toInt());
     svr.SvrOAuth.Provider = cmbOAuthProvider->currentText();
     svr.SvrOAuth.ClientId = edtOAuthClientId->text().trimmed();
@@ -347,6 +375,24 @@ void TfmSetup::btOKClick()
         ShowErrorMessage(this, e.message());
         edtSvrPort->setFocus();
         return;
+    }
+    // Each field holds its own kind of address, or nothing.
+    const QString mailto = UnsubscribeMailtoFromText(edtSvrUnsubscribeMailto->text());
+    const QString url = edtSvrUnsubscribeUrl->text().trimmed();
+    const std::pair<QLineEdit *, QString> checks[] = {
+        {edtSvrUnsubscribeMailto, mailto.isEmpty() || mailto.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+                                      ? UnsubscribeValueProblem(mailto)
+                                      : QStringLiteral("The unsubscribe address is an e-mail address.")},
+        {edtSvrUnsubscribeUrl, url.isEmpty() || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+                                   ? UnsubscribeValueProblem(url)
+                                   : QStringLiteral("The unsubscribe form is an address that begins with https://.")},
+    };
+    for (const auto &[field, problem] : checks) {
+        if (!field->text().trimmed().isEmpty() && !problem.isEmpty()) {
+            ShowErrorMessage(this, problem);
+            field->setFocus();
+            return;
+        }
     }
     accept();
 }

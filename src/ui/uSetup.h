@@ -59,6 +59,9 @@ public:
     // "'abc' is not a valid integer value for Integer type" unless the text
     // is a decimal 32-bit integer.
     static std::int32_t PortFromText(const QString &text);
+    // The unsubscribe address as stored: "mailto:" put before a bare e-mail
+    // address; anything else as typed, trimmed.
+    static QString UnsubscribeMailtoFromText(const QString &text);
 
     // Opens the sign-in address in the system browser; a test puts its own
     // browser here.
@@ -97,6 +100,8 @@ private:
     OAuthAuthorizationFlow *FOAuthFlow = nullptr;
     QLineEdit *edtSvrFromName = nullptr;
     QLineEdit *edtSvrBCCEmailAddr = nullptr;
+    QLineEdit *edtSvrUnsubscribeMailto = nullptr;
+    QLineEdit *edtSvrUnsubscribeUrl = nullptr;
     QCheckBox *ckgbSvrThrottleSending = nullptr;
     QWidget *pnlSvrThrottle = nullptr;
     TClampSpinBox *seSvrThrottleEmailLimit = nullptr;

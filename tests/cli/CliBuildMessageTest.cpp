@@ -178,14 +178,14 @@ print(plain)
 }
 
 // List-Unsubscribe carries each contact's merged values, percent-encoded in
-// the address; the one-click field comes with an https address only; no value
-// can add a field of its own.
+// the address; the one-click field comes with an https address only; no cell
+// can add a field of its own, and a value with a line break is refused.
 TEST(CliBuildMessage, UnsubscribeFieldsAreMergedAndCannotAddFields)
 {
     const QString dir = makeTempSubdir();
     writeFile(dir + QStringLiteral("/list.csv"), "\"A&B \r\nBcc: evil@example.org\",anna@example.org\n");
     writeFile(dir + QStringLiteral("/letter.html"), "<p>Hi</p>");
-    const auto build = [&](const QStringList &unsubscribe) {
+    const auto args = [&](const QStringList &unsubscribe) {
         QStringList args{QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
                          QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"),
                          QStringLiteral("2"), QStringLiteral("--template"), dir + QStringLiteral("/letter.html"),
@@ -193,16 +193,19 @@ TEST(CliBuildMessage, UnsubscribeFieldsAreMergedAndCannotAddFields)
                          QStringLiteral("shop@example.com"), QStringLiteral("--out"), dir + QStringLiteral("/out.eml")};
         for (const QString &u : unsubscribe)
             args << QStringLiteral("--unsubscribe") << u;
-        const ProcessResult r = runCli(args);
+        return args;
+    };
+    const auto build = [&](const QStringList &unsubscribe) {
+        const ProcessResult r = runCli(args(unsubscribe));
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return parseWithPython(readFile(dir + QStringLiteral("/out.eml")));
     };
     const QJsonObject both = build({QStringLiteral("mailto:leave@example.com?subject=leave%20[%COL_2%]"),
-                                    QStringLiteral("https://example.com/u?id=[%COL_1%]\r\nBcc: x@example.org")});
+                                    QStringLiteral("https://example.com/u?id=[%COL_1%]")});
     EXPECT_EQ(unexpectedDefects(both), QStringList());
     EXPECT_EQ(headerOf(both, QStringLiteral("List-Unsubscribe")),
               QStringLiteral("<mailto:leave@example.com?subject=leave%20anna%40example.org>, "
-                             "<https://example.com/u?id=A%26B%20%0D%0ABcc%3A%20evil%40example.orgBcc:x@example.org>"));
+                             "<https://example.com/u?id=A%26B%20%0D%0ABcc%3A%20evil%40example.org>"));
     EXPECT_EQ(headerOf(both, QStringLiteral("List-Unsubscribe-Post")), QStringLiteral("List-Unsubscribe=One-Click"));
     EXPECT_TRUE(headerOf(both, QStringLiteral("Bcc")).isEmpty()) << "no value adds a field";
 
@@ -210,7 +213,10 @@ TEST(CliBuildMessage, UnsubscribeFieldsAreMergedAndCannotAddFields)
     EXPECT_EQ(headerOf(mailOnly, QStringLiteral("List-Unsubscribe")), QStringLiteral("<mailto:leave@example.com>"));
     EXPECT_TRUE(headerOf(mailOnly, QStringLiteral("List-Unsubscribe-Post")).isEmpty()) << "one-click needs https";
 
-    const ProcessResult bad = runCli({QStringLiteral("build-message"), QStringLiteral("--unsubscribe"),
-                                      QStringLiteral("javascript:alert(1)")});
-    EXPECT_EQ(bad.exitCode, 1);
+    for (const QString &value : {QStringLiteral("javascript:alert(1)"), QStringLiteral("https://"),
+                                 QStringLiteral("https://example.com/u\r\nBcc: x@example.org")}) {
+        const ProcessResult bad = runCli(args({value}));
+        EXPECT_EQ(bad.exitCode, 1) << value.toStdString();
+        EXPECT_TRUE(bad.err.contains("--unsubscribe")) << bad.err.toStdString();
+    }
 }

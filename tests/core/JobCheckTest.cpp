@@ -108,12 +108,18 @@ TEST(JobCheck, TheLargestMessageIsMeasuredAgainstTheLimit)
     Planted p = cleanJob();
     writeFile(p.dir + QStringLiteral("/l.csv"),
               "Ann,ann@example.com,Paris\nBob,bob@example.com," + QByteArray(20000, 'x') + "\n");
-    JobCheckOptions options;
-    options.sizeLimit = 20000;
-    const JobCheckReport report = CheckJob(p.job, options);
+    p.job.SvrSizeLimit = 20000;
+    const JobCheckReport report = CheckJob(p.job);
     ASSERT_EQ(kindsAndRows(report), (QList<std::pair<Kind, int>>{{Kind::TooLarge, 2}}));
-    options.sizeLimit = 100000;
-    EXPECT_TRUE(CheckJob(p.job, options).problems.isEmpty());
+    EXPECT_TRUE(report.problems[0].detail.contains(QStringLiteral("the server's limit is 20000")));
+    p.job.SvrSizeLimit = 100000;
+    EXPECT_TRUE(CheckJob(p.job).problems.isEmpty());
+    // Unknown: held against what most providers take.
+    writeFile(p.dir + QStringLiteral("/l.csv"), "Bob,bob@example.com," + QByteArray(26 * 1024 * 1024, 'x') + "\n");
+    p.job.SvrSizeLimit = 0;
+    const JobCheckReport big = CheckJob(p.job);
+    ASSERT_EQ(kindsAndRows(big), (QList<std::pair<Kind, int>>{{Kind::TooLarge, 1}}));
+    EXPECT_TRUE(big.problems[0].detail.contains(QStringLiteral("the usual limit is 26214400")));
 }
 
 TEST(JobCheck, CommandLinePrintsTheReportAsJson)

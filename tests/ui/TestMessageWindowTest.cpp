@@ -60,7 +60,7 @@ TEST(TfmTestMessage, OnlyTheLivePreviewOffersIt)
     for (const bool live : {true, false}) {
         int rows = 0;
         TfmPreview preview(nullptr, job, live, rows);
-        preview.SetTestMessageServer(TEmailSvr());
+        preview.SetTestMessageServer(TEmailSvr(), job);
         preview.show();
         EXPECT_EQ(child<QPushButton>(preview, "btSendTest")->isVisible(), live);
     }

@@ -332,6 +332,7 @@ void SmtpClient::onEhlo(const SmtpReply &reply)
     }
     m_extensions.clear();
     m_authMechanisms.clear();
+    m_sizeLimit = 0;
     for (qsizetype i = 1; i < reply.lines.size(); ++i) {
         QList<QByteArray> words = reply.lines[i].simplified().toUpper().split(' ');
         QByteArray keyword = words.takeFirst();
@@ -340,6 +341,11 @@ void SmtpClient::onEhlo(const SmtpReply &reply)
             keyword = "AUTH";
         }
         m_extensions.insert(keyword);
+        if (keyword == "SIZE" && !words.isEmpty()) {
+            bool ok = false;
+            const qint64 limit = words.first().toLongLong(&ok);
+            m_sizeLimit = ok && limit > 0 ? limit : 0;
+        }
         if (keyword == "AUTH") {
             for (const QByteArray &mechanism : words)
                 m_authMechanisms.insert(mechanism);
@@ -361,6 +367,7 @@ void SmtpClient::onHelo(const SmtpReply &reply)
         fail(QStringLiteral("HELO refused: %1").arg(reply.text()), reply.code);
     m_extensions.clear();
     m_authMechanisms.clear();
+    m_sizeLimit = 0;
     setState(State::Ready);
 }
 
@@ -863,6 +870,7 @@ void SmtpClient::closeSocket()
     m_out.clear();
     m_extensions.clear();
     m_authMechanisms.clear();
+    m_sizeLimit = 0;
     m_loggedIn = false;
 }
 

@@ -107,6 +107,9 @@ public:
 
     // What the server offered in its EHLO reply (upper-case keywords).
     bool hasExtension(const QByteArray &keyword) const { return m_extensions.contains(keyword); }
+    // The largest message the server said it takes (SIZE in its EHLO reply,
+    // RFC 1870); 0 when it named no limit or did not say.
+    qint64 sizeLimit() const { return m_sizeLimit; }
     bool isEncrypted() const;
 
 private:
@@ -201,6 +204,7 @@ private:
 
     QSet<QByteArray> m_extensions;
     QSet<QByteArray> m_authMechanisms;
+    qint64 m_sizeLimit = 0;
     bool m_loggedIn = false;
     std::optional<SmtpError> m_loginRefusal; // a permanent refusal of the login, kept for this client's life
     QByteArray m_bearerMechanism;           // the one AUTH used for the token

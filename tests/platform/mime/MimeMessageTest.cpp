@@ -217,17 +217,21 @@ TEST(MimeHeaders, LineBreaksInValuesCannotInjectFields)
     MimeMessage m = baseMessage();
     m.subject = QStringLiteral("Offer\r\nBcc: someone@example.com");
     m.from.name = QStringLiteral("Anna\nX-Injected: yes");
+    m.listUnsubscribe = {QStringLiteral("https://example.com/u?id=1>\r\nX-Unsub: yes")};
     m.body = MimeEntity::text(QStringLiteral("<p>x</p>"), "html");
     const QByteArray eml = m.toBytes();
     expectWellFormedLines(eml);
     const QByteArray headers = headerBlock(eml);
     EXPECT_FALSE(headers.contains("\r\nBcc:"));
     EXPECT_FALSE(headers.contains("\r\nX-Injected:"));
+    EXPECT_FALSE(headers.contains("\r\nX-Unsub:"));
+    EXPECT_TRUE(headers.contains("List-Unsubscribe: <https://example.com/u?id=1X-Unsub:yes>\r\n"));
 
     const QJsonObject parsed = parseWithPython(eml);
     const QJsonObject fields = parsed.value(QStringLiteral("headers")).toObject();
     EXPECT_FALSE(fields.contains(QStringLiteral("Bcc")));
     EXPECT_FALSE(fields.contains(QStringLiteral("X-Injected")));
+    EXPECT_FALSE(fields.contains(QStringLiteral("X-Unsub")));
     EXPECT_EQ(headerOf(parsed, QStringLiteral("Subject")), QStringLiteral("Offer Bcc: someone@example.com"));
     EXPECT_EQ(parsed.value(QStringLiteral("to")).toArray().size(), 1);
 }
