@@ -28,6 +28,8 @@ TSettings sampleSettings()
     s.FEmailSvr.SvrPassword = QStringLiteral("pw-\u00e4=;,\"x");
     s.FEmailSvr.SvrSenderName = QStringLiteral("Me, Myself");
     s.FEmailSvr.SvrReplyToEmailAddr = QStringLiteral("reply@example.org");
+    s.FEmailSvr.SvrUnsubscribeMailto = QStringLiteral("mailto:leave@example.org?subject=[%COL_2%]");
+    s.FEmailSvr.SvrUnsubscribeUrl = QStringLiteral("https://example.org/leave?id=[%COL_1%]");
     s.FEmailSvr.SvrThrottling = {true, 7, 120};
     s.FEmailSvr.SvrRetry_Tries = 5;
     s.FEmailSvr.SvrRetry_FirstDelayMs = 90000;
@@ -44,6 +46,9 @@ TSettings sampleSettings()
     s.FLastUsed.PrvWinW = 800;
     s.FLastUsed.PrvWinH = 600;
     s.FLastUsed.FTextMacrosFolder = QStringLiteral("/data/macros");
+    // Beyond what a stored 32-bit integer holds.
+    s.FSizeLimitServer = QStringLiteral("smtp.example.org:587");
+    s.FSizeLimit = 5LL * 1024 * 1024 * 1024;
     return s;
 }
 
@@ -63,6 +68,10 @@ void expectSame(const TSettings &a, const TSettings &b)
     EXPECT_EQ(a.FEmailSvr.SvrPassword, b.FEmailSvr.SvrPassword);
     EXPECT_EQ(a.FEmailSvr.SvrSenderName, b.FEmailSvr.SvrSenderName);
     EXPECT_EQ(a.FEmailSvr.SvrReplyToEmailAddr, b.FEmailSvr.SvrReplyToEmailAddr);
+    EXPECT_EQ(a.FEmailSvr.SvrUnsubscribeMailto, b.FEmailSvr.SvrUnsubscribeMailto);
+    EXPECT_EQ(a.FEmailSvr.SvrUnsubscribeUrl, b.FEmailSvr.SvrUnsubscribeUrl);
+    EXPECT_EQ(a.FSizeLimitServer, b.FSizeLimitServer);
+    EXPECT_EQ(a.FSizeLimit, b.FSizeLimit);
     EXPECT_EQ(a.FEmailSvr.SvrThrottling.SvrThrottleSending_Enabled, b.FEmailSvr.SvrThrottling.SvrThrottleSending_Enabled);
     EXPECT_EQ(a.FEmailSvr.SvrThrottling.SvrThrottleSending_EmailLimit,
               b.FEmailSvr.SvrThrottling.SvrThrottleSending_EmailLimit);
@@ -169,6 +178,7 @@ TEST(JobRecord, FieldsByKindOfJob)
     svr.SvrUserName = QStringLiteral("me@example.org");
     svr.SvrSenderName = QStringLiteral("Me");
     svr.SvrReplyToEmailAddr = QStringLiteral("r@example.org");
+    svr.SvrUnsubscribeUrl = QStringLiteral("https://example.org/u?id=[%COL_1%]");
     TJobInputs in;
     in.ListDataFile = QStringLiteral("/l.csv");
     in.EmailColIndex = -1;
@@ -190,12 +200,17 @@ TEST(JobRecord, FieldsByKindOfJob)
     EXPECT_EQ(send.SvrUserName, svr.SvrUserName);
     EXPECT_EQ(send.SvrSenderName, svr.SvrSenderName);
     EXPECT_EQ(send.SvrReplyToEmailAddr, svr.SvrReplyToEmailAddr);
+    EXPECT_EQ(send.ListUnsubscribe, QStringList{svr.SvrUnsubscribeUrl}) << "only the values set";
+    svr.SvrUnsubscribeMailto = QStringLiteral("mailto:u@example.org");
+    EXPECT_EQ(BuildEmailerSetup(TJobKind::SendEmail, in, svr).ListUnsubscribe,
+              (QStringList{svr.SvrUnsubscribeMailto, svr.SvrUnsubscribeUrl}));
     EXPECT_EQ(send.ListDataFilterCondition, QStringLiteral(" {COL_1} {equals} {x} \r\n"));
 
     const TEmailerSetup live = BuildEmailerSetup(TJobKind::LivePreview, in, svr);
     EXPECT_TRUE(live.EmailAttachments.isEmpty());
     EXPECT_TRUE(live.SvrUserName.isEmpty());
     EXPECT_TRUE(live.SvrSenderName.isEmpty());
+    EXPECT_TRUE(live.ListUnsubscribe.isEmpty());
     EXPECT_EQ(live.SvrReplyToEmailAddr, svr.SvrReplyToEmailAddr);
     EXPECT_EQ(live.ListDataFilterCondition, send.ListDataFilterCondition);
 

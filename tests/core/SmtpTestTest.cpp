@@ -1,5 +1,10 @@
 #include "core/SmtpTest.h"
 
+#include "core/EmailSvrData.h"
+#include "core/JobCheck.h"
+#include "core/JobRecord.h"
+#include "core/ServerSizeLimits.h"
+
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 
@@ -143,6 +148,50 @@ TEST(SendTestEmail, FailuresEndWithOneErrorLineThatNeverHoldsThePassword)
         }
     }
     EXPECT_TRUE(server.receivedMessages().isEmpty());
+}
+
+// What a server says of its size limit at a connection (the connection test
+// or a job's) is what the next job check holds the largest message against;
+// a server that names none is forgotten.
+TEST(SendTestEmail, TheServersSizeLimitReachesTheJobCheck)
+{
+    SmtpTestServer::Options o;
+    o.extraArgs = {QStringLiteral("--size-limit"), QStringLiteral("40000")};
+    SmtpTestServer limited(o);
+    const TEmailSvr svr = serverRecord(limited.port());
+    const QString key = ServerSizeLimitKey(svr);
+    EXPECT_EQ(KnownServerSizeLimit(key), 0);
+    ASSERT_TRUE(runTest(svr, testMessage()).contains(QStringLiteral("Success!")));
+    EXPECT_EQ(KnownServerSizeLimit(key), 40000);
+
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/l.csv"), "Ann,ann@example.com," + QByteArray(50000, 'x') + "\n");
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Dear [%COL_1%]: [%COL_3%]</p>");
+    TJobInputs inputs;
+    inputs.ListDataFile = dir + QStringLiteral("/l.csv");
+    inputs.EmailColIndex = 1;
+    inputs.EmailTemplateFile = dir + QStringLiteral("/t.html");
+    inputs.EmailSubject = QStringLiteral("News");
+    const TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, inputs, svr);
+    EXPECT_EQ(job.SvrSizeLimit, 40000);
+    const JobCheckReport report = CheckJob(job);
+    ASSERT_EQ(report.problems.size(), 1);
+    EXPECT_EQ(report.problems[0].kind, JobProblemKind::TooLarge);
+    EXPECT_TRUE(report.problems[0].detail.endsWith(QStringLiteral("the server's limit is 40000")))
+        << report.problems[0].detail.toStdString();
+
+    // A job's own connection says it too.
+    SmtpTestServer::Options none;
+    none.extraArgs = {QStringLiteral("--size-limit"), QStringLiteral("0")};
+    SmtpTestServer unlimited(none);
+    const TEmailSvr other = serverRecord(unlimited.port());
+    NoteServerSizeLimit(ServerSizeLimitKey(other), 1000); // from an earlier connection
+    {
+        TEmailSvrData session(other);
+        ASSERT_TRUE(session.GetSMTPSvr().isConnected());
+    }
+    EXPECT_EQ(KnownServerSizeLimit(ServerSizeLimitKey(other)), 0);
+    EXPECT_EQ(KnownServerSizeLimit(key), 40000) << "each server keeps its own";
 }
 
 TEST(SendTestEmail, RunsAsANamedTaskWithItsOwnCopies)

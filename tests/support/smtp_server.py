@@ -50,6 +50,8 @@ def parse_args():
                         "final dot without a reply (nothing is saved)")
     p.add_argument("--mute-after-drop", action="store_true",
                    help="once a connection was closed by --drop-after, accept new connections but never greet")
+    p.add_argument("--size-limit", type=int, default=None,
+                   help="the SIZE named in the EHLO reply (0: no SIZE offered)")
     p.add_argument("--outdir", help="folder for received messages")
     p.add_argument("--delay-data-ms", type=int, default=0,
                    help="wait this long before accepting each message, so a client's owner can keep up")
@@ -226,6 +228,8 @@ def main():
     if opts.mode == "starttls":
         kwargs.update(tls_context=context)
 
+    if opts.size_limit is not None:
+        kwargs.update(data_size_limit=opts.size_limit or None)
     handler = OAuthHandler(opts) if opts.oauth_token else Handler(opts)
     for attempt in range(20):
         port = free_port()

@@ -1,7 +1,9 @@
 #include "ui/uMain.h"
 #include "ui/uMainControls.h"
+#include "ui/uPreview.h"
 #include "ui/uSearchEditPanel.h"
 
+#include "core/ServerSizeLimits.h"
 #include "core/Settings.h"
 #include "platform/settings/AppSettingsStorage.h"
 #include "platform/base/Error.h"
@@ -331,4 +333,54 @@ TEST(TfmMainCommands, OpensTheRealWindows)
     EXPECT_TRUE(closer.seen.isEmpty());
     EXPECT_EQ(messages, QStringList{QStringLiteral("Filter query returned no data.")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The live preview's test message is built as the send builds it: sender and
+// unsubscribe addresses from Setup, and the size limit the server named at
+// its last connection, which a later run of the program still knows.
+TEST(TfmMainCommands, TheLivePreviewsTestMessageIsBuiltAsTheSendBuildsIt)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/list.csv"), "ann@example.org,London\n");
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Hello [%COL_2%]</p>");
+    UiHookGuard hooks;
+    const QString key = QStringLiteral("smtp.example.net:587");
+    {
+        TfmMain w;
+        w.Hooks().runSetup = [](QWidget *, TEmailSvr &svr) {
+            svr.SvrName = QStringLiteral("smtp.example.net");
+            svr.SvrPort = 587;
+            svr.SvrSecurity = TSvrSecurity::StartTls;
+            svr.SvrUserName = QStringLiteral("me@example.com");
+            svr.SvrSenderName = QStringLiteral("Me");
+            svr.SvrUnsubscribeUrl = QStringLiteral("https://example.com/u?id=[%COL_1%]");
+            return true;
+        };
+        w.show();
+        w.findChild<TPathEdit *>(QStringLiteral("deSelectMailingList"))->setText(dir + QStringLiteral("/list.csv"));
+        w.findChild<TPathEdit *>(QStringLiteral("deSelectEmailTemplate"))->setText(dir + QStringLiteral("/t.html"));
+        w.findChild<QLineEdit *>(QStringLiteral("edtEmailMsgSubject"))->setText(QStringLiteral("Hi"));
+        w.findChild<QAction *>(QStringLiteral("mnuSetup"))->trigger();
+        NoteServerSizeLimit(key, 777777);
+
+        TEmailerSetup live;
+        live.ListDataFile = dir + QStringLiteral("/list.csv");
+        live.ListDataFile_EmailColIndex = 0;
+        live.EmailTemplateFile = dir + QStringLiteral("/t.html");
+        int rows = 0;
+        const std::unique_ptr<QDialog> dlg = w.Hooks().createPreview(&w, live, true, rows);
+        auto *preview = dynamic_cast<TfmPreview *>(dlg.get());
+        ASSERT_NE(preview, nullptr);
+        const TEmailerSetup job = preview->TestMessageJob();
+        EXPECT_EQ(job.SvrUserName, QStringLiteral("me@example.com"));
+        EXPECT_EQ(job.SvrSenderName, QStringLiteral("Me"));
+        EXPECT_EQ(job.ListUnsubscribe, QStringList{QStringLiteral("https://example.com/u?id=[%COL_1%]")});
+        EXPECT_EQ(job.SvrSizeLimit, 777777);
+        EXPECT_FALSE(job.ListDataFile.isEmpty());
+        w.close();
+    }
+    NoteServerSizeLimit(key, 0); // gone from memory: the next run reads it from the settings
+    TfmMain again;
+    EXPECT_EQ(KnownServerSizeLimit(key), 777777);
+    EXPECT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join(u'\n').toStdString();
 }

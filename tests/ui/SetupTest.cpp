@@ -33,6 +33,8 @@ TEmailSvr sampleServer()
     svr.SvrPassword = QStringLiteral("pa55word");
     svr.SvrSenderName = QStringLiteral("Me Myself");
     svr.SvrReplyToEmailAddr = QStringLiteral("reply@example.com");
+    svr.SvrUnsubscribeMailto = QStringLiteral("mailto:leave@example.com");
+    svr.SvrUnsubscribeUrl = QStringLiteral("https://example.com/leave?id=[%COL_1%]");
     svr.SvrThrottling = TSvrThrottling{true, 50, 900};
     svr.SvrRetry_Tries = 4;
     svr.SvrRetry_FirstDelayMs = 30000;
@@ -62,6 +64,8 @@ TEST(TfmSetup, FillsFromAndReturnsTheServerRecord)
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrFromName")->text(), "Me Myself");
     EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrBCCEmailAddr")->text(), "reply@example.com");
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrUnsubscribeMailto")->text(), "mailto:leave@example.com");
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtSvrUnsubscribeUrl")->text(), "https://example.com/leave?id=[%COL_1%]");
     EXPECT_TRUE(child<QCheckBox>(dlg, "ckgbSvrThrottleSending")->isChecked());
     EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleEmailLimit")->value(), 50);
     EXPECT_EQ(child<QSpinBox>(dlg, "seSvrThrottleTimeIntvl")->value(), 15);
@@ -79,6 +83,8 @@ TEST(TfmSetup, FillsFromAndReturnsTheServerRecord)
     EXPECT_EQ(back.SvrPassword, want.SvrPassword);
     EXPECT_EQ(back.SvrSenderName, want.SvrSenderName);
     EXPECT_EQ(back.SvrReplyToEmailAddr, want.SvrReplyToEmailAddr);
+    EXPECT_EQ(back.SvrUnsubscribeMailto, want.SvrUnsubscribeMailto);
+    EXPECT_EQ(back.SvrUnsubscribeUrl, want.SvrUnsubscribeUrl);
     EXPECT_TRUE(back.SvrThrottling.SvrThrottleSending_Enabled);
     EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_EmailLimit, 50);
     EXPECT_EQ(back.SvrThrottling.SvrThrottleSending_IntervalSecs, 900);
@@ -197,6 +203,50 @@ TEST(TfmSetup, PortTakesDigitsOnlyAndAnEmptyPortKeepsTheDialogOpen)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.GetEmailSvr().SvrPort, 465);
+}
+
+// Each unsubscribe field holds its own kind of address: a bare e-mail
+// address gets "mailto:", anything else that does not fit keeps the dialog
+// open on that field with the reason.
+TEST(TfmSetup, UnsubscribeFieldsTakeOnlyTheirKindOfAddress)
+{
+    struct Case {
+        QString mailto, url;
+        QString error; // empty: accepted
+        QString storedMailto;
+    };
+    const QList<Case> cases = {
+        {"", "", "", ""},
+        {" leave@example.com ", "", "", "mailto:leave@example.com"},
+        {"MAILTO:leave@example.com?subject=[%COL_2%]", "https://example.com/u?id=[%COL_1%]", "",
+         "MAILTO:leave@example.com?subject=[%COL_2%]"},
+        {"https://example.com/u", "", "The unsubscribe address is an e-mail address.", ""},
+        {"", "http://example.com/u", "The unsubscribe form is an address that begins with https://.", ""},
+        {"", "mailto:leave@example.com", "The unsubscribe form is an address that begins with https://.", ""},
+        {"", "https://example.com/a b", "\"https://example.com/a b\" holds a blank or a control character.", ""},
+        {"mailto:", "", "\"mailto:\" names no address.", ""},
+    };
+    for (const Case &c : cases) {
+        UiHookGuard hooks;
+        TfmSetup dlg;
+        dlg.SetEmailSvr(sampleServer());
+        dlg.show();
+        auto *mailto = child<QLineEdit>(dlg, "edtSvrUnsubscribeMailto");
+        auto *url = child<QLineEdit>(dlg, "edtSvrUnsubscribeUrl");
+        mailto->setText(c.mailto);
+        url->setText(c.url);
+        QTest::mouseClick(child<QPushButton>(dlg, "btOK"), Qt::LeftButton);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << hooks.messages.join(u'|').toStdString();
+            EXPECT_EQ(dlg.GetEmailSvr().SvrUnsubscribeMailto, c.storedMailto);
+            EXPECT_EQ(dlg.GetEmailSvr().SvrUnsubscribeUrl, c.url.trimmed());
+        } else {
+            EXPECT_EQ(hooks.messages, QStringList{QStringLiteral("Tarvolo - Home Edition: ") + c.error})
+                << c.mailto.toStdString() << " " << c.url.toStdString();
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(dlg.focusWidget(), c.mailto.isEmpty() ? url : mailto);
+        }
+    }
 }
 
 TEST(TfmSetup, CancelAndTheCloseBoxRejectTheDialog)
