@@ -1,0 +1,105 @@
+// A personal letter with two pictures as two real spam filters read it:
+// SpamAssassin and a private rspamd, scored by tests/support/spam_scores.py.
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <iostream>
+
+namespace {
+
+// What the filters say about the text and HTML parts, or about HTML alone.
+const QStringList kPartRules = {QStringLiteral("R_PARTS_DIFFER"),   QStringLiteral("MPART_ALT_DIFF"),
+                                QStringLiteral("MPART_ALT_DIFF_COUNT"), QStringLiteral("MIME_HTML_MOSTLY"),
+                                QStringLiteral("MIME_HTML_ONLY"),   QStringLiteral("MIME_HTML_ONLY_MULTI")};
+
+QStringList rulesOf(const QJsonObject &report, const QString &file, const char *filter)
+{
+    QStringList rules;
+    for (const QJsonValue &v : report.value(file).toObject().value(QLatin1String(filter)).toObject().value(
+             QLatin1String("rules")).toArray())
+        rules << v.toString();
+    return rules;
+}
+
+double scoreOf(const QJsonObject &report, const QString &file, const char *filter)
+{
+    return report.value(file).toObject().value(QLatin1String(filter)).toObject().value(QLatin1String("score")).toDouble();
+}
+
+QStringList partRules(const QStringList &rules)
+{
+    QStringList found;
+    for (const QString &r : rules)
+        if (kPartRules.contains(r))
+            found << r;
+    return found;
+}
+
+} // namespace
+
+// The text part carries the letter, so neither filter finds the parts
+// differing or the message mostly HTML. The same message with the old fixed
+// line as its text part is scored too: it shows the filters do look.
+TEST(SpamFilters, TheTextPartCarriesTheLetterSoNoPartRuleFires)
+{
+    for (const char *tool : {"spamassassin", "rspamd", "rspamc"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+
+    const QString dir = makeTempSubdir();
+    for (const char *name : {"letter.html", "pic1.png", "pic2.jpg"})
+        ASSERT_TRUE(QFile::copy(testDataPath(QStringLiteral("templates/") + QLatin1String(name)),
+                                dir + u'/' + QLatin1String(name)));
+    writeFile(dir + QStringLiteral("/list.csv"), "Anna Berg,anna.berg@example.com,1042\n");
+    const QString ours = dir + QStringLiteral("/ours.eml");
+    const ProcessResult built = runCli(
+        {QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+         QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"), QStringLiteral("2"),
+         QStringLiteral("--template"), dir + QStringLiteral("/letter.html"), QStringLiteral("--subject"),
+         QStringLiteral("Autumn at Riverside, [%COL_1%]"), QStringLiteral("--from"),
+         QStringLiteral("helen@example.org"), QStringLiteral("--sender-name"), QStringLiteral("Helen Price"),
+         QStringLiteral("--unsubscribe"), QStringLiteral("https://example.org/leave?id=[%COL_3%]"),
+         QStringLiteral("--out"), ours});
+    ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+
+    const QString fixedLine = dir + QStringLiteral("/fixed-line.eml");
+    const ProcessResult control = runPython(QStringLiteral(R"(
+import email, email.policy, sys
+m = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.compat32)
+text = m.get_payload()[0]
+assert text.get_content_type() == 'text/plain', text.get_content_type()
+text.set_payload('An HTML viewer is required to see this message\r\n')
+text.replace_header('Content-Transfer-Encoding', '7bit')
+open(sys.argv[2], 'wb').write(m.as_bytes())
+)"),
+                                            {ours, fixedLine});
+    ASSERT_EQ(control.exitCode, 0) << control.err.toStdString();
+
+    const ProcessResult scored =
+        runProcess(QStringLiteral("/usr/bin/python3"),
+                   {sourcePath(QStringLiteral("tests/support/spam_scores.py")), ours, fixedLine}, {}, 600000);
+    ASSERT_EQ(scored.exitCode, 0) << scored.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(scored.out).object();
+
+    for (const char *filter : {"spamassassin", "rspamd"}) {
+        const QStringList all = rulesOf(report, ours, filter);
+        ASSERT_FALSE(all.isEmpty()) << filter << " said nothing:\n" << scored.out.toStdString();
+        EXPECT_EQ(partRules(all), QStringList()) << filter;
+        std::cout << filter << ": " << scoreOf(report, fixedLine, filter) << " with the fixed line ("
+                  << partRules(rulesOf(report, fixedLine, filter)).join(u' ').toStdString() << "), "
+                  << scoreOf(report, ours, filter) << " with the letter as text\n";
+    }
+    EXPECT_EQ(partRules(rulesOf(report, fixedLine, "spamassassin")),
+              (QStringList{QStringLiteral("MIME_HTML_MOSTLY"), QStringLiteral("MPART_ALT_DIFF")}));
+    EXPECT_EQ(partRules(rulesOf(report, fixedLine, "rspamd")), QStringList{QStringLiteral("R_PARTS_DIFFER")});
+    EXPECT_LT(scoreOf(report, ours, "spamassassin"), scoreOf(report, fixedLine, "spamassassin"));
+    EXPECT_LT(scoreOf(report, ours, "rspamd"), scoreOf(report, fixedLine, "rspamd"));
+}
