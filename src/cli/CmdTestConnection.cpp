@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "cli/ServerArgs.h"
+#include "core/ServerSizeLimits.h"
 #include "core/SmtpTest.h"
 
 #include <cstdio>
@@ -20,5 +21,11 @@ int cmdTestConnection(const QStringList &args)
         success = success || line == QLatin1String("Success!");
         printLogLine(line);
     });
+    if (success) {
+        // What `check --size-limit` takes; 0 when the server named none.
+        const QByteArray out =
+            "{\"size_limit\": " + QByteArray::number(KnownServerSizeLimit(ServerSizeLimitKey(svr))) + "}\n";
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    }
     return success ? 0 : 2;
 }

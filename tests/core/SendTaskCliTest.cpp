@@ -242,6 +242,8 @@ TEST(SendTaskCli, TestConnectionPrintsTheLogLinesAndSignsInWithAToken)
     for (const QJsonObject &l : jsonLines(ok.out))
         lines << l.value(QStringLiteral("line")).toString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Success!"))) << qPrintable(lines.join(u'|'));
+    EXPECT_EQ(jsonLines(ok.out).last().value(QStringLiteral("size_limit")).toInteger(), 33554432)
+        << "the server's SIZE, for check --size-limit";
     EXPECT_FALSE(ok.out.contains("tok-from-env-77"));
     ASSERT_EQ(smtp.receivedMessages().size(), 1);
     EXPECT_TRUE(smtp.receivedMessages()[0].tls);
