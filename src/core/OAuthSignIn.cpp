@@ -3,9 +3,12 @@
 #include "core/Settings.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <mutex>
 
 QList<TOAuthPreset> LoadOAuthPresets(const QString &file)
 {
@@ -35,6 +38,44 @@ OAuthEndpoints EndpointsFor(const TSvrOAuth &AOAuth)
     return OAuthEndpoints{AOAuth.AuthorizationUrl, AOAuth.TokenUrl, AOAuth.ClientId, AOAuth.ClientSecret, AOAuth.Scope};
 }
 
+namespace {
+
+// Replaced refresh tokens and what replaced them; guarded by renewalMutex.
+std::mutex renewalMutex;
+QHash<QString, QString> &successors()
+{
+    static QHash<QString, QString> map;
+    return map;
+}
+std::function<void(const QString &, const QString &)> &listener()
+{
+    static std::function<void(const QString &, const QString &)> f;
+    return f;
+}
+
+QString newestLocked(QString token)
+{
+    // Each step replaces one token by a newer one; the bound stops a loop
+    // should a provider ever hand back an old token.
+    for (int i = 0; i < 1000 && successors().contains(token); ++i)
+        token = successors().value(token);
+    return token;
+}
+
+} // namespace
+
+QString NewestRefreshToken(const QString &token)
+{
+    const std::lock_guard lock(renewalMutex);
+    return newestLocked(token);
+}
+
+void SetRefreshTokenListener(std::function<void(const QString &, const QString &)> f)
+{
+    const std::lock_guard lock(renewalMutex);
+    listener() = std::move(f);
+}
+
 void ObtainAccessToken(TEmailSvr &AEmailSvr)
 {
     TSvrOAuth &o = AEmailSvr.SvrOAuth;
@@ -43,9 +84,16 @@ void ObtainAccessToken(TEmailSvr &AEmailSvr)
     const QString again = QStringLiteral("Open Setup and press \"Sign in\" again.");
     if (o.RefreshToken.isEmpty())
         throw TarvoloError(QStringLiteral("Not signed in with OAuth 2.0. ") + again);
+    const std::lock_guard lock(renewalMutex);
+    o.RefreshToken = newestLocked(o.RefreshToken);
     try {
         const OAuthTokens tokens = RefreshAccessToken(EndpointsFor(o), o.RefreshToken);
         o.AccessToken = tokens.accessToken;
+        if (tokens.refreshToken != o.RefreshToken && !successors().contains(tokens.refreshToken)) {
+            successors().insert(o.RefreshToken, tokens.refreshToken);
+            if (listener())
+                listener()(o.RefreshToken, tokens.refreshToken);
+        }
         o.RefreshToken = tokens.refreshToken;
     } catch (const OAuthError &e) {
         throw TarvoloError(QStringLiteral("The sign-in could not be renewed: %1 %2").arg(e.message(), again));

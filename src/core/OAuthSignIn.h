@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // A provider preset from the resource oauth/providers.json. "Custom" has
 // empty endpoints: every field is typed.
 struct TOAuthPreset {
@@ -27,4 +29,17 @@ OAuthEndpoints EndpointsFor(const TSvrOAuth &AOAuth);
 // refresh token too). A refusal or no sign-in at all throws TarvoloError that
 // asks to sign in again in Setup. Records signing in with a password pass
 // unchanged. Blocks: call it on a worker thread.
+//
+// A provider may hand out a new refresh token with a renewal and refuse the
+// old one from then on. Renewals therefore take turns, each starts from the
+// newest token known for the record's (even when the record is an older
+// copy), and a new token is told to the rotation listener at once, so that
+// it can be stored.
 void ObtainAccessToken(TEmailSvr &AEmailSvr);
+
+// The newest refresh token this program was given in place of token (token
+// itself when none).
+QString NewestRefreshToken(const QString &token);
+// Called on the renewing thread with the replaced token and its successor;
+// an empty function removes the listener.
+void SetRefreshTokenListener(std::function<void(const QString &replaced, const QString &newest)> listener);

@@ -1,6 +1,7 @@
 #include "ui/uMain.h"
 
 #include "core/JobJournal.h"
+#include "core/OAuthSignIn.h"
 #include "core/ServerSizeLimits.h"
 #include "lists/ListTable.h"
 #include "platform/base/Error.h"
@@ -19,6 +20,7 @@
 #include "ui/uJobCheck.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QToolButton>
 #include <QCheckBox>
 #include <QDateTime>
@@ -185,12 +187,24 @@ TfmMain::TfmMain(QWidget *parent)
     // What the server said at its last connection, for the job check.
     if (!FSettings.FSizeLimitServer.isEmpty() && KnownServerSizeLimit(FSettings.FSizeLimitServer) == 0)
         NoteServerSizeLimit(FSettings.FSizeLimitServer, FSettings.FSizeLimit);
+    // A provider that rotates refresh tokens may refuse the old one from now
+    // on: the new one is stored as soon as a renewal brings it.
+    QPointer<TfmMain> self(this);
+    SetRefreshTokenListener([self](const QString &, const QString &) {
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self)
+                    self->guarded([&] { self->saveSettings(); });
+            },
+            Qt::QueuedConnection);
+    });
     move(FSettings.FLastUsed.WinX, FSettings.FLastUsed.WinY);
     FListDataFile = FSettings.FLastUsed.FListDataFile;
     FEmailTemplateFile = FSettings.FLastUsed.FEmailTemplateFile;
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain() { SetRefreshTokenListener({}); }
 
 QWidget *TfmMain::createHeaderBand()
 {
@@ -717,6 +731,8 @@ void TfmMain::saveSettings()
     lu.FEmailAttachmentList = jflEmailAtt->Paths();
     lu.WinX = x();
     lu.WinY = y();
+    TSvrOAuth &oauth = FSettings.FEmailSvr.SvrOAuth;
+    oauth.RefreshToken = NewestRefreshToken(oauth.RefreshToken);
     FSettings.FSizeLimitServer = ServerSizeLimitKey(FSettings.FEmailSvr);
     FSettings.FSizeLimit = KnownServerSizeLimit(FSettings.FSizeLimitServer);
     SaveSettings(*jaini, FSettings);

@@ -206,6 +206,42 @@ TEST(OAuth, AJobConnectionRenewsTheTokenAndSignsInWithXoauth2)
     EXPECT_EQ(smtp.authAttempts(), QStringList{"XOAUTH2"});
 }
 
+// A provider that rotates refresh tokens withdraws each one it replaces: every
+// later renewal, from any copy of the record, must use the newest, and the
+// listener hears of each new one once.
+TEST(OAuth, RotatedRefreshTokensAreUsedFromEveryCopyAndTold)
+{
+    SmtpTestServer::trustTestCa();
+    OAuthTestServer::Options options{QStringLiteral("test-client"), kAccessToken, {QStringLiteral("rt-first")}, false};
+    options.rotate = true;
+    OAuthTestServer auth(options);
+    TEmailSvr svr;
+    svr.SvrLogin = TSvrLogin::OAuth2;
+    svr.SvrOAuth.TokenUrl = auth.url(QStringLiteral("/token"));
+    svr.SvrOAuth.ClientId = QStringLiteral("test-client");
+    svr.SvrOAuth.RefreshToken = QStringLiteral("rt-first");
+
+    QList<std::pair<QString, QString>> told;
+    SetRefreshTokenListener([&told](const QString &replaced, const QString &newest) { told.append({replaced, newest}); });
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        TEmailSvr copy = svr; // each job and test starts from the record as the window holds it
+        ASSERT_NO_THROW(ObtainAccessToken(copy)) << i;
+        EXPECT_EQ(copy.SvrOAuth.AccessToken, kAccessToken);
+        seen << copy.SvrOAuth.RefreshToken;
+    }
+    SetRefreshTokenListener({});
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[0].first, QStringLiteral("rt-first"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(told[i].second, seen[i]);
+        if (i > 0)
+            EXPECT_EQ(told[i].first, seen[i - 1]);
+    }
+    EXPECT_EQ(NewestRefreshToken(QStringLiteral("rt-first")), seen.last());
+    EXPECT_EQ(auth.tokenRequests(), 3);
+}
+
 TEST(OAuth, PresetsCarryTheProvidersOwnSettings)
 {
     const QList<TOAuthPreset> presets = LoadOAuthPresets();

@@ -17,6 +17,8 @@ OAuthTestServer::OAuthTestServer(const Options &o)
         args << QStringLiteral("--refresh-token") << t;
     if (o.deny)
         args << QStringLiteral("--deny");
+    if (o.rotate)
+        args << QStringLiteral("--rotate");
     m_process = std::make_unique<QProcess>();
     m_port = startReadyServer(*m_process, args, "the test authorization server");
 }

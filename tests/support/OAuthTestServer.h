@@ -16,6 +16,7 @@ public:
         QString accessToken;            // what every grant hands out
         QStringList validRefreshTokens; // good from the start
         bool deny = false;              // consent is refused
+        bool rotate = false;            // each renewal hands out a new refresh token and withdraws the old
     };
 
     explicit OAuthTestServer(const Options &options);

@@ -108,8 +108,13 @@ def make_handler(state):
                 if not known:
                     return self.reply(400, {"error": "invalid_grant",
                                             "error_description": "Token has been expired or revoked."})
-                return self.reply(200, {"access_token": state.opts.access_token, "token_type": "Bearer",
-                                        "expires_in": 3600})
+                answer = {"access_token": state.opts.access_token, "token_type": "Bearer", "expires_in": 3600}
+                if state.opts.rotate:
+                    answer["refresh_token"] = "rt-" + secrets.token_urlsafe(12)
+                    with state.lock:
+                        state.refresh_tokens.discard(form.get("refresh_token"))
+                        state.refresh_tokens.add(answer["refresh_token"])
+                return self.reply(200, answer)
             return self.reply(400, {"error": "unsupported_grant_type"})
 
     return Handler
@@ -121,6 +126,8 @@ def main():
     p.add_argument("--access-token", required=True, help="the access token every grant hands out")
     p.add_argument("--refresh-token", action="append", default=[], help="a refresh token valid from the start")
     p.add_argument("--deny", action="store_true", help="the user refuses consent")
+    p.add_argument("--rotate", action="store_true",
+                   help="each renewal hands out a new refresh token and withdraws the one presented")
     opts = p.parse_args()
     state = State(opts)
     state.refresh_tokens.update(opts.refresh_token)

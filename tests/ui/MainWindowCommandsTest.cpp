@@ -10,6 +10,12 @@
 #include "support/TestSupport.h"
 
 #include "UiHookGuard.h"
+#include "core/OAuthSignIn.h"
+#include "support/OAuthTestServer.h"
+#include "support/SmtpTestServer.h"
+#include "support/WaitUntil.h"
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -382,5 +388,40 @@ TEST(TfmMainCommands, TheLivePreviewsTestMessageIsBuiltAsTheSendBuildsIt)
     NoteServerSizeLimit(key, 0); // gone from memory: the next run reads it from the settings
     TfmMain again;
     EXPECT_EQ(KnownServerSizeLimit(key), 777777);
+    EXPECT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join(u'\n').toStdString();
+}
+
+// A renewal that brings a new refresh token, on whatever thread, is stored at
+// once: the provider may refuse the old one from now on.
+TEST(TfmMainCommands, ARotatedRefreshTokenIsStoredAtOnce)
+{
+    SmtpTestServer::trustTestCa();
+    OAuthTestServer::Options options{QStringLiteral("test-client"), QStringLiteral("at-1"),
+                                     {QStringLiteral("rt-main-first")}, false};
+    options.rotate = true;
+    OAuthTestServer auth(options);
+    UiHookGuard hooks;
+    TfmMain w;
+    w.Hooks().runSetup = [&](QWidget *, TEmailSvr &svr) {
+        svr.SvrLogin = TSvrLogin::OAuth2;
+        svr.SvrOAuth.TokenUrl = auth.url(QStringLiteral("/token"));
+        svr.SvrOAuth.ClientId = QStringLiteral("test-client");
+        svr.SvrOAuth.RefreshToken = QStringLiteral("rt-main-first");
+        return true;
+    };
+    w.findChild<QAction *>(QStringLiteral("mnuSetup"))->trigger();
+
+    TEmailSvr job = w.Settings().FEmailSvr; // a job's copy, renewed on its own thread
+    std::thread([&job] { ObtainAccessToken(job); }).join();
+    const QString rotated = job.SvrOAuth.RefreshToken;
+    ASSERT_NE(rotated, QStringLiteral("rt-main-first"));
+    const auto stored = [] {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings saved;
+        LoadSettings(store, saved);
+        return saved.FEmailSvr.SvrOAuth.RefreshToken;
+    };
+    EXPECT_TRUE(waitUntil([&] { return stored() == rotated; }, 10000)) << stored().toStdString();
+    EXPECT_EQ(w.Settings().FEmailSvr.SvrOAuth.RefreshToken, rotated);
     EXPECT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join(u'\n').toStdString();
 }
