@@ -15,3 +15,4 @@ int cmdConvert(const QStringList &args);
 int cmdSend(const QStringList &args);
 int cmdCheck(const QStringList &args);
 int cmdTestConnection(const QStringList &args);
+int cmdOAuthSignIn(const QStringList &args);

@@ -1,5 +1,10 @@
 #include "cli/ServerArgs.h"
 
+#include "core/OAuthSignIn.h"
+#include "core/StoredSignIns.h"
+
+#include <cstdio>
+
 namespace {
 
 // Only from the environment: a secret on the command line would show in the
@@ -21,7 +26,10 @@ QStringList serverOptionNames()
             QStringLiteral("sender-name"),     QStringLiteral("reply-to"),    QStringLiteral("greeting-timeout")};
 }
 
-QStringList serverFlagNames() { return {QStringLiteral("ssl"), QStringLiteral("allow-plain-auth")}; }
+QStringList serverFlagNames()
+{
+    return {QStringLiteral("ssl"), QStringLiteral("allow-plain-auth"), QStringLiteral("oauth-stored")};
+}
 
 std::int32_t secondsArg(const Args &a, const QString &name, double fallback)
 {
@@ -59,8 +67,10 @@ TEmailSvr serverFromArgs(const Args &a)
     // The user name is the sender's address of every e-mail: without it each
     // contact would fail on its own.
     svr.SvrUserName = a.required(QStringLiteral("user"));
-    if (a.has(QStringLiteral("password-env")) && a.has(QStringLiteral("oauth-token-env")))
-        throw UsageError(QStringLiteral("Give either --password-env or --oauth-token-env."));
+    const int ways = int(a.has(QStringLiteral("password-env"))) + int(a.has(QStringLiteral("oauth-token-env")))
+                     + int(a.has(QStringLiteral("oauth-stored")));
+    if (ways > 1)
+        throw UsageError(QStringLiteral("Give one of --password-env, --oauth-token-env and --oauth-stored."));
     if (a.has(QStringLiteral("password-env")))
         svr.SvrPassword = secretFromEnvironment(a, QStringLiteral("password-env"));
     if (a.has(QStringLiteral("oauth-token-env"))) {
@@ -69,6 +79,24 @@ TEmailSvr serverFromArgs(const Args &a)
         if (svr.SvrOAuth.AccessToken.isEmpty())
             throw TarvoloError(QStringLiteral("The environment variable %1 is empty.")
                                    .arg(a.value(QStringLiteral("oauth-token-env"))));
+    }
+    if (a.has(QStringLiteral("oauth-stored"))) {
+        const std::optional<TSvrOAuth> signIn = LoadSignIn(svr.SvrUserName);
+        if (!signIn)
+            throw TarvoloError(QStringLiteral("No sign-in is kept for %1: run tarvolo-cli oauth-sign-in first.")
+                                   .arg(svr.SvrUserName));
+        svr.SvrLogin = TSvrLogin::OAuth2;
+        svr.SvrOAuth = *signIn;
+        // A token the provider rotates during the job is kept at once: the
+        // old one may be refused from then on.
+        SetRefreshTokenListener([](const QString &replaced, const QString &newest) {
+            try {
+                ReplaceStoredRefreshToken(replaced, newest);
+            } catch (const TarvoloError &e) {
+                std::fprintf(stderr, "tarvolo-cli: The renewed sign-in could not be kept: %s\n",
+                             e.message().toUtf8().constData());
+            }
+        });
     }
     svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
     svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));

@@ -32,16 +32,22 @@ const Command kCommands[] = {
     {"send", cmdSend,
      "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
      "      --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
-     "      --oauth-token-env VAR] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]\n"
+     "      --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]\n"
      "      [--journal FILE [--resume [--resend-unconfirmed]]] [--retries N] [--retry-delay SECONDS]\n"
      "      [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step."},
     {"test-connection", cmdTestConnection,
      "test-connection --server HOST --port P [--security none|starttls|ssl | --ssl] --user U\n"
-     "      [--password-env VAR | --oauth-token-env VAR] [--allow-plain-auth] [--sender-name N] [--reply-to R]\n"
-     "      --to ADDR [--subject S]",
+     "      [--password-env VAR | --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N]\n"
+     "      [--reply-to R] --to ADDR [--subject S]",
      "Sends one plain-text test e-mail as the connection test does, printing each log line as JSON;\n"
      "exit 0 when the server took it, 2 when the test failed."},
+    {"oauth-sign-in", cmdOAuthSignIn,
+     "oauth-sign-in --user U (--provider NAME | --authorization-url URL --token-url URL [--scope S])\n"
+     "      --client-id ID [--client-secret-env VAR] [--timeout SECONDS]",
+     "Signs U in with OAuth 2.0 in a browser: prints {\"open\": URL}, the address to open, waits for the answer\n"
+     "on 127.0.0.1 and keeps the renewal token, protected, for send and test-connection with --oauth-stored.\n"
+     "NAME is a provider preset (\"Microsoft 365\", \"Google\"); exit 2 when the sign-in failed."},
     {"check", cmdCheck,
      "check --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
      "      [--size-limit BYTES]",

@@ -1,4 +1,6 @@
 #include "core/JobJournal.h"
+#include "core/StoredSignIns.h"
+#include "support/OAuthTestServer.h"
 #include "platform/mime/MimeTestUtil.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
@@ -8,7 +10,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QUrlQuery>
 #include <QTcpServer>
 
 #include <csignal>
@@ -318,4 +323,65 @@ TEST(SendTaskCli, ATestMessageGoesOnlyToTheTestAddressWithTheContactsLetter)
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.out.contains("no row 9")) << missing.out.toStdString();
     EXPECT_EQ(smtp.receivedMessages().size(), 1);
+}
+
+// The command-line sign-in: the address to open is printed, the browser's
+// answer comes back to the program, and later tests renew from the kept
+// token, keeping each new one a rotating provider hands out (it withdraws the
+// old one, so a second test fails unless the first kept the new token).
+TEST(SendTaskCli, SignsInOnceAndRenewsFromTheKeptToken)
+{
+    OAuthTestServer::Options ao{QStringLiteral("test-client"), QStringLiteral("at-cli-5"), {}, false};
+    ao.rotate = true;
+    OAuthTestServer auth(ao);
+    SmtpTestServer smtp(tokenServer(QStringLiteral("at-cli-5")));
+    const QString user = QStringLiteral("me@example.com");
+
+    QProcess signIn;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SSL_CERT_FILE"), SmtpTestServer::caFile());
+    signIn.setProcessEnvironment(env);
+    signIn.start(cliPath(), {QStringLiteral("oauth-sign-in"), QStringLiteral("--user"), user,
+                             QStringLiteral("--authorization-url"), auth.url(QStringLiteral("/authorize")),
+                             QStringLiteral("--token-url"), auth.url(QStringLiteral("/token")),
+                             QStringLiteral("--scope"), QStringLiteral("smtp offline_access"),
+                             QStringLiteral("--client-id"), QStringLiteral("test-client"),
+                             QStringLiteral("--timeout"), QStringLiteral("60")});
+    ASSERT_TRUE(waitUntil([&] { return signIn.canReadLine(); }, 20000)) << signIn.readAllStandardError().toStdString();
+    const QUrl open(QJsonDocument::fromJson(signIn.readLine()).object().value(QStringLiteral("open")).toString());
+    ASSERT_EQ(QUrlQuery(open).queryItemValue(QStringLiteral("client_id")), QStringLiteral("test-client"));
+    const QUrl back = OAuthTestServer::consent(open);
+    ASSERT_EQ(back.host(), QStringLiteral("127.0.0.1"));
+    QNetworkAccessManager browser;
+    QNetworkReply *page = browser.get(QNetworkRequest(back));
+    ASSERT_TRUE(waitUntil([page] { return page->isFinished(); }, 20000));
+    EXPECT_EQ(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    delete page;
+    ASSERT_TRUE(signIn.waitForFinished(30000));
+    EXPECT_EQ(signIn.exitCode(), 0) << signIn.readAllStandardError().toStdString();
+    EXPECT_TRUE(signIn.readAllStandardOutput().contains("{\"signed_in\": \"me@example.com\"}"));
+
+    const std::optional<TSvrOAuth> kept = LoadSignIn(user);
+    ASSERT_TRUE(kept.has_value());
+    const QString first = kept->RefreshToken;
+    const QString conf = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition/cli-sign-ins.conf");
+    EXPECT_FALSE(readFile(conf).contains(first.toUtf8())) << "kept protected, never in clear";
+
+    const QStringList test{QStringLiteral("test-connection"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                           QStringLiteral("--port"), QString::number(smtp.port()), QStringLiteral("--security"),
+                           QStringLiteral("starttls"), QStringLiteral("--oauth-stored"), QStringLiteral("--to"),
+                           QStringLiteral("bob@example.org"), QStringLiteral("--user")};
+    const QStringList caEnv{QStringLiteral("SSL_CERT_FILE=") + SmtpTestServer::caFile()};
+    for (int i = 0; i < 2; ++i) {
+        const ProcessResult r = runCli(test + QStringList{user}, 60000, caEnv);
+        EXPECT_EQ(r.exitCode, 0) << i << r.out.toStdString() << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(first.toUtf8()) || r.out.contains("at-cli-5"));
+    }
+    EXPECT_EQ(smtp.receivedMessages().size(), 2);
+    EXPECT_EQ(auth.tokenRequests(), 3) << "the code, then one renewal per test";
+    EXPECT_NE(LoadSignIn(user)->RefreshToken, first);
+
+    const ProcessResult nobody = runCli(test + QStringList{QStringLiteral("other@example.com")}, 60000, caEnv);
+    EXPECT_EQ(nobody.exitCode, 1);
+    EXPECT_TRUE(nobody.err.contains("oauth-sign-in")) << nobody.err.toStdString();
 }
