@@ -1,3 +1,4 @@
+#include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,5 +99,37 @@ TEST(CliMemory, AMessageWithALargeAttachmentCostsAboutItsOwnSize)
     EXPECT_LT(size, encoded + 4096);
     // The message itself and the program; no copy of the file or of its encoding.
     EXPECT_LT(peak, size + 96 * kMB);
+    QFile::remove(attachment);
+}
+
+// Sending holds the message once: it is dot-stuffed and written a piece at a
+// time, never copied whole.
+TEST(CliMemory, SendingALargeMessageCostsAboutItsOwnSize)
+{
+    constexpr int kAttachmentMB = 96;
+    const QString attachment = writeLargeFile(QStringLiteral("big.bin"), {}, ".\n.0123456789\r\n", kAttachmentMB, {});
+    ASSERT_FALSE(attachment.isEmpty());
+    SmtpTestServer::Options o;
+    o.extraArgs = {QStringLiteral("--size-limit"), QStringLiteral("0")};
+    SmtpTestServer smtp(o);
+    const QString dir = makeTempSubdir(QStringLiteral("send"));
+    writeFile(dir + QStringLiteral("/list.csv"), "anna@example.com,Anna\n");
+    writeFile(dir + QStringLiteral("/letter.html"), "<p>Dear [%COL_2%]</p>\n");
+    qint64 peak = 0;
+    const ProcessResult r = runCliMeasuringPeak(
+        {QStringLiteral("send"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"), QStringLiteral("--column"),
+         QStringLiteral("1"), QStringLiteral("--template"), dir + QStringLiteral("/letter.html"),
+         QStringLiteral("--subject"), QStringLiteral("Files"), QStringLiteral("--attach"), attachment,
+         QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+         QString::number(smtp.port()), QStringLiteral("--user"), QStringLiteral("me@example.com")},
+        peak);
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 1);
+    const qint64 size = mail[0].data.size();
+    EXPECT_GT(size, qint64(kAttachmentMB) * kMB * 4 / 3);
+    RecordProperty("peak_mb", int(peak / kMB));
+    // The message itself and the program; no stuffed copy of it.
+    EXPECT_LT(peak, size + 96 * kMB) << "peak " << peak / kMB << " MB for a message of " << size / kMB << " MB";
     QFile::remove(attachment);
 }

@@ -599,23 +599,39 @@ void SmtpClient::onData(const SmtpReply &reply)
 
 void SmtpClient::sendBody()
 {
-    // Body and final dot in one write, so that no small last segment waits
-    // for a delayed ACK.
-    const QByteArray data = DotStuffer::encode(*m_message);
+    trace(QStringLiteral("C: <message of %1 bytes>").arg(m_message->size()));
+    trace(QStringLiteral("C: ."));
+    setState(State::Body);
+    // Stuffed and written a piece at a time, so that a large message is never
+    // held twice (nor once more in the socket's buffers). The last piece and
+    // the final dot go in one write, so that no small last segment waits for
+    // a delayed ACK.
+    constexpr qsizetype kPiece = 1024 * 1024;
+    const QByteArrayView message(*m_message);
+    DotStuffer stuffer;
+    QByteArray piece;
+    qsizetype done = 0;
+    for (; message.size() - done > kPiece; done += kPiece) {
+        piece.clear();
+        stuffer.append(message.sliced(done, kPiece), piece);
+        writeAll(piece, limited(3 * kMinute), QStringLiteral("the message"));
+    }
+    piece.clear();
+    stuffer.append(message.sliced(done), piece);
+    stuffer.finish(piece);
     if (m_beforeFinalDot) {
         try {
             m_beforeFinalDot();
         } catch (...) {
+            // What went out so far ends without its final dot: the server
+            // takes nothing.
             closeSocket();
             setState(State::Stopped);
             m_refusal.reset();
             throw;
         }
     }
-    trace(QStringLiteral("C: <message of %1 bytes>").arg(m_message->size()));
-    trace(QStringLiteral("C: ."));
-    setState(State::Body);
-    writeAll(data, limited(3 * kMinute), QStringLiteral("the message"));
+    writeAll(piece, limited(3 * kMinute), QStringLiteral("the message"));
 }
 
 void SmtpClient::onBody(const SmtpReply &reply)
