@@ -81,6 +81,7 @@ struct ParaFormat {
     int listLevel = 0;
     int style = 0;
     bool contextual = false; // no space between paragraphs of the same style
+    bool rightToLeft = false;
     bool operator==(const ParaFormat &) const = default;
 };
 
@@ -212,7 +213,7 @@ enum class Kw : std::uint16_t {
     // characters
     Plain, B, I, Ul, UlNone, Strike, StrikeD, V, Deleted, Caps, Scaps, Fs, Cf, Highlight, Cb, Chcbpat, Super, Sub, NoSupSub,
     // paragraphs
-    Pard, Par, S, ContextualSpace, StyleSheet, Cs, SBasedOn, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl,
+    Pard, Par, S, ContextualSpace, StyleSheet, Cs, SBasedOn, Sect, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Ls, Ilvl, RtlPar, LtrPar,
     // special characters
     Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace, Zwj, Zwnj,
     // tables
@@ -268,7 +269,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"sect", Kw::Sect}, {"line", Kw::Line}, {"tab", Kw::Tab}, {"ql", Kw::Ql}, {"qc", Kw::Qc},
             {"qr", Kw::Qr}, {"qj", Kw::Qj}, {"qd", Kw::Qj}, {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri},
             {"rin", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"sl", Kw::Sl},
-            {"slmult", Kw::SlMult}, {"intbl", Kw::InTbl}, {"itap", Kw::Itap}, {"ls", Kw::Ls},
+            {"slmult", Kw::SlMult}, {"rtlpar", Kw::RtlPar}, {"ltrpar", Kw::LtrPar}, {"intbl", Kw::InTbl}, {"itap", Kw::Itap}, {"ls", Kw::Ls},
             {"ilvl", Kw::Ilvl}, {"emdash", Kw::Emdash}, {"endash", Kw::Endash}, {"bullet", Kw::Bullet},
             {"lquote", Kw::Lquote}, {"rquote", Kw::Rquote}, {"ldblquote", Kw::Ldblquote},
             {"rdblquote", Kw::Rdblquote}, {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace},
@@ -1397,6 +1398,8 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Qc: pf.align = 1; return;
     case Kw::Qr: pf.align = 2; return;
     case Kw::Qj: pf.align = 3; return;
+    case Kw::RtlPar: pf.rightToLeft = true; return;
+    case Kw::LtrPar: pf.rightToLeft = false; return;
     case Kw::Li: pf.leftIndent = std::clamp(param, -31680, 31680); return;
     case Kw::Ri: pf.rightIndent = std::clamp(param, -31680, 31680); return;
     case Kw::Fi: pf.firstIndent = std::clamp(param, -31680, 31680); return;
@@ -1828,6 +1831,8 @@ QString Converter::renderParagraph(const Paragraph &para)
     QString out;
     const QString pclass = paraClass(para.pf);
     out += pclass.isEmpty() ? QStringLiteral("<p") : QLatin1String("<p class=\"") + pclass + QLatin1Char('"');
+    if (para.pf.rightToLeft)
+        out += QLatin1String(" dir=\"rtl\"");
     // Qt's HTML reader knows justification only from the attribute.
     out += para.pf.align == 3 ? QLatin1String(" align=\"justify\">") : QLatin1String(">");
 

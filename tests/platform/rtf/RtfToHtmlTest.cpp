@@ -260,6 +260,24 @@ TEST(RtfToHtml, CharacterAndParagraphFormatting)
     EXPECT_EQ(just.textIndent(), -18.0 * 96 / 72);
 }
 
+// Right-to-left paragraphs (Hebrew, Arabic) keep their direction; \\pard and
+// \\ltrpar end it.
+TEST(RtfToHtml, RightToLeftParagraphsKeepTheirDirection)
+{
+    const QString html = convert(rtfDoc("\\pard\\rtlpar\\qr \\u1513?\\u1500?\\u1493?\\u1501? shalom\\par"
+                                        "\\pard after pard\\par\\rtlpar again\\par\\ltrpar back\\par")).html;
+    QTextDocument doc;
+    doc.setHtml(html);
+    const auto direction = [&doc](const char *word) {
+        return doc.find(QLatin1String(word)).block().blockFormat().layoutDirection();
+    };
+    EXPECT_EQ(direction("shalom"), Qt::RightToLeft) << html.toStdString();
+    EXPECT_EQ(direction("again"), Qt::RightToLeft);
+    EXPECT_NE(direction("pard"), Qt::RightToLeft);
+    EXPECT_NE(direction("back"), Qt::RightToLeft);
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("\u05e9\u05dc\u05d5\u05dd shalom")));
+}
+
 TEST(RtfToHtml, LineBreaksTabsAndEmptyParagraphs)
 {
     const QString html = convert(rtfDoc("\\pard one\\line two\\tab three\\par\\par  lead\\par")).html;
