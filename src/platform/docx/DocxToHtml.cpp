@@ -744,18 +744,56 @@ private:
         return direct;
     }
 
+    static bool markDeleted(xml_node pPr)
+    {
+        const xml_node rPr = pPr.child("w:rPr");
+        return rPr.child("w:del") || rPr.child("w:moveFrom");
+    }
+
+    // Whether the block after p (bookmarks and other marks passed over) is a
+    // paragraph of the same parent.
+    static bool nextBlockIsParagraph(xml_node p)
+    {
+        for (xml_node n = p.next_sibling(); n; n = n.next_sibling()) {
+            const char *name = n.name();
+            if (!std::strcmp(name, "w:p"))
+                return true;
+            if (!std::strcmp(name, "w:tbl") || !std::strcmp(name, "w:sdt") || !std::strcmp(name, "w:customXml")
+                || !std::strcmp(name, "w:ins") || !std::strcmp(name, "w:moveTo") || !std::strcmp(name, "w:sectPr")
+                || !std::strcmp(name, "mc:AlternateContent"))
+                return false;
+        }
+        return false;
+    }
+
     void convertParagraph(xml_node p, int depth)
     {
         const xml_node pPr = p.child("w:pPr");
         RunFormat base;
         const ParaFormat pf = paragraphFormat(pPr, base);
 
-        std::vector<Piece> pieces;
-        const std::optional<docx::ListLabel> label =
-            pf.numId && *pf.numId > 0 ? m_numbering.next(*pf.numId, pf.ilvl) : std::nullopt;
-        if (label && !label->text.isEmpty())
-            addLabel(*label, pf, pPr, base, pieces);
+        // A tracked deletion of the paragraph mark joins the text to the next
+        // paragraph, whose mark (and so whose look and number) it takes.
+        const bool joinsNext = markDeleted(pPr) && nextBlockIsParagraph(p);
+        // Taken over whole: a long run of joined paragraphs is never copied again.
+        std::vector<Piece> pieces = std::move(m_joined);
+        m_joined.clear();
+        if (!joinsNext) {
+            const std::optional<docx::ListLabel> label =
+                pf.numId && *pf.numId > 0 ? m_numbering.next(*pf.numId, pf.ilvl) : std::nullopt;
+            if (label && !label->text.isEmpty()) {
+                std::vector<Piece> labelled;
+                addLabel(*label, pf, pPr, base, labelled);
+                labelled.insert(labelled.end(), std::make_move_iterator(pieces.begin()),
+                                std::make_move_iterator(pieces.end()));
+                pieces = std::move(labelled);
+            }
+        }
         collectRuns(p, base, QString(), pieces, depth + 1);
+        if (joinsNext) {
+            m_joined = std::move(pieces);
+            return;
+        }
 
         // Outline levels make headings, numbered or not.
         const QString tag =
@@ -1492,6 +1530,7 @@ private:
     std::vector<Field> m_fields;
     QString m_out;
     QString m_deferred;
+    std::vector<Piece> m_joined; // a paragraph whose mark was deleted, waiting for the next
 };
 
 } // namespace

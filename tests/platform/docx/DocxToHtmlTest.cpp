@@ -282,6 +282,11 @@ TEST(DocxToHtml, ListLabelsAreTheDocumentsOwnNumbers)
              + level(0, "upperLetter", "%1.") + "</w:abstractNum>"
              "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>",
          item(2, 0, "a") + item(1, 0, "b"), {"A.a", "B.b"}},
+        {"an item whose mark is deleted joins the next and takes no number of its own",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + "</w:abstractNum>",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr><w:rPr><w:del w:id=\"1\"/>"
+         "</w:rPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p>" + item(1, 0, "b") + item(1, 0, "c"),
+         {"1.ab", "2.c"}},
         {"unknown instances and numId 0 number nothing",
          "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + "</w:abstractNum>",
          item(9, 0, "a") + item(0, 0, "b") + item(1, 0, "c"), {"a", "b", "1.c"}},
@@ -460,3 +465,29 @@ TEST(DocxToHtml, MissingOrLinkedPicturesAreLeftOutAndCallbackErrorsPassThrough)
 }
 
 } // namespace
+
+// A deleted paragraph mark (tracked changes) joins its text to the next
+// paragraph, which keeps its own look and number; before a table, or at the
+// end, the paragraph stays as it is.
+TEST(DocxToHtml, ADeletedParagraphMarkJoinsTheNextParagraph)
+{
+    const QByteArray deletedMark = "<w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr>";
+    const QByteArray body =
+        "<w:p>" + deletedMark + "<w:r><w:t xml:space=\"preserve\">Dear </w:t></w:r></w:p>"
+        "<w:bookmarkStart w:id=\"0\" w:name=\"x\"/>"
+        "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>[%COL_1%],</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Second</w:t></w:r></w:p>"
+        "<w:p>" + deletedMark + "<w:r><w:t>Before table</w:t></w:r></w:p>"
+        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        "<w:p>" + deletedMark + "<w:r><w:t>Last</w:t></w:r></w:p>";
+    const QString html = convertData(buildDocx(body));
+    QStringList lines;
+    for (const QString &line : visibleText(html).split(u'\n', Qt::SkipEmptyParts))
+        lines << line.trimmed();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Dear [%COL_1%],"), QStringLiteral("Second"), QStringLiteral("Before table"),
+                           QStringLiteral("cell"), QStringLiteral("Last")}))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<p style=\"text-align:center\">[^<]*Dear"))))
+        << "the joined paragraph takes the look of the one it joins";
+}
