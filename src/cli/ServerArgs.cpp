@@ -87,6 +87,7 @@ TEmailSvr serverFromArgs(const Args &a)
                                    .arg(svr.SvrUserName));
         svr.SvrLogin = TSvrLogin::OAuth2;
         svr.SvrOAuth = *signIn;
+        SetSignInAgainAdvice(QStringLiteral("Run tarvolo-cli oauth-sign-in for %1 again.").arg(svr.SvrUserName));
         // A token the provider rotates during the job is kept at once: the
         // old one may be refused from then on.
         SetRefreshTokenListener([](const QString &replaced, const QString &newest) {

@@ -53,6 +53,12 @@ std::function<void(const QString &, const QString &)> &listener()
     return f;
 }
 
+QString &advice()
+{
+    static QString text = QStringLiteral("Open Setup and press \"Sign in\" again.");
+    return text;
+}
+
 QString newestLocked(QString token)
 {
     // Each step replaces one token by a newer one; the bound stops a loop
@@ -70,6 +76,12 @@ QString NewestRefreshToken(const QString &token)
     return newestLocked(token);
 }
 
+void SetSignInAgainAdvice(const QString &text)
+{
+    const std::lock_guard lock(renewalMutex);
+    advice() = text;
+}
+
 void SetRefreshTokenListener(std::function<void(const QString &, const QString &)> f)
 {
     const std::lock_guard lock(renewalMutex);
@@ -81,10 +93,10 @@ void ObtainAccessToken(TEmailSvr &AEmailSvr)
     TSvrOAuth &o = AEmailSvr.SvrOAuth;
     if (AEmailSvr.SvrLogin != TSvrLogin::OAuth2 || !o.AccessToken.isEmpty())
         return;
-    const QString again = QStringLiteral("Open Setup and press \"Sign in\" again.");
+    const std::lock_guard lock(renewalMutex);
+    const QString again = advice();
     if (o.RefreshToken.isEmpty())
         throw TarvoloError(QStringLiteral("Not signed in with OAuth 2.0. ") + again);
-    const std::lock_guard lock(renewalMutex);
     o.RefreshToken = newestLocked(o.RefreshToken);
     try {
         const OAuthTokens tokens = RefreshAccessToken(EndpointsFor(o), o.RefreshToken);

@@ -40,6 +40,9 @@ void ObtainAccessToken(TEmailSvr &AEmailSvr);
 // The newest refresh token this program was given in place of token (token
 // itself when none).
 QString NewestRefreshToken(const QString &token);
+// What a refused renewal asks the user to do; by default to sign in again in
+// Setup (a command-line program says its own way).
+void SetSignInAgainAdvice(const QString &advice);
 // Called on the renewing thread with the replaced token and its successor;
 // an empty function removes the listener.
 void SetRefreshTokenListener(std::function<void(const QString &replaced, const QString &newest)> listener);

@@ -381,6 +381,13 @@ TEST(SendTaskCli, SignsInOnceAndRenewsFromTheKeptToken)
     EXPECT_EQ(auth.tokenRequests(), 3) << "the code, then one renewal per test";
     EXPECT_NE(LoadSignIn(user)->RefreshToken, first);
 
+    // Withdrawn by the provider: the test says how to sign in again here.
+    auth.revokeRefreshTokens();
+    const ProcessResult withdrawn = runCli(test + QStringList{user}, 60000, caEnv);
+    EXPECT_EQ(withdrawn.exitCode, 2);
+    EXPECT_TRUE(withdrawn.out.contains("Run tarvolo-cli oauth-sign-in for me@example.com again."))
+        << withdrawn.out.toStdString();
+
     const ProcessResult nobody = runCli(test + QStringList{QStringLiteral("other@example.com")}, 60000, caEnv);
     EXPECT_EQ(nobody.exitCode, 1);
     EXPECT_TRUE(nobody.err.contains("oauth-sign-in")) << nobody.err.toStdString();
