@@ -10,7 +10,9 @@
 #include "ui/uMain.h"
 #include "ui/uPreview.h"
 #include "ui/uSMTPTest.h"
+#include "ui/uSend.h"
 #include "ui/uSetup.h"
+#include "ui/uTestMessage.h"
 
 #include "FindControl.h"
 #include "UiHookGuard.h"
@@ -100,6 +102,14 @@ const WindowCase kWindows[] = {
     {"update check", [](const Files &) {
          return std::unique_ptr<QWidget>(new TfmChkUpdate(nullptr, QStringLiteral("http://127.0.0.1:1/"),
                                                           QStringLiteral("k"), 3600 * 1000));
+     }},
+    {"test message", [](const Files &f) {
+         return std::unique_ptr<QWidget>(new TfmTestMessage(nullptr, sampleServer(), sampleJob(f), 0));
+     }},
+    // Showing it starts the send, which the closed port ends at once; the
+    // window stays with its log.
+    {"send", [](const Files &f) {
+         return std::unique_ptr<QWidget>(new TfmSend(nullptr, sampleServer(), sampleJob(f)));
      }},
     {"about", [](const Files &) { return std::unique_ptr<QWidget>(new TfmAbt(nullptr, [] { return qint64(1); })); }},
     {"manual", [](const Files &) { return std::unique_ptr<QWidget>(new TfmHelp()); }},
