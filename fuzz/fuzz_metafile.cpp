@@ -1,5 +1,6 @@
 #include "platform/wordproc/Metafile.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdint>
@@ -9,6 +10,14 @@
 // header, or EMF) and makes it a PNG. The first byte chooses the size asked
 // for: 0 the metafile's own, otherwise a small one. A result must be a PNG
 // within the output limits.
+// Text is drawn only in a graphical application: an offscreen one.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)

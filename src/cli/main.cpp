@@ -5,6 +5,7 @@
 #include "util/ProductInfo.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <exception>
@@ -82,6 +83,16 @@ const Command *findCommand(const QString &name)
     return nullptr;
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
 void printError(const QString &message)
 {
     const QByteArray text = message.toUtf8();
@@ -92,7 +103,14 @@ void printError(const QString &message)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Text in metafile pictures needs fonts, which need a graphical
+    // application; this program never shows a window, so offscreen it is,
+    // with or without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Outside a login session (cron, a container) Qt warns on every start
+    // that it picked a runtime folder of its own: nothing for a user to act on.
+    qtHandler = qInstallMessageHandler(quietMessages);
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {

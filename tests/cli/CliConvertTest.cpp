@@ -40,6 +40,25 @@ TEST(CliConvert, MetafilePicturesBecomePngWithoutAWindowSystem)
         const QImage picture(html.left(html.lastIndexOf(u'/') + 1) + QStringLiteral("img1.png"), "PNG");
         EXPECT_EQ(picture.size(), QLatin1String(name) == QLatin1String("wordpad-bitmap.rtf") ? QSize(4, 3) : QSize(200, 100));
     }
+
+    // Text needs fonts, which the program has offscreen, even outside any
+    // session (no display, no runtime folder), and it says nothing of that.
+    const QString rtf = testTempDir() + QStringLiteral("/text.rtf");
+    writeFile(rtf, "{\\rtf1\\ansi{\\pict\\emfblip\\picwgoal1500\\pichgoal750 "
+                       + readFile(testDataPath(QStringLiteral("metafile/text.emf"))).toHex() + "}\\par}");
+    const ProcessResult r = runCli({QStringLiteral("convert"), rtf}, 120000,
+                                   {QStringLiteral("DISPLAY="), QStringLiteral("WAYLAND_DISPLAY="),
+                                    QStringLiteral("XDG_RUNTIME_DIR=")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QByteArray());
+    const QString html = QJsonDocument::fromJson(r.out).object()[QStringLiteral("html")].toString();
+    const QImage picture(html.left(html.lastIndexOf(u'/') + 1) + QStringLiteral("img1.png"), "PNG");
+    ASSERT_EQ(picture.size(), QSize(100, 50));
+    int green = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            green += picture.pixelColor(x, y).alpha() > 128 && picture.pixelColor(x, y).green() > 100;
+    EXPECT_GT(green, 20) << "the text is drawn";
 }
 
 TEST(CliConvert, ADamagedTemplateExitsWithTheMessage)

@@ -1,10 +1,16 @@
 #include "platform/wordproc/Metafile.h"
 
+#include "platform/wordproc/CodePages.h"
 #include "platform/wordproc/Dib.h"
 #include "platform/wordproc/LittleEndian.h"
+#include "platform/wordproc/SymbolFonts.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -28,6 +34,8 @@ constexpr int kMaxSavedStates = 1024;
 constexpr std::int64_t kMaxPathPoints = 4000000;
 constexpr int kMaxOutputSide = 4096;
 constexpr std::int64_t kMaxOutputPixels = std::int64_t(8) << 20;
+constexpr int kMaxTextBytes = 8192;     // of one text record
+constexpr double kMaxTextPixels = 4096; // letters taller than any picture
 constexpr double kMaxCoordinate = 1e7;
 
 // Little-endian fields of the data, zero past its end.
@@ -75,11 +83,24 @@ bool isWmfHeader(const Bytes &b, qsizetype at)
     return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
 }
 
+// A logical font as both formats describe it.
+struct MetaFont {
+    double height = 0;     // logical units; below 0 the letters' height, above 0 the cell's
+    double escapement = 0; // tenths of a degree, counter-clockwise
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int charset = 1; // DEFAULT_CHARSET
+    QString face;
+};
+
 // A GDI object as the tables of both formats hold it.
 struct GdiObject {
-    enum Kind { Empty, Pen, Brush, Other } kind = Empty;
+    enum Kind { Empty, Pen, Brush, Font, Other } kind = Empty;
     QPen pen;
     QBrush brush;
+    MetaFont font;
 };
 
 QPen makePen(unsigned style, double width, const QColor &colour)
@@ -123,6 +144,10 @@ struct DcState {
     QSizeF viewportExt{1, 1};
     QTransform world;
     QPointF position;
+    MetaFont font;
+    QColor textColour = Qt::black;
+    QColor backColour = Qt::white;
+    unsigned textAlign = 0; // TA_TOP | TA_LEFT | TA_NOUPDATECP
 };
 
 class Player
@@ -243,6 +268,8 @@ private:
             m_dc.pen = o.pen;
         else if (o.kind == GdiObject::Brush)
             m_dc.brush = o.brush;
+        else if (o.kind == GdiObject::Font)
+            m_dc.font = o.font;
     }
 
     void deleteObject(std::uint32_t index)
@@ -376,6 +403,79 @@ private:
             m_painter->drawImage(dest.normalized(), part);
     }
 
+    // Text at ref (logical units) in the selected font, colour and
+    // alignment, turned by the font's escapement; opaque: the box filled
+    // with the background colour first (ETO_OPAQUE).
+    void text(QPointF ref, QString s, const std::optional<QRectF> &opaque)
+    {
+        ++m_shapes;
+        // Fonts need a graphical application (offscreen will do); a program
+        // without one gets the picture without its text.
+        if (!drawable() || s.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        applyState();
+        if (!m_valid)
+            return;
+        const MetaFont &f = m_dc.font;
+        const SymbolFont symbols = symbolFontByName(f.face);
+        if (symbols != SymbolFont::None || f.charset == 2) {
+            for (QChar &c : s) {
+                const char16_t u = c.unicode();
+                if (u < 0x100 || (u >= 0xF000 && u <= 0xF0FF))
+                    c = QChar(mapSymbolByte(symbols == SymbolFont::None ? SymbolFont::Symbol : symbols,
+                                            static_cast<unsigned char>(u & 0xFF)));
+            }
+        }
+        if (opaque)
+            m_painter->fillRect(opaque->normalized(), m_dc.backColour);
+        const bool updatePosition = m_dc.textAlign & 1; // TA_UPDATECP
+        if (updatePosition)
+            ref = m_dc.position;
+        const QTransform t = m_painter->transform();
+        const QPointF at = t.map(ref);
+        const double perUnitY = QLineF(t.map(QPointF(0, 0)), t.map(QPointF(0, 1))).length();
+        const double perUnitX = QLineF(t.map(QPointF(0, 0)), t.map(QPointF(1, 0))).length();
+        // A cell height holds the internal leading too; 12 units when none is set.
+        const double letters = f.height < 0 ? -f.height : f.height > 0 ? f.height * 0.85 : 12;
+        const double pixels = letters * perUnitY;
+        if (!(pixels >= 1 && pixels <= kMaxTextPixels) || !std::isfinite(at.x()) || !std::isfinite(at.y()))
+            return;
+        QFont font(f.face.isEmpty() || symbols != SymbolFont::None ? QStringLiteral("Sans Serif") : f.face);
+        font.setPixelSize(std::max(1, int(pixels + 0.5)));
+        font.setWeight(QFont::Weight(std::clamp(f.weight > 0 ? f.weight : 400, 100, 900)));
+        font.setItalic(f.italic);
+        font.setUnderline(f.underline);
+        font.setStrikeOut(f.strikeOut);
+        const QFontMetricsF metrics(font, m_painter->device());
+        const double width = metrics.horizontalAdvance(s);
+        double x = 0, y = 0;
+        if ((m_dc.textAlign & 6) == 6) // TA_CENTER
+            x = -width / 2;
+        else if (m_dc.textAlign & 2) // TA_RIGHT
+            x = -width;
+        if ((m_dc.textAlign & 24) == 0) // TA_TOP
+            y = metrics.ascent();
+        else if ((m_dc.textAlign & 24) == 8) // TA_BOTTOM
+            y = -metrics.descent();
+        m_painter->save();
+        m_painter->resetTransform();
+        m_painter->translate(at);
+        m_painter->rotate(-f.escapement / 10.0);
+        m_painter->setFont(font);
+        m_painter->setPen(m_dc.textColour);
+        m_painter->drawText(QPointF(x, y), s);
+        m_painter->restore();
+        if (updatePosition && perUnitX > 0)
+            m_dc.position = ref + QPointF(width / perUnitX, 0);
+    }
+
+    // Text bytes of a font's character set.
+    QString decodeText(const QByteArray &bytes)
+    {
+        const int codePage = codePageOfCharset(m_dc.font.charset);
+        return m_decoders.decode(codePage ? codePage : 1252, bytes);
+    }
+
     bool pointInRange(double x, double y) const
     {
         return std::abs(x) < kMaxCoordinate && std::abs(y) < kMaxCoordinate;
@@ -494,7 +594,25 @@ private:
                 addWmfObject(o);
                 break;
             }
-            case 0x02FB: // CREATEFONTINDIRECT
+            case 0x02FB: { // CREATEFONTINDIRECT
+                GdiObject o;
+                o.kind = GdiObject::Font;
+                o.font.height = m_b.i16(p);
+                o.font.escapement = m_b.i16(p + 4);
+                o.font.weight = m_b.i16(p + 8);
+                o.font.italic = m_b.u16(p + 10) & 0xFF;
+                o.font.underline = m_b.u16(p + 10) >> 8;
+                o.font.strikeOut = m_b.u16(p + 12) & 0xFF;
+                o.font.charset = m_b.u16(p + 12) >> 8;
+                QByteArray face = m_b.mid(p + 18, std::min<qsizetype>(32, end - (p + 18)));
+                face.truncate(face.indexOf('\0') < 0 ? face.size() : face.indexOf('\0'));
+                o.font.face = QString::fromLatin1(face);
+                addWmfObject(o);
+                break;
+            }
+            case 0x0209: m_dc.textColour = m_b.colour(p); break; // SETTEXTCOLOR
+            case 0x0201: m_dc.backColour = m_b.colour(p); break; // SETBKCOLOR
+            case 0x012E: m_dc.textAlign = m_b.u16(p); break;     // SETTEXTALIGN
             case 0x00F7: // CREATEPALETTE
             case 0x06FF: // CREATEREGION
                 addWmfObject(GdiObject{GdiObject::Other, {}, {}});
@@ -553,10 +671,27 @@ private:
                 arc(function == 0x0817 ? ArcKind::Arc : function == 0x081A ? ArcKind::Pie : ArcKind::Chord,
                     wmfRect(p + 8), wmfPoint(p + 4), wmfPoint(p));
                 break;
-            case 0x0521: // TEXTOUT
-            case 0x0A32: // EXTTEXTOUT
-                ++m_shapes; // content that is not drawn: the picture is not just a bitmap
+            case 0x0521: { // TEXTOUT: length, the bytes (to an even count), then y, x
+                const int length = std::max(0, int(m_b.i16(p)));
+                const qsizetype after = p + 2 + (length + 1) / 2 * 2;
+                if (after + 4 > end)
+                    break;
+                text(wmfPoint(after), decodeText(m_b.mid(p + 2, std::min(length, kMaxTextBytes))), std::nullopt);
                 break;
+            }
+            case 0x0A32: { // EXTTEXTOUT: y, x, length, options, a box with some options, the bytes
+                const int length = std::max(0, int(m_b.i16(p + 4)));
+                const std::uint16_t options = m_b.u16(p + 6);
+                const bool boxed = options & 0x0006; // ETO_OPAQUE, ETO_CLIPPED
+                const qsizetype bytesAt = p + 8 + (boxed ? 8 : 0);
+                if (bytesAt + length > end)
+                    break;
+                std::optional<QRectF> opaque;
+                if (options & 0x0002)
+                    opaque = QRectF(QPointF(m_b.i16(p + 8), m_b.i16(p + 10)), QPointF(m_b.i16(p + 12), m_b.i16(p + 14)));
+                text(wmfPoint(p), decodeText(m_b.mid(bytesAt, std::min(length, kMaxTextBytes))), opaque);
+                break;
+            }
             default:
                 break;
             }
@@ -806,7 +941,24 @@ private:
                 createEmfObject(m_b.u32(p), o);
                 break;
             }
-            case 82: // EXTCREATEFONTINDIRECTW
+            case 82: { // EXTCREATEFONTINDIRECTW: the index, then a LOGFONTW
+                GdiObject o;
+                o.kind = GdiObject::Font;
+                o.font.height = m_b.i32(p + 4);
+                o.font.escapement = m_b.i32(p + 12);
+                o.font.weight = m_b.i32(p + 20);
+                o.font.italic = m_b.u32(p + 24) & 0xFF;
+                o.font.underline = (m_b.u32(p + 24) >> 8) & 0xFF;
+                o.font.strikeOut = (m_b.u32(p + 24) >> 16) & 0xFF;
+                o.font.charset = int(m_b.u32(p + 24) >> 24);
+                for (qsizetype c = p + 32; c + 2 <= std::min(end, p + 96) && m_b.u16(c) != 0; c += 2)
+                    o.font.face += QChar(m_b.u16(c));
+                createEmfObject(m_b.u32(p), o);
+                break;
+            }
+            case 24: m_dc.textColour = m_b.colour(p); break; // SETTEXTCOLOR
+            case 25: m_dc.backColour = m_b.colour(p); break; // SETBKCOLOR
+            case 22: m_dc.textAlign = m_b.u32(p); break;     // SETTEXTALIGN
             case 49: // CREATEPALETTE
                 createEmfObject(m_b.u32(p), GdiObject{GdiObject::Other, {}, {}});
                 break;
@@ -877,8 +1029,29 @@ private:
                 arc(type == 45 ? ArcKind::Arc : type == 47 ? ArcKind::Pie : ArcKind::Chord, emfRect(p),
                     emfPoint(p + 16), emfPoint(p + 24));
                 break;
-            case 83: // EXTTEXTOUTA
-            case 84: // EXTTEXTOUTW
+            case 83:   // EXTTEXTOUTA
+            case 84: { // EXTTEXTOUTW: bounds, graphics mode, scales, then the text's
+                       // reference point, length, offset from the record, options and box
+                const qsizetype length = std::min<std::uint32_t>(m_b.u32(p + 36), kMaxTextBytes);
+                const qsizetype bytesAt = at + qsizetype(m_b.u32(p + 40));
+                const qsizetype bytes = type == 84 ? length * 2 : length;
+                if (bytesAt < p + 68 || bytesAt + bytes > end)
+                    break;
+                const QByteArray raw = m_b.mid(bytesAt, bytes);
+                QString s;
+                if (type == 84) {
+                    s.reserve(length);
+                    for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
+                        s += QChar(char16_t(std::uint8_t(raw[i]) | (std::uint8_t(raw[i + 1]) << 8)));
+                } else {
+                    s = decodeText(raw);
+                }
+                std::optional<QRectF> opaque;
+                if (m_b.u32(p + 44) & 0x0002)
+                    opaque = emfRect(p + 48);
+                text(emfPoint(p + 28), s, opaque);
+                break;
+            }
             case 96: // POLYTEXTOUTA
             case 97: // POLYTEXTOUTW
                 ++m_shapes; // content that is not drawn
@@ -911,6 +1084,7 @@ private:
 
     int m_shapes = 0;
     std::vector<QImage> m_bitmaps;
+    CodePageDecoders m_decoders;
 };
 
 } // namespace

@@ -26,6 +26,16 @@ vector.emf          an EMF of 100x50 pixels (frame in 0.01 mm, a 96 dpi
                     the world transform inside SAVEDC/RESTOREDC, and a blue
                     triangle filled from a path (BEGINPATH, POLYGON16,
                     ENDPATH, FILLPATH).
+text.wmf            text on a 200x100 window (placeable header at 96 units
+                    per inch), in a 40-unit bold DejaVu Sans: red "HI" with
+                    its top left at 10,10 (TEXTOUT), then blue "HI" with its
+                    right end and baseline at 190,90 (TA_RIGHT | TA_BASELINE,
+                    EXTTEXTOUT).
+text.emf            an EMF of 100x50 pixels in MM_TEXT: green "Mm" in a
+                    20-pixel font centred on x = 50 with its top at 5
+                    (TA_CENTER, EXTTEXTOUTW), and blue "ab" in a font turned
+                    90 degrees counter-clockwise (escapement 900) from the
+                    baseline point 20,45, so that it runs upwards.
 
 Run from this folder: /usr/bin/python3 make_metafiles.py
 """
@@ -203,6 +213,63 @@ def vector_emf():
     return emf(records, (0, 0, 2645, 1322), 4)
 
 
+def wmf_font(height, weight, face, escapement=0, charset=0):
+    name = face.encode("latin-1") + b"\0"
+    name += b"\0" * (len(name) % 2)
+    # height, width, escapement, orientation, weight, italic/underline,
+    # strikeout/charset, precisions, quality/pitch, then the face
+    return wmf_record(0x02FB, height, 0, escapement, escapement, weight, 0, charset << 8, 0, 0, data=name)
+
+
+def text_wmf():
+    records = [
+        wmf_record(0x020B, 0, 0),
+        wmf_record(0x020C, 100, 200),
+        wmf_font(-40, 700, "DejaVu Sans"),                    # -> slot 0
+        wmf_record(0x012D, 0),
+        wmf_record(0x0209, data=colorref(255, 0, 0)),         # SETTEXTCOLOR
+        wmf_record(0x012E, 0),                                # SETTEXTALIGN TA_TOP | TA_LEFT
+        wmf_record(0x0521, 2, data=b"HI" + struct.pack("<hh", 10, 10)),  # TEXTOUT: length, bytes, y, x
+        wmf_record(0x0209, data=colorref(0, 0, 255)),
+        wmf_record(0x012E, 2 | 24),                           # TA_RIGHT | TA_BASELINE
+        wmf_record(0x0A32, 90, 190, 2, 0, data=b"HI"),        # EXTTEXTOUT: y, x, length, options, bytes
+    ]
+    return placeable(wmf(records, 1), 0, 0, 200, 100, 96)
+
+
+def emf_font(index, height, face, escapement=0):
+    name = face.encode("utf-16-le")
+    name += b"\0" * (64 - len(name))
+    logfont = struct.pack("<iiiiiBBBBBBBB", height, 0, escapement, escapement, 400, 0, 0, 0, 1, 0, 0, 0, 0) + name
+    return emf_record(82, struct.pack("<I", index) + logfont)
+
+
+def emf_text_w(x, y, text):
+    chars = text.encode("utf-16-le")
+    chars += b"\0" * (len(chars) % 4)
+    offset = 8 + 16 + 12 + 40
+    # bounds, graphics mode, scales, then EMRTEXT: point, length, offset, options, box, offDx
+    payload = struct.pack("<iiiiIff", 0, 0, -1, -1, 1, 0, 0) + struct.pack(
+        "<iiIIIiiiiI", x, y, len(text), offset, 0, 0, 0, -1, -1, 0)
+    return emf_record(84, payload + chars)
+
+
+def text_emf():
+    records = [
+        emf_font(1, -20, "DejaVu Sans"),
+        emf_record(37, struct.pack("<I", 1)),
+        emf_record(24, colorref(0, 160, 0)),                  # SETTEXTCOLOR
+        emf_record(22, struct.pack("<I", 6)),                 # SETTEXTALIGN TA_CENTER
+        emf_text_w(50, 5, "Mm"),
+        emf_font(2, -14, "DejaVu Sans", escapement=900),
+        emf_record(37, struct.pack("<I", 2)),
+        emf_record(24, colorref(0, 0, 255)),
+        emf_record(22, struct.pack("<I", 24)),                # TA_LEFT | TA_BASELINE
+        emf_text_w(20, 45, "ab"),
+    ]
+    return emf(records, (0, 0, 2645, 1322), 3)
+
+
 def main():
     with open(os.path.join(HERE, "wordpad-bitmap.rtf"), "w", newline="\r\n") as f:
         f.write(wordpad_bitmap())
@@ -216,6 +283,10 @@ def main():
         f.write(bitmap_emf())
     with open(os.path.join(HERE, "vector.emf"), "wb") as f:
         f.write(vector_emf())
+    with open(os.path.join(HERE, "text.wmf"), "wb") as f:
+        f.write(text_wmf())
+    with open(os.path.join(HERE, "text.emf"), "wb") as f:
+        f.write(text_emf())
 
 
 if __name__ == "__main__":

@@ -115,6 +115,59 @@ TEST(Metafile, PiesAndChordsGoCounterClockwiseFromStartToEnd)
                          {75, 75, Qt::transparent}, {150, 75, QColor(0, 0, 255)}, {150, 25, Qt::transparent}});
 }
 
+// The box around the pixels drawn mostly in one colour (antialiased letters
+// are never quite the colour asked for).
+QRect boxOf(const QImage &image, int channel)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int v[3] = {c.red(), c.green(), c.blue()};
+            if (c.alpha() > 128 && v[channel] > 100 && v[(channel + 1) % 3] < 60 && v[(channel + 2) % 3] < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST(Metafile, TextIsDrawnInItsFontColourAlignmentAndAngle)
+{
+    // WMF: red text hanging from its top-left point, blue text ending at its
+    // right-hand baseline point.
+    const QImage wmf = png(wordproc::metafileToPng(fixture("text.wmf")));
+    ASSERT_EQ(wmf.size(), QSize(200, 100));
+    const QRect red = boxOf(wmf, 0), blue = boxOf(wmf, 2);
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_GE(red.left(), 10);
+    EXPECT_LE(red.left(), 16);
+    EXPECT_GE(red.top(), 10);
+    EXPECT_LE(red.top(), 22);
+    EXPECT_GE(red.height(), 20) << "40-unit letters";
+    EXPECT_LT(red.right(), 100);
+    ASSERT_FALSE(blue.isEmpty());
+    EXPECT_LE(blue.right(), 190);
+    EXPECT_GE(blue.right(), 180);
+    EXPECT_LE(blue.bottom(), 90);
+    EXPECT_GE(blue.bottom(), 85);
+    EXPECT_GT(blue.left(), 100);
+
+    // EMF: green text centred on its point; blue text turned to run upwards
+    // from its baseline point.
+    const QImage emf = png(wordproc::metafileToPng(fixture("text.emf")));
+    ASSERT_EQ(emf.size(), QSize(100, 50));
+    const QRect green = boxOf(emf, 1), upright = boxOf(emf, 2);
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_NEAR(green.center().x(), 50, 3);
+    EXPECT_GE(green.top(), 5);
+    EXPECT_LT(green.bottom(), 30);
+    ASSERT_FALSE(upright.isEmpty());
+    EXPECT_GT(upright.height(), upright.width()) << "the text runs upwards";
+    EXPECT_LE(upright.right(), 21);
+    EXPECT_LE(upright.bottom(), 45);
+    EXPECT_LT(upright.top(), 38);
+}
+
 TEST(Metafile, DamagedMetafilesGiveNothingOrAPicture)
 {
     EXPECT_TRUE(wordproc::metafileToPng("not a metafile").isEmpty());

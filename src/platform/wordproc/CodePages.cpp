@@ -1,8 +1,8 @@
-#include "platform/rtf/RtfCodePages.h"
+#include "platform/wordproc/CodePages.h"
 
 #include <array>
 
-namespace rtf {
+namespace wordproc {
 
 int codePageOfCharset(int charset)
 {
@@ -67,11 +67,11 @@ QString CodePageDecoders::decode(int codePage, const QByteArray &bytes)
             break;
         }
     }
-    // Every code page RTF names agrees with ASCII below 0x80, except in the
+    // Every code page a document names agrees with ASCII below 0x80, except in the
     // middle of a DBCS character, which the decoder's state would show.
     if (ascii && (codePage < 874 || codePage >= 1250) && codePage != 1361)
         return QString::fromLatin1(bytes);
     return decoderFor(codePage).decode(bytes);
 }
 
-} // namespace rtf
+} // namespace wordproc
