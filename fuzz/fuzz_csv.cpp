@@ -3,6 +3,8 @@
 #include "platform/workbook/CsvDialect.h"
 #include "platform/workbook/CsvReader.h"
 #include "platform/workbook/CsvWriter.h"
+#include <algorithm>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -80,10 +82,17 @@ void checkFileReading(const char *bytes, std::size_t size)
     const QByteArray data(bytes, static_cast<qsizetype>(size));
     QByteArray utf8 = data;
     CsvEncoding expected = CsvEncoding::Utf8;
+    const std::optional<CsvEncoding> unmarked =
+        utf16WithoutMark(bytes, std::min<std::size_t>(size, 4096));
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         expected = data.startsWith("\xFF\xFE") ? CsvEncoding::Utf16LE : CsvEncoding::Utf16BE;
         QStringDecoder decoder(expected == CsvEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         utf8 = QString(decoder.decode(data.mid(2))).toUtf8();
+    } else if (unmarked && !data.startsWith("\xEF\xBB\xBF")) {
+        // UTF-16 without a mark, as its zero bytes in the first 4 KB say.
+        expected = *unmarked;
+        QStringDecoder decoder(expected == CsvEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        utf8 = QString(decoder.decode(data)).toUtf8();
     } else if (!data.startsWith("\xEF\xBB\xBF") && !isUtf8(data)) {
         expected = CsvEncoding::Windows1252;
         std::string text;

@@ -476,6 +476,16 @@ private:
         return m_decoders.decode(codePage ? codePage : 1252, bytes);
     }
 
+    // The part of a bitmap a record takes; an invalid box (the whole bitmap)
+    // when its numbers cannot be one.
+    static QRect sourceBox(qint64 x, qint64 y, qint64 w, qint64 h)
+    {
+        constexpr qint64 limit = qint64(1) << 24;
+        if (w <= 0 || h <= 0 || w > limit || h > limit || std::abs(x) > limit || std::abs(y) > limit)
+            return QRect();
+        return QRect(int(x), int(y), int(w), int(h));
+    }
+
     bool pointInRange(double x, double y) const
     {
         return std::abs(x) < kMaxCoordinate && std::abs(y) < kMaxCoordinate;
@@ -649,21 +659,21 @@ private:
                 break;
             case 0x0F43: // STRETCHDIB
                 wmfBitmap(p + 22, end, QRectF(m_b.i16(p + 20), m_b.i16(p + 18), m_b.i16(p + 16), m_b.i16(p + 14)),
-                          QRect(m_b.i16(p + 12), m_b.i16(p + 10), m_b.i16(p + 8), m_b.i16(p + 6)));
+                          sourceBox(m_b.i16(p + 12), m_b.i16(p + 10), m_b.i16(p + 8), m_b.i16(p + 6)));
                 break;
             case 0x0B41: // DIBSTRETCHBLT; without a bitmap it paints with the brush
                 if (words == (0x0B41u >> 8) + 3)
                     fillRectWithBrush(QRectF(m_b.i16(p + 20), m_b.i16(p + 18), m_b.i16(p + 16), m_b.i16(p + 14)));
                 else
                     wmfBitmap(p + 20, end, QRectF(m_b.i16(p + 18), m_b.i16(p + 16), m_b.i16(p + 14), m_b.i16(p + 12)),
-                              QRect(m_b.i16(p + 10), m_b.i16(p + 8), m_b.i16(p + 6), m_b.i16(p + 4)));
+                              sourceBox(m_b.i16(p + 10), m_b.i16(p + 8), m_b.i16(p + 6), m_b.i16(p + 4)));
                 break;
             case 0x0940: // DIBBITBLT
                 if (words == (0x0940u >> 8) + 3)
                     fillRectWithBrush(QRectF(m_b.i16(p + 16), m_b.i16(p + 14), m_b.i16(p + 12), m_b.i16(p + 10)));
                 else
                     wmfBitmap(p + 16, end, QRectF(m_b.i16(p + 14), m_b.i16(p + 12), m_b.i16(p + 10), m_b.i16(p + 8)),
-                              QRect(m_b.i16(p + 6), m_b.i16(p + 4), m_b.i16(p + 10), m_b.i16(p + 8)));
+                              sourceBox(m_b.i16(p + 6), m_b.i16(p + 4), m_b.i16(p + 10), m_b.i16(p + 8)));
                 break;
             case 0x0817: // ARC, PIE, CHORD: end point, start point, then the box
             case 0x081A:
@@ -1012,16 +1022,16 @@ private:
                 const QRectF dest(m_b.i32(p + 16), m_b.i32(p + 20), m_b.i32(p + 24), m_b.i32(p + 28));
                 const int cxSrc = type == 76 ? m_b.i32(p + 24) : m_b.i32(p + 92);
                 const int cySrc = type == 76 ? m_b.i32(p + 28) : m_b.i32(p + 96);
-                emfBitmap(at, end, p + 76, dest, QRect(m_b.i32(p + 36), m_b.i32(p + 40), cxSrc, cySrc));
+                emfBitmap(at, end, p + 76, dest, sourceBox(m_b.i32(p + 36), m_b.i32(p + 40), cxSrc, cySrc));
                 break;
             }
             case 81: // STRETCHDIBITS
                 emfBitmap(at, end, p + 40, QRectF(m_b.i32(p + 16), m_b.i32(p + 20), m_b.i32(p + 64), m_b.i32(p + 68)),
-                          QRect(m_b.i32(p + 24), m_b.i32(p + 28), m_b.i32(p + 32), m_b.i32(p + 36)));
+                          sourceBox(m_b.i32(p + 24), m_b.i32(p + 28), m_b.i32(p + 32), m_b.i32(p + 36)));
                 break;
             case 80: // SETDIBITSTODEVICE: the bitmap at its own size
                 emfBitmap(at, end, p + 40, QRectF(m_b.i32(p + 16), m_b.i32(p + 20), m_b.i32(p + 32), m_b.i32(p + 36)),
-                          QRect(m_b.i32(p + 24), m_b.i32(p + 28), m_b.i32(p + 32), m_b.i32(p + 36)));
+                          sourceBox(m_b.i32(p + 24), m_b.i32(p + 28), m_b.i32(p + 32), m_b.i32(p + 36)));
                 break;
             case 45: // ARC, CHORD, PIE: the box, then start and end points
             case 46:

@@ -146,6 +146,25 @@ QByteArray encodeCsvText(std::string_view utf8, CsvEncoding encoding)
     return QByteArray();
 }
 
+std::optional<CsvEncoding> utf16WithoutMark(const char *head, std::size_t size)
+{
+    const std::size_t pairs = size / 2;
+    if (pairs < 2)
+        return std::nullopt;
+    std::size_t zeroFirst = 0, zeroSecond = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        zeroFirst += head[2 * i] == 0;
+        zeroSecond += head[2 * i + 1] == 0;
+    }
+    // One side at least a tenth zeros, the other almost none (U+0100 to
+    // U+01FF, U+1000... put a zero there now and then).
+    if (zeroSecond * 10 >= pairs && zeroFirst * 10 <= zeroSecond)
+        return CsvEncoding::Utf16LE;
+    if (zeroFirst * 10 >= pairs && zeroSecond * 10 <= zeroFirst)
+        return CsvEncoding::Utf16BE;
+    return std::nullopt;
+}
+
 QByteArray csvByteOrderMark(CsvEncoding encoding)
 {
     switch (encoding) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ enum class CsvEncoding : std::uint8_t { Utf8, Windows1252, Utf16LE, Utf16BE };
 struct CsvDialect {
     CsvEncoding encoding = CsvEncoding::Utf8;
     char separator = ',';
+    // False for UTF-16 found without its mark (as some database exports
+    // write it), so that it is written back without one.
+    bool byteOrderMark = true;
     bool operator==(const CsvDialect &) const = default;
 };
 
@@ -51,5 +55,11 @@ void appendWindows1252AsUtf8(std::string &out, const char *data, std::size_t siz
 // UTF-8 text (damaged sequences already repaired) in the dialect's encoding,
 // without a byte-order mark. Characters Windows-1252 lacks become '?'.
 QByteArray encodeCsvText(std::string_view utf8, CsvEncoding encoding);
+// UTF-16 without a byte-order mark, told by its zero bytes: text that is
+// not UTF-16 has none, and in UTF-16 every ASCII character (digits,
+// separators, line ends, the '@' of each address) has one, on the same side
+// of each pair. head: the first bytes of the file.
+std::optional<CsvEncoding> utf16WithoutMark(const char *head, std::size_t size);
+
 // The byte-order mark a file of that encoding starts with.
 QByteArray csvByteOrderMark(CsvEncoding encoding);

@@ -638,8 +638,8 @@ CellTable readCsvPlain(QFile &file, qint64 size, const QString &shown, bool chec
 }
 
 // A file in another encoding, turned into UTF-8 piece by piece and parsed as
-// it comes; UTF-16 starts after its byte-order mark.
-CellTable readCsvTranscoded(int fd, CsvEncoding encoding, const QString &shown, char &separator)
+// it comes, from byte `start` on (after a byte-order mark).
+CellTable readCsvTranscoded(int fd, CsvEncoding encoding, std::uint64_t start, const QString &shown, char &separator)
 {
     CellTable table;
     CsvParser parser(table);
@@ -648,7 +648,7 @@ CellTable readCsvTranscoded(int fd, CsvEncoding encoding, const QString &shown, 
     QStringDecoder decoder(encoding == CsvEncoding::Utf16BE ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
     std::vector<char> piece(kPiece);
     std::string utf8;
-    std::uint64_t offset = utf16 ? 2 : 0;
+    std::uint64_t offset = start;
     try {
         for (;;) {
             const std::size_t n = readAtOrThrow(fd, piece.data(), piece.size(), offset, shown);
@@ -689,17 +689,26 @@ CellTable readCsvFile(const QString &path, CsvDialect *dialect)
         throw TarvoloError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, file.errorString()));
 
     const qint64 size = file.size();
-    // The byte-order mark names the encoding; a file without one is UTF-8 when
-    // every byte of it is, which is learnt while it is read, and otherwise
-    // Windows-1252. A UTF-8 mark is trusted as it stands.
-    char head[3] = {};
-    const std::size_t headSize = readAtOrThrow(file.handle(), head, sizeof head, 0, shown);
-    const std::string_view mark(head, headSize);
+    // The byte-order mark names the encoding; a file without one is UTF-16
+    // when its zero bytes say so, UTF-8 when every byte of it is, which is
+    // learnt while it is read, and otherwise Windows-1252. A UTF-8 mark is
+    // trusted as it stands.
+    std::vector<char> head(4096);
+    head.resize(readAtOrThrow(file.handle(), head.data(), head.size(), 0, shown));
+    const std::string_view mark(head.data(), std::min<std::size_t>(head.size(), 3));
     CsvDialect found;
-    if (mark.substr(0, 2) == "\xFF\xFE")
+    std::uint64_t start = 0;
+    if (mark.substr(0, 2) == "\xFF\xFE") {
         found.encoding = CsvEncoding::Utf16LE;
-    else if (mark.substr(0, 2) == "\xFE\xFF")
+        start = 2;
+    } else if (mark.substr(0, 2) == "\xFE\xFF") {
         found.encoding = CsvEncoding::Utf16BE;
+        start = 2;
+    } else if (const std::optional<CsvEncoding> utf16 = utf16WithoutMark(head.data(), head.size());
+               utf16 && mark != "\xEF\xBB\xBF") {
+        found.encoding = *utf16;
+        found.byteOrderMark = false;
+    }
     const bool check = mark != "\xEF\xBB\xBF";
 
     CellTable table;
@@ -714,7 +723,7 @@ CellTable readCsvFile(const QString &path, CsvDialect *dialect)
         }
     }
     if (found.encoding != CsvEncoding::Utf8)
-        table = readCsvTranscoded(file.handle(), found.encoding, shown, found.separator);
+        table = readCsvTranscoded(file.handle(), found.encoding, start, shown, found.separator);
     if (dialect)
         *dialect = found;
     return table;

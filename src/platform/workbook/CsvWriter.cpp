@@ -86,7 +86,8 @@ void writeCsvFile(const CellTable &table, const QString &path, const CsvDialect 
                                   dialect.encoding));
             chunk.clear();
         };
-        put(csvByteOrderMark(dialect.encoding));
+        if (dialect.byteOrderMark)
+            put(csvByteOrderMark(dialect.encoding));
         for (std::size_t r = 0; r < table.rowCount(); ++r) {
             appendCsvRow(chunk, table, r, dialect.separator);
             if (chunk.size() >= (1 << 20))

@@ -1,4 +1,5 @@
 #include "platform/base/Error.h"
+#include "platform/workbook/CsvDialect.h"
 #include "platform/workbook/CsvReader.h"
 #include "platform/workbook/CsvWriter.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringEncoder>
 
 #include <cstring>
 
@@ -258,6 +260,12 @@ const DialectCase kDialectCases[] = {
      {CsvEncoding::Utf16BE, '\t'}},
     {"UTF-8, semicolons", "csv.writer(open(p, 'w', encoding='utf-8-sig', newline=''), delimiter=';').writerows(rows)",
      {CsvEncoding::Utf8, ';'}},
+    // Database exports (bcp -w, say) write UTF-16 without a mark.
+    {"UTF-16LE without a mark, commas", "csv.writer(open(p, 'w', encoding='utf-16-le', newline='')).writerows(rows)",
+     {CsvEncoding::Utf16LE, ',', false}},
+    {"UTF-16BE without a mark, tabs",
+     "csv.writer(open(p, 'w', encoding='utf-16-be', newline=''), delimiter='\t').writerows(rows)",
+     {CsvEncoding::Utf16BE, '\t', false}},
 };
 
 const std::vector<std::vector<std::string>> kDialectRows = {
@@ -293,6 +301,33 @@ TEST(CsvReader, EncodingsAndSeparatorsOfOtherPrograms)
         const QString again = dir + QStringLiteral("/again.csv");
         writeCsvFile(t, again, dialect);
         EXPECT_EQ(readFile(again), readFile(path)) << c.name;
+    }
+}
+
+// UTF-16 without a mark is told by its zero bytes, whatever the script; text
+// in any other encoding never has them.
+TEST(CsvReader, Utf16WithoutAMarkIsToldByItsZeroBytes)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QStringConverter::Encoding encoding;
+        std::optional<CsvEncoding> expected;
+    };
+    const QString cyrillic = QStringLiteral("Иван Петров,ivan@example.ru\r\nАнна Смирнова,anna@example.ru\r\n");
+    const QString cjk = QStringLiteral("山田太郎,taro@example.jp\r\n");
+    const Case cases[] = {
+        {"Cyrillic, little-endian", cyrillic, QStringConverter::Utf16LE, CsvEncoding::Utf16LE},
+        {"Cyrillic, big-endian", cyrillic, QStringConverter::Utf16BE, CsvEncoding::Utf16BE},
+        {"Japanese, little-endian", cjk, QStringConverter::Utf16LE, CsvEncoding::Utf16LE},
+        {"Cyrillic in UTF-8", cyrillic, QStringConverter::Utf8, std::nullopt},
+        {"Latin-1 letters in UTF-8", QStringLiteral("Zoë Müller,zoe@example.de\r\n"), QStringConverter::Utf8,
+         std::nullopt},
+        {"one character", QStringLiteral("a"), QStringConverter::Utf16LE, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QByteArray bytes = QStringEncoder(c.encoding).encode(c.text);
+        EXPECT_EQ(utf16WithoutMark(bytes.constData(), std::size_t(bytes.size())), c.expected) << c.name;
     }
 }
 
