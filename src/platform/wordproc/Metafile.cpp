@@ -476,6 +476,16 @@ private:
         return m_decoders.decode(codePage ? codePage : 1252, bytes);
     }
 
+    // A picture's own size in pixels; one far beyond any picture keeps its
+    // shape within what an int holds (the output is made smaller anyway).
+    static QSize sizeOf(double w, double h)
+    {
+        if (!(w >= 0.5 && h >= 0.5) || !std::isfinite(w) || !std::isfinite(h))
+            return QSize();
+        const double scale = std::min(1.0, 1e6 / std::max(w, h));
+        return QSize(std::max(1, int(w * scale + 0.5)), std::max(1, int(h * scale + 0.5)));
+    }
+
     // The part of a bitmap a record takes; an invalid box (the whole bitmap)
     // when its numbers cannot be one.
     static QRect sourceBox(qint64 x, qint64 y, qint64 w, qint64 h)
@@ -501,7 +511,7 @@ private:
             const int inch = m_b.u16(14);
             m_placeableBox = QRectF(QPointF(left, top), QPointF(right, bottom));
             if (inch > 0)
-                m_ownSize = QSize(int(std::abs(right - left) * 96 / inch + 0.5), int(std::abs(bottom - top) * 96 / inch + 0.5));
+                m_ownSize = sizeOf(std::abs(right - left) * 96 / inch, std::abs(bottom - top) * 96 / inch);
             at = 22;
         }
         if (!isWmfHeader(m_b, at))
@@ -722,11 +732,11 @@ private:
             m_deviceFrame = QRectF(frame.left() / 100 * m_devicePerMm.width(), frame.top() / 100 * m_devicePerMm.height(),
                                    frame.width() / 100 * m_devicePerMm.width(),
                                    frame.height() / 100 * m_devicePerMm.height());
-            m_ownSize = QSize(int(frame.width() * 96 / 2540 + 0.5), int(frame.height() * 96 / 2540 + 0.5));
+            m_ownSize = sizeOf(frame.width() * 96 / 2540, frame.height() * 96 / 2540);
         } else if (bounds.width() > 0 && bounds.height() > 0) {
             m_devicePerMm = QSizeF(96 / 25.4, 96 / 25.4);
             m_deviceFrame = bounds;
-            m_ownSize = bounds.size().toSize();
+            m_ownSize = sizeOf(bounds.width(), bounds.height());
         } else {
             return false;
         }
