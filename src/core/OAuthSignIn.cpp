@@ -40,8 +40,13 @@ OAuthEndpoints EndpointsFor(const TSvrOAuth &AOAuth)
 
 namespace {
 
-// Replaced refresh tokens and what replaced them; guarded by renewalMutex.
+// Renewals take turns: a provider that rotates tokens refuses the one a
+// renewal has just replaced. Held over the network call.
 std::mutex renewalMutex;
+// Guards what follows; held only for moments, so that the window's thread
+// never waits for a renewal's network call.
+std::mutex stateMutex;
+// Replaced refresh tokens and what replaced them.
 QHash<QString, QString> &successors()
 {
     static QHash<QString, QString> map;
@@ -72,19 +77,19 @@ QString newestLocked(QString token)
 
 QString NewestRefreshToken(const QString &token)
 {
-    const std::lock_guard lock(renewalMutex);
+    const std::lock_guard lock(stateMutex);
     return newestLocked(token);
 }
 
 void SetSignInAgainAdvice(const QString &text)
 {
-    const std::lock_guard lock(renewalMutex);
+    const std::lock_guard lock(stateMutex);
     advice() = text;
 }
 
 void SetRefreshTokenListener(std::function<void(const QString &, const QString &)> f)
 {
-    const std::lock_guard lock(renewalMutex);
+    const std::lock_guard lock(stateMutex);
     listener() = std::move(f);
 }
 
@@ -93,19 +98,29 @@ void ObtainAccessToken(TEmailSvr &AEmailSvr)
     TSvrOAuth &o = AEmailSvr.SvrOAuth;
     if (AEmailSvr.SvrLogin != TSvrLogin::OAuth2 || !o.AccessToken.isEmpty())
         return;
-    const std::lock_guard lock(renewalMutex);
-    const QString again = advice();
+    const std::lock_guard turn(renewalMutex);
+    QString again;
+    {
+        const std::lock_guard lock(stateMutex);
+        again = advice();
+        o.RefreshToken = newestLocked(o.RefreshToken);
+    }
     if (o.RefreshToken.isEmpty())
         throw TarvoloError(QStringLiteral("Not signed in with OAuth 2.0. ") + again);
-    o.RefreshToken = newestLocked(o.RefreshToken);
     try {
         const OAuthTokens tokens = RefreshAccessToken(EndpointsFor(o), o.RefreshToken);
         o.AccessToken = tokens.accessToken;
-        if (tokens.refreshToken != o.RefreshToken && !successors().contains(tokens.refreshToken)) {
-            successors().insert(o.RefreshToken, tokens.refreshToken);
-            if (listener())
-                listener()(o.RefreshToken, tokens.refreshToken);
+        std::function<void(const QString &, const QString &)> tell;
+        {
+            const std::lock_guard lock(stateMutex);
+            if (tokens.refreshToken != o.RefreshToken && !successors().contains(tokens.refreshToken)) {
+                successors().insert(o.RefreshToken, tokens.refreshToken);
+                tell = listener();
+            }
         }
+        // Still in turn, so the new token is stored before another renewal uses it.
+        if (tell)
+            tell(o.RefreshToken, tokens.refreshToken);
         o.RefreshToken = tokens.refreshToken;
     } catch (const OAuthError &e) {
         throw TarvoloError(QStringLiteral("The sign-in could not be renewed: %1 %2").arg(e.message(), again));
