@@ -37,6 +37,9 @@ int cmdColumns(const QStringList &args)
         appendJsonString(out, csvEncodingName(d->encoding));
         out += ", \"separator\": ";
         appendJsonString(out, QString(QLatin1Char(d->separator)));
+        // Whether files written from the list start with a byte-order mark.
+        out += ", \"byte_order_mark\": ";
+        out += d->byteOrderMark && !csvByteOrderMark(d->encoding).isEmpty() ? "true" : "false";
         out += '}';
     } else {
         out += "null";

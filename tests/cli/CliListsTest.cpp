@@ -51,10 +51,14 @@ TEST(CliLists, ColumnsReportTheDialectOfACsvList)
         const char *dialect;
     };
     const Case cases[] = {
-        {"l.csv", "a@b.com,x;y\n", R"({"encoding":"UTF-8","separator":","})"},
-        {"l.csv", "Zo\xEB;a@b.com\n", R"({"encoding":"Windows-1252","separator":";"})"},
-        {"l.csv", QByteArray("\xFE\xFF\0a\0\t\0b", 8), R"({"encoding":"UTF-16BE","separator":"\t"})"},
-        {"l.csv", QByteArray("\xFF\xFE" "a\0;\0b\0", 8), R"({"encoding":"UTF-16LE","separator":";"})"},
+        {"l.csv", "a@b.com,x;y\n", R"({"byte_order_mark":true,"encoding":"UTF-8","separator":","})"},
+        {"l.csv", "Zo\xEB;a@b.com\n", R"({"byte_order_mark":false,"encoding":"Windows-1252","separator":";"})"},
+        {"l.csv", QByteArray("\xFE\xFF\0a\0\t\0b", 8),
+         R"({"byte_order_mark":true,"encoding":"UTF-16BE","separator":"\t"})"},
+        {"l.csv", QByteArray("\xFF\xFE" "a\0;\0b\0", 8),
+         R"({"byte_order_mark":true,"encoding":"UTF-16LE","separator":";"})"},
+        {"l.csv", QByteArray("a\0@\0b\0,\0x\0\n\0", 12),
+         R"({"byte_order_mark":false,"encoding":"UTF-16LE","separator":","})"},
         {"l.xlsx", QByteArray(), "null"},
     };
     for (const Case &c : cases) {
