@@ -446,6 +446,13 @@ private:
         font.setItalic(f.italic);
         font.setUnderline(f.underline);
         font.setStrikeOut(f.strikeOut);
+        // Large letters are filled as outlines: a budget of letter area keeps
+        // a metafile of many huge texts from taking minutes.
+        const double diagonal = std::hypot(double(m_size.width()), double(m_size.height()));
+        const double shown = std::min(double(s.size()), diagonal / (pixels * 0.2) + 2);
+        m_textBudget -= shown * pixels * pixels;
+        if (m_textBudget < 0)
+            return;
         const QFontMetricsF metrics(font, m_painter->device());
         const double width = metrics.horizontalAdvance(s);
         double x = 0, y = 0;
@@ -1105,6 +1112,8 @@ private:
     int m_shapes = 0;
     std::vector<QImage> m_bitmaps;
     CodePageDecoders m_decoders;
+    // Letter area (pixels) text may still cover: 64 times the picture.
+    double m_textBudget = 64.0 * double(kMaxOutputPixels);
 };
 
 } // namespace

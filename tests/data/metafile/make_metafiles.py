@@ -36,6 +36,9 @@ text.emf            an EMF of 100x50 pixels in MM_TEXT: green "Mm" in a
                     (TA_CENTER, EXTTEXTOUTW), and blue "ab" in a font turned
                     90 degrees counter-clockwise (escapement 900) from the
                     baseline point 20,45, so that it runs upwards.
+many-texts.emf      an EMF of 4000x4000 pixels whose 70 red "M"s in a
+                    4000-pixel font spend the budget of letter area, so that
+                    the blue "M" after them is not drawn.
 
 Run from this folder: /usr/bin/python3 make_metafiles.py
 """
@@ -270,6 +273,14 @@ def text_emf():
     return emf(records, (0, 0, 2645, 1322), 3)
 
 
+def many_texts_emf():
+    records = [emf_font(1, -4000, "DejaVu Sans"), emf_record(37, struct.pack("<I", 1)),
+               emf_record(24, colorref(255, 0, 0))]
+    records += [emf_text_w(0, 0, "M") for _ in range(70)]
+    records += [emf_record(24, colorref(0, 0, 255)), emf_text_w(1500, 1500, "M")]
+    return emf(records, (0, 0, 105833, 105833), 2)
+
+
 def main():
     with open(os.path.join(HERE, "wordpad-bitmap.rtf"), "w", newline="\r\n") as f:
         f.write(wordpad_bitmap())
@@ -287,6 +298,8 @@ def main():
         f.write(text_wmf())
     with open(os.path.join(HERE, "text.emf"), "wb") as f:
         f.write(text_emf())
+    with open(os.path.join(HERE, "many-texts.emf"), "wb") as f:
+        f.write(many_texts_emf())
 
 
 if __name__ == "__main__":

@@ -168,6 +168,16 @@ TEST(Metafile, TextIsDrawnInItsFontColourAlignmentAndAngle)
     EXPECT_LT(upright.top(), 38);
 }
 
+// Letters of huge fonts are filled as outlines; past a budget of letter area
+// text is no longer drawn, so that such a metafile cannot take minutes.
+TEST(Metafile, TextStopsAtItsBudgetOfLetterArea)
+{
+    const QImage image = png(wordproc::metafileToPng(fixture("many-texts.emf")));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_FALSE(boxOf(image, 0).isEmpty()) << "the first letters are drawn";
+    EXPECT_TRUE(boxOf(image, 2).isEmpty()) << "the last one is past the budget";
+}
+
 TEST(Metafile, DamagedMetafilesGiveNothingOrAPicture)
 {
     EXPECT_TRUE(wordproc::metafileToPng("not a metafile").isEmpty());
