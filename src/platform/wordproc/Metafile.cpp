@@ -173,6 +173,7 @@ public:
         if (m_image.isNull())
             return QByteArray();
         m_image.fill(Qt::transparent);
+        m_paintBudget = 2048.0 * m_size.width() * m_size.height();
         {
             QPainter painter(&m_image);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -292,13 +293,27 @@ private:
         if (!drawable())
             return;
         applyState();
-        if (!m_valid)
+        if (!m_valid || !spendPaint(path.controlPointRect(), m_dc.pen.widthF()))
             return;
         QPainterPath p = path;
         p.setFillRule(m_dc.fill);
         if (fill)
             m_painter->fillPath(p, m_dc.brush);
         m_painter->strokePath(p, m_dc.pen);
+    }
+
+    // Painting far beyond the picture's area (thousands of shapes each
+    // covering all of it) stops at a budget of painted pixels, so that a
+    // hostile metafile cannot take minutes; real pictures stay far below it.
+    // Call with the painter's transform set.
+    bool spendPaint(const QRectF &logical, double penWidth = 0)
+    {
+        const double grow = penWidth / 2 + 1;
+        const QRectF onImage = m_painter->transform()
+                                   .mapRect(logical.normalized().adjusted(-grow, -grow, grow, grow))
+                                   .intersected(QRectF(QPointF(0, 0), QSizeF(m_size)));
+        m_paintBudget -= std::max(1.0, onImage.width() * onImage.height());
+        return m_paintBudget >= 0;
     }
 
     void rectangle(QRectF r, bool fill) { addShape(r, fill, 0); }
@@ -383,7 +398,7 @@ private:
         if (!drawable())
             return;
         applyState();
-        if (m_valid)
+        if (m_valid && spendPaint(r))
             m_painter->fillRect(r.normalized(), m_dc.brush);
     }
 
@@ -399,7 +414,7 @@ private:
         if (!drawable() || dest.isEmpty())
             return;
         applyState();
-        if (m_valid)
+        if (m_valid && spendPaint(dest))
             m_painter->drawImage(dest.normalized(), part);
     }
 
@@ -1018,7 +1033,7 @@ private:
                     break;
                 ++m_shapes;
                 applyState();
-                if (!m_valid)
+                if (!m_valid || !spendPaint(path.controlPointRect(), m_dc.pen.widthF()))
                     break;
                 QPainterPath filled = path;
                 filled.setFillRule(m_dc.fill);
@@ -1112,6 +1127,8 @@ private:
     int m_shapes = 0;
     std::vector<QImage> m_bitmaps;
     CodePageDecoders m_decoders;
+    // Pixels shapes and bitmaps may still paint: 2048 times the picture.
+    double m_paintBudget = 0;
     // Letter area (pixels) text may still cover: 64 times the picture.
     double m_textBudget = 64.0 * double(kMaxOutputPixels);
 };

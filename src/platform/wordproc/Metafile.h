@@ -15,7 +15,9 @@
 // Symbol and Wingdings as the characters they look like), through the
 // window, viewport, mapping mode, world transform and saved states.
 // Clipping, regions, text backgrounds other than an opaque box, and raster
-// operations other than copying are not drawn.
+// operations other than copying are not drawn. Painting stops at budgets of
+// thousands of times the picture's area (letters: 64 times), so that no
+// metafile takes more than seconds.
 namespace wordproc {
 
 // The PNG bytes, or an empty array when the data is not a metafile that can

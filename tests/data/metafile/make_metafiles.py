@@ -36,6 +36,9 @@ text.emf            an EMF of 100x50 pixels in MM_TEXT: green "Mm" in a
                     (TA_CENTER, EXTTEXTOUTW), and blue "ab" in a font turned
                     90 degrees counter-clockwise (escapement 900) from the
                     baseline point 20,45, so that it runs upwards.
+many-shapes.emf     an EMF of 100x50 pixels painted over 2100 times with green
+                    rectangles, which spend the budget of painted pixels, so
+                    that the blue rectangle after them is not drawn.
 many-texts.emf      an EMF of 4000x4000 pixels whose 70 red "M"s in a
                     4000-pixel font spend the budget of letter area, so that
                     the blue "M" after them is not drawn.
@@ -273,6 +276,16 @@ def text_emf():
     return emf(records, (0, 0, 2645, 1322), 3)
 
 
+def many_shapes_emf():
+    brush = lambda index, r, g, b: emf_record(39, struct.pack("<II", index, 0) + colorref(r, g, b) + struct.pack("<I", 0))
+    records = [brush(1, 0, 200, 0), emf_record(37, struct.pack("<I", 1)),
+               emf_record(37, struct.pack("<I", 0x80000008))]  # NULL_PEN
+    records += [emf_record(43, struct.pack("<iiii", 0, 0, 100, 50)) for _ in range(2100)]
+    records += [brush(2, 0, 0, 255), emf_record(37, struct.pack("<I", 2)),
+                emf_record(43, struct.pack("<iiii", 50, 0, 100, 50))]
+    return emf(records, (0, 0, 2645, 1322), 3)
+
+
 def many_texts_emf():
     records = [emf_font(1, -4000, "DejaVu Sans"), emf_record(37, struct.pack("<I", 1)),
                emf_record(24, colorref(255, 0, 0))]
@@ -298,6 +311,8 @@ def main():
         f.write(text_wmf())
     with open(os.path.join(HERE, "text.emf"), "wb") as f:
         f.write(text_emf())
+    with open(os.path.join(HERE, "many-shapes.emf"), "wb") as f:
+        f.write(many_shapes_emf())
     with open(os.path.join(HERE, "many-texts.emf"), "wb") as f:
         f.write(many_texts_emf())
 

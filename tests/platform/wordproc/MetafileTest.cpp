@@ -178,6 +178,15 @@ TEST(Metafile, TextStopsAtItsBudgetOfLetterArea)
     EXPECT_TRUE(boxOf(image, 2).isEmpty()) << "the last one is past the budget";
 }
 
+// Painting stops at a budget of thousands of times the picture's area, so
+// that a metafile of endless full-size shapes cannot take minutes.
+TEST(Metafile, ShapesStopAtTheirBudgetOfPaintedPixels)
+{
+    const QImage image = png(wordproc::metafileToPng(fixture("many-shapes.emf")));
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    expectPixels(image, {{25, 25, QColor(0, 200, 0)}, {75, 25, QColor(0, 200, 0)}});
+}
+
 TEST(Metafile, DamagedMetafilesGiveNothingOrAPicture)
 {
     EXPECT_TRUE(wordproc::metafileToPng("not a metafile").isEmpty());
