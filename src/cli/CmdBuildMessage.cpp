@@ -59,7 +59,7 @@ int cmdBuildMessage(const QStringList &args)
     QByteArray out = "{\"out\": " + jsonString(outPath) + ", \"to\": " + jsonString(address)
         + ", \"subject\": " + jsonString(message.subject) + ", \"bytes\": " + QByteArray::number(bytes.size())
         + ", \"images\": " + jsonStringArray(images) + ", \"attachments\": "
-        + QByteArray::number(job.EmailAttachments.size()) + "}\n";
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+        + QByteArray::number(job.EmailAttachments.size()) + '}';
+    printJsonLine(out);
     return 0;
 }

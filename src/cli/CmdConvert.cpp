@@ -13,7 +13,7 @@ int cmdConvert(const QStringList &args)
     QStringList images;
     ConvertTemplateToHtml(templateFile, images);
     const QByteArray out = "{\"html\": " + jsonString(GetTempDirectory() + QStringLiteral("template.html"))
-                           + ", \"images\": " + jsonStringArray(images) + "}\n";
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+                           + ", \"images\": " + jsonStringArray(images) + '}';
+    printJsonLine(out);
     return 0;
 }

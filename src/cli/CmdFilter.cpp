@@ -14,7 +14,7 @@ int cmdFilter(const QStringList &args)
     const TListFilter filter = ParseListFilter(a.required(QStringLiteral("condition")));
     const QString filtered = GetFilteredListPath(list);
     ApplyListFilter(list, filtered, filter);
-    const QByteArray out = "{\"path\": " + jsonString(filtered) + "}\n";
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    const QByteArray out = "{\"path\": " + jsonString(filtered) + '}';
+    printJsonLine(out);
     return 0;
 }

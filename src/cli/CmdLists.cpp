@@ -44,7 +44,7 @@ int cmdColumns(const QStringList &args)
     } else {
         out += "null";
     }
-    out += "}\n";
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    out += '}';
+    printJsonLine(out);
     return 0;
 }

@@ -17,7 +17,7 @@ int cmdMerge(const QStringList &args)
     const TListTable table = LoadListTable(a.required(QStringLiteral("list")));
     const auto mergeText = a.has(QStringLiteral("html")) ? &MergeBodyMacros : &MergeMacros;
     const QString merged = mergeText(text, GetRowValues(table, row - 1), a.value(QStringLiteral("folder")));
-    const QByteArray out = "{\"text\": " + jsonString(merged) + "}\n";
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    const QByteArray out = "{\"text\": " + jsonString(merged) + '}';
+    printJsonLine(out);
     return 0;
 }

@@ -13,13 +13,6 @@
 
 namespace {
 
-void printLine(const QByteArray &line)
-{
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // The preset named (any letter case), its endpoints replaced by those given.
 TSvrOAuth endpointsFromArgs(const Args &a)
 {
@@ -81,7 +74,7 @@ int cmdOAuthSignIn(const QStringList &args)
         loop.quit();
     });
     const QUrl url = flow.start(timeoutMs);
-    printLine("{\"open\": " + jsonString(url.toString(QUrl::FullyEncoded)) + '}');
+    printJsonLine("{\"open\": " + jsonString(url.toString(QUrl::FullyEncoded)) + '}');
     loop.exec();
     if (!error.isEmpty()) {
         std::fprintf(stderr, "tarvolo-cli: %s\n", error.toUtf8().constData());
@@ -93,6 +86,6 @@ int cmdOAuthSignIn(const QStringList &args)
     }
     oauth.RefreshToken = tokens.refreshToken;
     StoreSignIn(user, oauth);
-    printLine("{\"signed_in\": " + jsonString(user) + '}');
+    printJsonLine("{\"signed_in\": " + jsonString(user) + '}');
     return 0;
 }

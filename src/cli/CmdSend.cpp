@@ -59,9 +59,8 @@ void printMessage(const TaskMessage &m)
             line += ", \"unconfirmed\": " + QByteArray::number(d.TotalUnconfirmed);
         }
     }
-    line += "}\n";
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-    std::fflush(stdout);
+    line += '}';
+    printJsonLine(line);
 }
 
 // The send window's rate limit: after N e-mails reported sent within the

@@ -21,11 +21,8 @@ int cmdTestConnection(const QStringList &args)
         success = success || line == QLatin1String("Success!");
         printLogLine(line);
     });
-    if (success) {
-        // What `check --size-limit` takes; 0 when the server named none.
-        const QByteArray out =
-            "{\"size_limit\": " + QByteArray::number(KnownServerSizeLimit(ServerSizeLimitKey(svr))) + "}\n";
-        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-    }
+    // What `check --size-limit` takes; 0 when the server named none.
+    if (success)
+        printJsonLine("{\"size_limit\": " + QByteArray::number(KnownServerSizeLimit(ServerSizeLimitKey(svr))) + '}');
     return success ? 0 : 2;
 }

@@ -45,9 +45,11 @@ QByteArray jsonStringArray(const QStringList &list)
     return out;
 }
 
-void printLogLine(const QString &text)
+void printJsonLine(const QByteArray &json)
 {
-    const QByteArray out = "{\"line\": " + jsonString(text) + "}\n";
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+void printLogLine(const QString &text) { printJsonLine("{\"line\": " + jsonString(text) + '}'); }

@@ -11,7 +11,9 @@ void appendJsonString(QByteArray &out, const QString &text);
 QByteArray jsonString(const QString &text);
 QByteArray jsonStringArray(const QStringList &list);
 
-// {"line": text} and a line end on stdout, flushed: one line of a log.
+// One JSON value and a line end on stdout, flushed.
+void printJsonLine(const QByteArray &json);
+// {"line": text} as a JSON line: one line of a log.
 void printLogLine(const QString &text);
 
 // Buffered writing to stdout for large outputs.

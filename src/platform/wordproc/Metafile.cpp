@@ -132,6 +132,33 @@ QBrush makeBrush(unsigned style, const QColor &colour, unsigned hatch)
     }
 }
 
+GdiObject penObject(const QPen &pen)
+{
+    GdiObject o;
+    o.kind = GdiObject::Pen;
+    o.pen = pen;
+    return o;
+}
+
+GdiObject brushObject(const QBrush &brush)
+{
+    GdiObject o;
+    o.kind = GdiObject::Brush;
+    o.brush = brush;
+    return o;
+}
+
+// A brush of a bitmap pattern: a grey of that density.
+GdiObject patternBrushObject() { return brushObject(makeBrush(3, Qt::gray, 0)); }
+
+GdiObject fontObject(const MetaFont &font)
+{
+    GdiObject o;
+    o.kind = GdiObject::Font;
+    o.font = font;
+    return o;
+}
+
 struct DcState {
     QPen pen = QPen(Qt::black, 0);
     QBrush brush = QBrush(Qt::white);
@@ -614,42 +641,29 @@ private:
             case 0x0106: m_dc.fill = m_b.u16(p) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
             case 0x001E: save(); break;
             case 0x0127: restore(m_b.i16(p)); break;
-            case 0x02FA: { // CREATEPENINDIRECT
-                GdiObject o;
-                o.kind = GdiObject::Pen;
-                o.pen = makePen(m_b.u16(p), m_b.i16(p + 2), m_b.colour(p + 6));
-                addWmfObject(o);
+            case 0x02FA: // CREATEPENINDIRECT
+                addWmfObject(penObject(makePen(m_b.u16(p), m_b.i16(p + 2), m_b.colour(p + 6))));
                 break;
-            }
-            case 0x02FC: { // CREATEBRUSHINDIRECT
-                GdiObject o;
-                o.kind = GdiObject::Brush;
-                o.brush = makeBrush(m_b.u16(p), m_b.colour(p + 2), m_b.u16(p + 6));
-                addWmfObject(o);
+            case 0x02FC: // CREATEBRUSHINDIRECT
+                addWmfObject(brushObject(makeBrush(m_b.u16(p), m_b.colour(p + 2), m_b.u16(p + 6))));
                 break;
-            }
-            case 0x0142:   // DIBCREATEPATTERNBRUSH
-            case 0x01F9: { // CREATEPATTERNBRUSH
-                GdiObject o;
-                o.kind = GdiObject::Brush;
-                o.brush = makeBrush(3, Qt::gray, 0);
-                addWmfObject(o);
+            case 0x0142: // DIBCREATEPATTERNBRUSH
+            case 0x01F9: // CREATEPATTERNBRUSH
+                addWmfObject(patternBrushObject());
                 break;
-            }
             case 0x02FB: { // CREATEFONTINDIRECT
-                GdiObject o;
-                o.kind = GdiObject::Font;
-                o.font.height = m_b.i16(p);
-                o.font.escapement = m_b.i16(p + 4);
-                o.font.weight = m_b.i16(p + 8);
-                o.font.italic = m_b.u16(p + 10) & 0xFF;
-                o.font.underline = m_b.u16(p + 10) >> 8;
-                o.font.strikeOut = m_b.u16(p + 12) & 0xFF;
-                o.font.charset = m_b.u16(p + 12) >> 8;
+                MetaFont f;
+                f.height = m_b.i16(p);
+                f.escapement = m_b.i16(p + 4);
+                f.weight = m_b.i16(p + 8);
+                f.italic = m_b.u16(p + 10) & 0xFF;
+                f.underline = m_b.u16(p + 10) >> 8;
+                f.strikeOut = m_b.u16(p + 12) & 0xFF;
+                f.charset = m_b.u16(p + 12) >> 8;
                 QByteArray face = m_b.mid(p + 18, std::min<qsizetype>(32, end - (p + 18)));
                 face.truncate(face.indexOf('\0') < 0 ? face.size() : face.indexOf('\0'));
-                o.font.face = QString::fromLatin1(face);
-                addWmfObject(o);
+                f.face = QString::fromLatin1(face);
+                addWmfObject(fontObject(f));
                 break;
             }
             case 0x0209: m_dc.textColour = m_b.colour(p); break; // SETTEXTCOLOR
@@ -951,51 +965,37 @@ private:
                 break;
             }
             case 37: selectEmfObject(m_b.u32(p)); break;
-            case 38: { // CREATEPEN
-                GdiObject o;
-                o.kind = GdiObject::Pen;
-                o.pen = makePen(m_b.u32(p + 4), m_b.i32(p + 8), m_b.colour(p + 16));
-                createEmfObject(m_b.u32(p), o);
+            case 38: // CREATEPEN
+                createEmfObject(m_b.u32(p), penObject(makePen(m_b.u32(p + 4), m_b.i32(p + 8), m_b.colour(p + 16))));
                 break;
-            }
             case 95: { // EXTCREATEPEN: a cosmetic pen is one pixel wide whatever it says
-                GdiObject o;
-                o.kind = GdiObject::Pen;
                 const std::uint32_t style = m_b.u32(p + 20);
-                o.pen = makePen(style, (style & 0x00010000u) ? double(m_b.u32(p + 24)) : 0.0, m_b.colour(p + 32));
-                if (m_b.u32(p + 28) == 1) // BS_NULL
-                    o.pen = QPen(Qt::NoPen);
-                createEmfObject(m_b.u32(p), o);
+                const QPen pen = m_b.u32(p + 28) == 1 // BS_NULL
+                                     ? QPen(Qt::NoPen)
+                                     : makePen(style, (style & 0x00010000u) ? double(m_b.u32(p + 24)) : 0.0,
+                                               m_b.colour(p + 32));
+                createEmfObject(m_b.u32(p), penObject(pen));
                 break;
             }
-            case 39: { // CREATEBRUSHINDIRECT
-                GdiObject o;
-                o.kind = GdiObject::Brush;
-                o.brush = makeBrush(m_b.u32(p + 4), m_b.colour(p + 8), m_b.u32(p + 12));
-                createEmfObject(m_b.u32(p), o);
+            case 39: // CREATEBRUSHINDIRECT
+                createEmfObject(m_b.u32(p), brushObject(makeBrush(m_b.u32(p + 4), m_b.colour(p + 8), m_b.u32(p + 12))));
                 break;
-            }
-            case 93:   // CREATEMONOBRUSH
-            case 94: { // CREATEDIBPATTERNBRUSHPT
-                GdiObject o;
-                o.kind = GdiObject::Brush;
-                o.brush = makeBrush(3, Qt::gray, 0);
-                createEmfObject(m_b.u32(p), o);
+            case 93: // CREATEMONOBRUSH
+            case 94: // CREATEDIBPATTERNBRUSHPT
+                createEmfObject(m_b.u32(p), patternBrushObject());
                 break;
-            }
             case 82: { // EXTCREATEFONTINDIRECTW: the index, then a LOGFONTW
-                GdiObject o;
-                o.kind = GdiObject::Font;
-                o.font.height = m_b.i32(p + 4);
-                o.font.escapement = m_b.i32(p + 12);
-                o.font.weight = m_b.i32(p + 20);
-                o.font.italic = m_b.u32(p + 24) & 0xFF;
-                o.font.underline = (m_b.u32(p + 24) >> 8) & 0xFF;
-                o.font.strikeOut = (m_b.u32(p + 24) >> 16) & 0xFF;
-                o.font.charset = int(m_b.u32(p + 24) >> 24);
+                MetaFont f;
+                f.height = m_b.i32(p + 4);
+                f.escapement = m_b.i32(p + 12);
+                f.weight = m_b.i32(p + 20);
+                f.italic = m_b.u32(p + 24) & 0xFF;
+                f.underline = (m_b.u32(p + 24) >> 8) & 0xFF;
+                f.strikeOut = (m_b.u32(p + 24) >> 16) & 0xFF;
+                f.charset = int(m_b.u32(p + 24) >> 24);
                 for (qsizetype c = p + 32; c + 2 <= std::min(end, p + 96) && m_b.u16(c) != 0; c += 2)
-                    o.font.face += QChar(m_b.u16(c));
-                createEmfObject(m_b.u32(p), o);
+                    f.face += QChar(m_b.u16(c));
+                createEmfObject(m_b.u32(p), fontObject(f));
                 break;
             }
             case 24: m_dc.textColour = m_b.colour(p); break; // SETTEXTCOLOR

@@ -295,26 +295,27 @@ def many_texts_emf():
 
 
 def main():
-    with open(os.path.join(HERE, "wordpad-bitmap.rtf"), "w", newline="\r\n") as f:
-        f.write(wordpad_bitmap())
-    with open(os.path.join(HERE, "wordpad-vector.rtf"), "w", newline="\r\n") as f:
-        f.write(wordpad_vector())
-    with open(os.path.join(HERE, "vector.wmf"), "wb") as f:
-        f.write(placeable(vector_wmf(), 0, 0, 200, 100, 96))
-    with open(os.path.join(HERE, "arcs.wmf"), "wb") as f:
-        f.write(arcs_wmf())
-    with open(os.path.join(HERE, "bitmap.emf"), "wb") as f:
-        f.write(bitmap_emf())
-    with open(os.path.join(HERE, "vector.emf"), "wb") as f:
-        f.write(vector_emf())
-    with open(os.path.join(HERE, "text.wmf"), "wb") as f:
-        f.write(text_wmf())
-    with open(os.path.join(HERE, "text.emf"), "wb") as f:
-        f.write(text_emf())
-    with open(os.path.join(HERE, "many-shapes.emf"), "wb") as f:
-        f.write(many_shapes_emf())
-    with open(os.path.join(HERE, "many-texts.emf"), "wb") as f:
-        f.write(many_texts_emf())
+    # name, what writes it; the RTF files are text with Windows line ends
+    fixtures = [
+        ("wordpad-bitmap.rtf", wordpad_bitmap),
+        ("wordpad-vector.rtf", wordpad_vector),
+        ("vector.wmf", lambda: placeable(vector_wmf(), 0, 0, 200, 100, 96)),
+        ("arcs.wmf", arcs_wmf),
+        ("bitmap.emf", bitmap_emf),
+        ("vector.emf", vector_emf),
+        ("text.wmf", text_wmf),
+        ("text.emf", text_emf),
+        ("many-shapes.emf", many_shapes_emf),
+        ("many-texts.emf", many_texts_emf),
+    ]
+    for name, make in fixtures:
+        path = os.path.join(HERE, name)
+        if name.endswith(".rtf"):
+            with open(path, "w", newline="\r\n") as f:
+                f.write(make())
+        else:
+            with open(path, "wb") as f:
+                f.write(make())
 
 
 if __name__ == "__main__":
