@@ -110,9 +110,15 @@ int main(int argc, char **argv)
     // Outside a login session (cron, a container) Qt warns on every start
     // that it picked a runtime folder of its own: nothing for a user to act on.
     qtHandler = qInstallMessageHandler(quietMessages);
-    QGuiApplication app(argc, argv);
+    // Qt takes options of its own (-reverse, -platform, ...) out of the
+    // arguments it is given, wherever they stand; a subject or a text to merge
+    // may be just such a word. It gets the program's name only.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
-    QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         printUsage(stderr);
         return 1;

@@ -101,6 +101,15 @@ TEST(CliLists, MergeARow)
                                     QStringLiteral("Hi [%COL_2%], [%FILE_sig.txt%] [%COL_3%]")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(jsonOf(r)[QStringLiteral("text")].toString(), QStringLiteral("Hi Bert, Regards [%COL_3%]"));
+
+    // Words Qt reads as its own options are the user's here.
+    for (const char *text : {"-reverse", "-platform", "-session"}) {
+        const ProcessResult own = runCli({QStringLiteral("merge"), QStringLiteral("--list"),
+                                          dir + QStringLiteral("/l.csv"), QStringLiteral("--row"), QStringLiteral("1"),
+                                          QLatin1String(text)});
+        ASSERT_EQ(own.exitCode, 0) << text << own.err.toStdString();
+        EXPECT_EQ(jsonOf(own)[QStringLiteral("text")].toString(), QLatin1String(text));
+    }
 }
 
 TEST(CliLists, ErrorsGoToStderrWithStatusOne)
