@@ -75,7 +75,11 @@ TEST(WindowPlacement, TheValidationWindowOpensCentredOnTheMainWindow)
     TfmMain main;
     main.show();
     main.OpenListFile(writeList("Ann,ann@example.org\n"));
-    main.move(screenArea(main).topLeft() + QPoint(20, 10));
+    const QPoint moved = screenArea(main).topLeft() + QPoint(20, 10);
+    main.move(moved);
+    // On a busy machine the window system takes a moment to place it.
+    ASSERT_TRUE(waitUntil([&] { return main.frameGeometry().topLeft() == moved; }, 5000))
+        << main.frameGeometry().x() << "," << main.frameGeometry().y();
     QRect frame;
     bool seen = false;
     onModal([&](QWidget *dialog) {
