@@ -169,13 +169,17 @@ TEST(MessageFill, ContactMessageFromWordLikeTemplate)
               QStringLiteral("image/jpeg"));
 }
 
-TEST(MessageFill, NoPicturesNoAttachmentsGivesSingleHtmlPart)
+// A letter without pictures still carries its text: HTML alone is a spam sign.
+TEST(MessageFill, NoPicturesNoAttachmentsGivesTextAndHtml)
 {
     writeFile(tempFile(QStringLiteral("template.html")), "<p>[%COL_1%]</p>");
     const Built b = buildFor(makeJob(), {}, QStringLiteral("x@example.net"), {QStringLiteral("Hi")});
     const QJsonArray parts = b.parsed.value(QStringLiteral("parts")).toArray();
-    ASSERT_EQ(parts.size(), 1);
-    EXPECT_EQ(parts[0].toObject().value(QStringLiteral("type")).toString(), QStringLiteral("text/html"));
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].toObject().value(QStringLiteral("type")).toString(), QStringLiteral("multipart/alternative"));
+    EXPECT_EQ(parts[1].toObject().value(QStringLiteral("type")).toString(), QStringLiteral("text/plain"));
+    EXPECT_EQ(payloadOf(parts[1].toObject()), QByteArray("Hi\r\n"));
+    EXPECT_EQ(parts[2].toObject().value(QStringLiteral("type")).toString(), QStringLiteral("text/html"));
     EXPECT_FALSE(b.parsed.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("Reply-To")));
 }
 

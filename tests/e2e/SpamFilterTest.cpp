@@ -103,3 +103,40 @@ open(sys.argv[2], 'wb').write(m.as_bytes())
     EXPECT_LT(scoreOf(report, ours, "spamassassin"), scoreOf(report, fixedLine, "spamassassin"));
     EXPECT_LT(scoreOf(report, ours, "rspamd"), scoreOf(report, fixedLine, "rspamd"));
 }
+
+// A letter without pictures or attachments is text and HTML too, so no
+// HTML-only rule fires.
+TEST(SpamFilters, APictureLessLetterIsNotHtmlOnly)
+{
+    for (const char *tool : {"spamassassin", "rspamd", "rspamc"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/plain.html"),
+              "<html><body><p>Dear [%COL_1%],</p><p>the autumn courses at Riverside start on 3 October. "
+              "Your member number is [%COL_3%]; bring it to the first lesson.</p>"
+              "<table><tr><td><p>Course</p></td><td><p>Day</p></td></tr>"
+              "<tr><td><p>Pottery</p></td><td><p>Tuesday</p></td></tr></table>"
+              "<p>Kind regards,<br>Helen Price</p></body></html>");
+    writeFile(dir + QStringLiteral("/list.csv"), "Anna Berg,anna.berg@example.com,1042\n");
+    const QString eml = dir + QStringLiteral("/plain.eml");
+    const ProcessResult built = runCli(
+        {QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+         QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"), QStringLiteral("2"),
+         QStringLiteral("--template"), dir + QStringLiteral("/plain.html"), QStringLiteral("--subject"),
+         QStringLiteral("Autumn courses, [%COL_1%]"), QStringLiteral("--from"), QStringLiteral("helen@example.org"),
+         QStringLiteral("--sender-name"), QStringLiteral("Helen Price"), QStringLiteral("--out"), eml});
+    ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+
+    const ProcessResult scored = runProcess(QStringLiteral("/usr/bin/python3"),
+                                            {sourcePath(QStringLiteral("tests/support/spam_scores.py")), eml}, {}, 600000);
+    ASSERT_EQ(scored.exitCode, 0) << scored.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(scored.out).object();
+    for (const char *filter : {"spamassassin", "rspamd"}) {
+        const QStringList all = rulesOf(report, eml, filter);
+        ASSERT_FALSE(all.isEmpty()) << filter << " said nothing:\n" << scored.out.toStdString();
+        EXPECT_EQ(partRules(all), QStringList()) << filter;
+        std::cout << filter << ": " << scoreOf(report, eml, filter) << " for the picture-less letter\n";
+    }
+}

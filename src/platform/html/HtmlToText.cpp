@@ -1,6 +1,7 @@
 #include "platform/html/HtmlToText.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 
@@ -153,9 +154,27 @@ private:
         }
         if (m_skipDepth > 0)
             return;
+        if (name == u"table") {
+            table(closing);
+            return;
+        }
+        if (name == u"tr" && !m_tables.isEmpty()) {
+            row();
+            return;
+        }
+        if ((name == u"td" || name == u"th") && !m_tables.isEmpty()) {
+            cell(closing);
+            return;
+        }
+        // A row stays on one line: what breaks lines elsewhere only parts
+        // words inside a cell.
+        if (inCell() && isBlock(name)) {
+            text(QStringLiteral(" "));
+            return;
+        }
         if (name == u"br") {
             endLine();
-        } else if (name == u"p" || name == u"table" || name == u"blockquote" || name == u"pre"
+        } else if (name == u"p" || name == u"blockquote" || name == u"pre"
                    || (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6')) {
             paragraph();
             if (name == u"pre")
@@ -184,10 +203,6 @@ private:
         } else if (name == u"tr" || name == u"div" || name == u"dt" || name == u"dd" || name == u"section"
                    || name == u"article" || name == u"header" || name == u"footer" || name == u"address") {
             endLine();
-            m_cellsInRow = 0;
-        } else if ((name == u"td" || name == u"th") && !closing) {
-            if (m_cellsInRow++ > 0)
-                m_line += QStringLiteral(" | ");
         } else if (name == u"hr") {
             paragraph();
             m_lines << QString(qMin(m_width, 40), u'-');
@@ -205,6 +220,70 @@ private:
             if (!alt.isEmpty())
                 text(u'[' + alt + u']');
         }
+    }
+
+    static bool isBlock(const QString &name)
+    {
+        static const QSet<QString> blocks{
+            QStringLiteral("br"),      QStringLiteral("p"),      QStringLiteral("div"),     QStringLiteral("li"),
+            QStringLiteral("ul"),      QStringLiteral("ol"),     QStringLiteral("blockquote"), QStringLiteral("pre"),
+            QStringLiteral("hr"),      QStringLiteral("dt"),     QStringLiteral("dd"),      QStringLiteral("section"),
+            QStringLiteral("article"), QStringLiteral("header"), QStringLiteral("footer"),  QStringLiteral("address"),
+            QStringLiteral("h1"),      QStringLiteral("h2"),     QStringLiteral("h3"),      QStringLiteral("h4"),
+            QStringLiteral("h5"),      QStringLiteral("h6")};
+        return blocks.contains(name);
+    }
+
+    bool inCell() const
+    {
+        for (const Table &t : m_tables)
+            if (t.inCell)
+                return true;
+        return false;
+    }
+
+    // A table inside a cell is read as part of that cell's text.
+    void table(bool closing)
+    {
+        const bool nested = inCell();
+        if (!closing) {
+            if (nested)
+                text(QStringLiteral(" "));
+            else
+                paragraph();
+            if (m_tables.size() < kMaxListDepth)
+                m_tables.append(Table{});
+            else
+                ++m_tablesBeyond;
+            return;
+        }
+        if (m_tablesBeyond > 0)
+            --m_tablesBeyond;
+        else if (!m_tables.isEmpty())
+            m_tables.removeLast();
+        if (inCell())
+            text(QStringLiteral(" "));
+        else
+            paragraph();
+    }
+
+    void row()
+    {
+        Table &t = m_tables.last();
+        t.inCell = false;
+        t.cells = 0;
+        if (m_tables.size() == 1)
+            endLine();
+        else
+            text(QStringLiteral(" "));
+    }
+
+    void cell(bool closing)
+    {
+        Table &t = m_tables.last();
+        t.inCell = !closing;
+        if (!closing && t.cells++ > 0)
+            text(QStringLiteral(" | "));
     }
 
     void closeLink()
@@ -300,7 +379,13 @@ private:
     int m_skipDepth = 0;
     bool m_pre = false;
     QList<int> m_lists; // per open list: the next number, or 0 for bullets
-    int m_cellsInRow = 0;
+    struct Table {
+        bool inCell = false;
+        int cells = 0; // cells begun in the current row
+    };
+    QList<Table> m_tables; // open tables, the outermost first
+    int m_tablesBeyond = 0; // opened past the depth bound
+
     QString m_href;
     qsizetype m_linkStart = 0;
     qsizetype m_linkLineCount = 0;

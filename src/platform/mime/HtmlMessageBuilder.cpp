@@ -41,17 +41,14 @@ void HtmlMessageBuilder::loadHtmlFromFile(const QString &path)
 void HtmlMessageBuilder::fillMessage(MimeMessage &message) const
 {
     MimeEntity::Ptr html = MimeEntity::text(m_html, "html");
-    if (m_images.isEmpty() && m_attachments.isEmpty()) {
-        message.body = html;
-        return;
-    }
     if (!m_images.isEmpty()) {
         QList<MimeEntity::Ptr> related{html};
         related += m_images;
         html = MimeEntity::multipart("related", related, "type=\"text/html\"");
     }
     // The letter itself as text, for text-only readers and screen readers,
-    // and so that filters do not see two parts that differ.
+    // so that filters do not see two parts that differ, and in every message:
+    // an HTML-only message is itself a spam sign.
     MimeEntity::Ptr alternative =
         MimeEntity::multipart("alternative", {MimeEntity::text(htmlToText(m_html), "plain"), html});
     if (m_attachments.isEmpty()) {

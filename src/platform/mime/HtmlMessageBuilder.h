@@ -10,7 +10,7 @@ namespace Mime {
 
 // Puts an HTML body, its inline pictures and the attachments into the MIME
 // structure mail readers expect:
-//   no pictures, no attachments: text/html
+//   no pictures: multipart/alternative (text/plain, text/html)
 //   pictures:    multipart/alternative (text/plain, multipart/related
 //                (text/html, pictures))
 //   attachments: multipart/mixed (the alternative part above, attachments)

@@ -20,6 +20,15 @@ TEST(HtmlToText, ShowsTheLetterAsText)
         {"nested lists", "<ol><li>A<ul><li>a1</li></ul></li><li>B</li></ol>", "1. A\n  - a1\n2. B\n"},
         {"table rows and cells", "<table><tr><th>Name</th><th>City</th></tr><tr><td>Ann</td><td>Rome</td></tr></table>",
          "Name | City\nAnn | Rome\n"},
+        // Converted documents put paragraphs (and lists) inside every cell.
+        {"cells holding paragraphs keep their row on one line",
+         "<p>Before</p><table><tr><td><p>Item</p></td><td><p>Price</p><p>incl. tax</p></td></tr>"
+         "<tr><td><p>Tea</p></td><td><ul><li>4.50</li></ul></td></tr></table><p>After</p>",
+         "Before\n\nItem | Price incl. tax\nTea | 4.50\n\nAfter\n"},
+        {"a table inside a cell is part of that cell",
+         "<table><tr><td>A</td><td><table><tr><td>x</td><td>y</td></tr><tr><td>z</td></tr></table></td>"
+         "<td>C</td></tr><tr><td>D</td></tr></table>",
+         "A | x | y z | C\nD\n"},
         {"links", "<p>See <a href=\"https://example.org/a?x=1&amp;y=2\">our shop</a>.</p>",
          "See our shop <https://example.org/a?x=1&y=2>.\n"},
         {"a link that shows its address", "<a href=\"https://example.org\">https://example.org</a>",

@@ -145,7 +145,11 @@ TEST_P(MimeStructure, ParsesBackWithIdenticalParts)
 INSTANTIATE_TEST_SUITE_P(
     Structures, MimeStructure,
     ::testing::Values(
-        StructureCase{"single", 0, 0, {QStringLiteral("text/html")}},
+        StructureCase{"letter",
+                      0,
+                      0,
+                      {QStringLiteral("multipart/alternative"), QStringLiteral("text/plain"),
+                       QStringLiteral("text/html")}},
         StructureCase{"images",
                       2,
                       0,
