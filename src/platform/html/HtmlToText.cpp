@@ -1,9 +1,12 @@
 #include "platform/html/HtmlToText.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -65,12 +68,13 @@ QString decodeText(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        if (text[i] == u'&')
-            out += decodeEntity(text, i);
-        else
-            out += text[i++];
+    qsizetype i = 0;
+    for (qsizetype amp = text.indexOf(u'&'); amp >= 0; amp = text.indexOf(u'&', i)) {
+        out += text.sliced(i, amp - i);
+        i = amp;
+        out += decodeEntity(text, i);
     }
+    out += text.sliced(i);
     return out;
 }
 
@@ -117,8 +121,13 @@ public:
             if (html[i] != u'<') {
                 const qsizetype lt = html.indexOf(u'<', i);
                 const qsizetype end = lt < 0 ? n : lt;
-                if (m_skipDepth == 0)
-                    text(decodeText(html.sliced(i, end - i)));
+                if (m_skipDepth == 0) {
+                    const QStringView raw = html.sliced(i, end - i);
+                    if (raw.contains(u'&'))
+                        text(decodeText(raw));
+                    else
+                        text(raw);
+                }
                 i = end;
                 continue;
             }
@@ -145,24 +154,33 @@ private:
         qsizetype end = start;
         while (end < body.size() && (body[end].isLetterOrNumber()))
             ++end;
-        const QString name = body.sliced(start, end - start).toString().toLower();
-        if (name.isEmpty())
+        // Every tag this reads has a short ASCII name: others are skipped
+        // without making a string of their name.
+        char buf[12];
+        if (end == start || end - start > qsizetype(sizeof buf))
             return;
-        if (name == u"head" || name == u"style" || name == u"script" || name == u"title") {
+        for (qsizetype k = start; k < end; ++k) {
+            const char16_t c = body[k].unicode();
+            if (c >= 0x80)
+                return;
+            buf[k - start] = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+        }
+        const std::string_view name(buf, size_t(end - start));
+        if (name == "head" || name == "style" || name == "script" || name == "title") {
             m_skipDepth = qMax(0, m_skipDepth + (closing ? -1 : 1));
             return;
         }
         if (m_skipDepth > 0)
             return;
-        if (name == u"table") {
+        if (name == "table") {
             table(closing);
             return;
         }
-        if (name == u"tr" && !m_tables.isEmpty()) {
+        if (name == "tr" && !m_tables.isEmpty()) {
             row();
             return;
         }
-        if ((name == u"td" || name == u"th") && !m_tables.isEmpty()) {
+        if ((name == "td" || name == "th") && !m_tables.isEmpty()) {
             cell(closing);
             return;
         }
@@ -172,23 +190,23 @@ private:
             text(QStringLiteral(" "));
             return;
         }
-        if (name == u"br") {
+        if (name == "br") {
             endLine();
-        } else if (name == u"p" || name == u"blockquote" || name == u"pre"
-                   || (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6')) {
+        } else if (name == "p" || name == "blockquote" || name == "pre"
+                   || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')) {
             paragraph();
-            if (name == u"pre")
+            if (name == "pre")
                 m_pre = !closing;
-        } else if (name == u"ul" || name == u"ol") {
+        } else if (name == "ul" || name == "ol") {
             if (!closing && m_lists.size() < kMaxListDepth)
-                m_lists.append(name == u"ol" ? 1 : 0);
+                m_lists.append(name == "ol" ? 1 : 0);
             else if (closing && !m_lists.isEmpty())
                 m_lists.removeLast();
             if (m_lists.isEmpty())
                 paragraph();
             else
                 endLine();
-        } else if (name == u"li") {
+        } else if (name == "li") {
             endLine();
             if (!closing) {
                 const int depth = static_cast<int>(m_lists.size());
@@ -200,14 +218,14 @@ private:
                 m_line = marker;
                 m_indent = static_cast<int>(marker.size());
             }
-        } else if (name == u"tr" || name == u"div" || name == u"dt" || name == u"dd" || name == u"section"
-                   || name == u"article" || name == u"header" || name == u"footer" || name == u"address") {
+        } else if (name == "tr" || name == "div" || name == "dt" || name == "dd" || name == "section"
+                   || name == "article" || name == "header" || name == "footer" || name == "address") {
             endLine();
-        } else if (name == u"hr") {
+        } else if (name == "hr") {
             paragraph();
             m_lines << QString(qMin(m_width, 40), u'-');
             paragraph();
-        } else if (name == u"a") {
+        } else if (name == "a") {
             if (!closing) {
                 m_href = attributeOf(body, QLatin1StringView("href")).trimmed();
                 m_linkStart = m_line.size();
@@ -215,23 +233,19 @@ private:
             } else {
                 closeLink();
             }
-        } else if (name == u"img" && !closing) {
+        } else if (name == "img" && !closing) {
             const QString alt = attributeOf(body, QLatin1StringView("alt")).simplified();
             if (!alt.isEmpty())
                 text(u'[' + alt + u']');
         }
     }
 
-    static bool isBlock(const QString &name)
+    static bool isBlock(std::string_view name)
     {
-        static const QSet<QString> blocks{
-            QStringLiteral("br"),      QStringLiteral("p"),      QStringLiteral("div"),     QStringLiteral("li"),
-            QStringLiteral("ul"),      QStringLiteral("ol"),     QStringLiteral("blockquote"), QStringLiteral("pre"),
-            QStringLiteral("hr"),      QStringLiteral("dt"),     QStringLiteral("dd"),      QStringLiteral("section"),
-            QStringLiteral("article"), QStringLiteral("header"), QStringLiteral("footer"),  QStringLiteral("address"),
-            QStringLiteral("h1"),      QStringLiteral("h2"),     QStringLiteral("h3"),      QStringLiteral("h4"),
-            QStringLiteral("h5"),      QStringLiteral("h6")};
-        return blocks.contains(name);
+        static constexpr std::string_view blocks[] = {
+            "br",     "p",       "div",    "li",     "ul",      "ol", "blockquote", "pre", "hr", "dt", "dd",
+            "section", "article", "header", "footer", "address", "h1", "h2",        "h3",  "h4", "h5", "h6"};
+        return std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks);
     }
 
     bool inCell() const
@@ -301,26 +315,40 @@ private:
         text(QStringLiteral(" <") + target + u'>');
     }
 
-    void text(const QString &t)
+    void text(QStringView t)
     {
         if (m_pre) {
-            const QStringList parts = t.split(u'\n');
-            for (qsizetype k = 0; k < parts.size(); ++k) {
-                if (k > 0)
+            bool first = true;
+            for (const QStringView part : t.tokenize(u'\n')) {
+                if (!first)
                     endLine();
-                m_line += parts[k];
+                m_line += part;
+                first = false;
             }
             return;
         }
-        for (const QChar c : t) {
-            const bool space = c.isSpace() && c != QChar(0xA0);
-            if (space) {
-                if (!m_line.isEmpty() && !m_line.endsWith(u' '))
-                    m_line += u' ';
-            } else {
-                m_line += c == QChar(0xA0) ? u' ' : c;
+        // White space collapses to one blank and a no-break space is a blank
+        // of its own; what needs no change is copied in runs.
+        const qsizetype n = t.size();
+        bool lastBlank = m_line.isEmpty() || m_line.endsWith(u' ');
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = t[i];
+            if (c == u' ' && !lastBlank) {
+                lastBlank = true;
+                continue;
             }
+            if (!c.isSpace()) {
+                lastBlank = false;
+                continue;
+            }
+            m_line += QStringView(t).sliced(run, i - run);
+            run = i + 1;
+            if (c == QChar(0xA0) || !lastBlank)
+                m_line += u' ';
+            lastBlank = true;
         }
+        m_line += t.sliced(run);
     }
 
     void endLine()

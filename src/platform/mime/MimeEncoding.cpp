@@ -1,5 +1,7 @@
 #include "platform/mime/MimeEncoding.h"
 
+#include <algorithm>
+#include <cstring>
 
 namespace Mime {
 
@@ -77,42 +79,87 @@ qint64 base64LinesSize(qint64 bytes)
 
 QByteArray encodeQuotedPrintable(const QByteArray &data)
 {
+    // Written through a pointer into a buffer grown ahead of need: this runs
+    // over every body of every message, and appending byte by byte cost as
+    // much as everything else in building one.
     QByteArray out;
-    out.reserve(data.size() + data.size() / 8 + 16);
-    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype n = data.size();
+    out.resize(n + n / 8 + 16);
+    char *w = out.data();
+    const char *end = w + out.size();
+    auto reserve = [&](qsizetype need) {
+        if (end - w >= need)
+            return;
+        const qsizetype used = w - out.constData();
+        out.resize(used + std::max<qsizetype>(used / 2, need) + 64);
+        w = out.data() + used;
+        end = out.constData() + out.size();
+    };
+    auto escape = [&](unsigned char c) {
+        *w++ = '=';
+        *w++ = kHex[c >> 4];
+        *w++ = kHex[c & 15];
+    };
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     int column = 0;
     auto isBreak = [&](qsizetype i) { return i >= n || p[i] == '\r' || p[i] == '\n'; };
+    // Printable characters, and blanks not at a line's end, go as they are.
+    auto plain = [&](qsizetype i) {
+        const unsigned char c = p[i];
+        return (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !isBreak(i + 1));
+    };
     for (qsizetype i = 0; i < n; ++i) {
+        // Most of a body is runs of such characters well inside a line:
+        // copied whole.
+        if (column < 74 && !(column == 0 && p[i] == '.')) {
+            const qsizetype stop = std::min(n, i + (74 - column));
+            qsizetype j = i;
+            while (j < stop && plain(j))
+                ++j;
+            if (j > i) {
+                reserve(j - i);
+                std::memcpy(w, p + i, size_t(j - i));
+                w += j - i;
+                column += int(j - i);
+                i = j - 1;
+                continue;
+            }
+        }
+        reserve(8); // a soft break, an escape and a line break at most
         const unsigned char c = p[i];
         if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
                 ++i;
-            out.append("\r\n", 2);
+            *w++ = '\r';
+            *w++ = '\n';
             column = 0;
             continue;
         }
-        const bool literal = ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !isBreak(i + 1)))
+        const bool lineEnds = isBreak(i + 1);
+        const bool literal = ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !lineEnds))
             && !(c == '.' && column == 0);
         const int width = literal ? 1 : 3;
         // Keep one column for the "=" of a soft break, unless this is the
         // last character of the line anyway.
-        const int limit = isBreak(i + 1) ? 76 : 75;
+        const int limit = lineEnds ? 76 : 75;
         if (column + width > limit) {
-            out.append("=\r\n", 3);
+            *w++ = '=';
+            *w++ = '\r';
+            *w++ = '\n';
             column = 0;
             if (c == '.') {
-                appendHexEscape(out, '=', c);
+                escape(c);
                 column = 3;
                 continue;
             }
         }
         if (literal)
-            out.append(char(c));
+            *w++ = char(c);
         else
-            appendHexEscape(out, '=', c);
+            escape(c);
         column += width;
     }
+    out.truncate(w - out.constData());
     return out;
 }
 
