@@ -2,6 +2,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "util/ProductInfo.h"
 
 #include <QCoreApplication>
@@ -91,12 +92,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
         return;
     if (qtHandler)
         qtHandler(type, context, message);
-}
-
-void printError(const QString &message)
-{
-    const QByteArray text = message.toUtf8();
-    std::fprintf(stderr, "tarvolo-cli: %s\n", text.constData());
 }
 
 } // namespace
