@@ -131,7 +131,9 @@ TSvrThrottling parseThrottle(const QString &text)
     const double minutes = parts.size() == 2 ? parts[1].toDouble(&okM) : 0;
     // Written so that a NaN fails too.
     if (!okN || !okM || n < 1 || !(minutes > 0 && minutes <= 24 * 60))
-        throw UsageError(QStringLiteral("The throttle is given as N/MINUTES, for example 20/10: \"%1\".").arg(text));
+        throw UsageError(QStringLiteral("The throttle is given as N/MINUTES, N at least 1 and MINUTES above 0, at most "
+                                        "1440, for example 20/10: \"%1\".")
+                             .arg(text));
     t.SvrThrottleSending_Enabled = true;
     t.SvrThrottleSending_EmailLimit = n;
     t.SvrThrottleSending_IntervalSecs = std::max(1, static_cast<int>(minutes * 60 + 0.5));
