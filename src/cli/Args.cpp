@@ -53,6 +53,18 @@ int Args::intValue(const QString &name, int fallback) const
     return v;
 }
 
+int Args::intValue(const QString &name, int fallback, int minimum, int maximum) const
+{
+    const int v = intValue(name, fallback);
+    if (has(name) && (v < minimum || v > maximum))
+        throw UsageError(QStringLiteral("The option --%1 takes a whole number from %2 to %3: \"%4\".")
+                             .arg(name)
+                             .arg(minimum)
+                             .arg(maximum)
+                             .arg(value(name)));
+    return v;
+}
+
 int parseColumnArg(const QString &text)
 {
     QString t = text.trimmed();

@@ -30,6 +30,9 @@ public:
     QString onlyPositional(const QString &what) const;
 
     int intValue(const QString &name, int fallback) const;
+    // A whole number from minimum to maximum; anything else is a usage error
+    // that names the range.
+    int intValue(const QString &name, int fallback, int minimum, int maximum) const;
 
 private:
     QMap<QString, QStringList> m_values;

@@ -77,7 +77,7 @@ int cmdOAuthSignIn(const QStringList &args)
     printJsonLine("{\"open\": " + jsonString(url.toString(QUrl::FullyEncoded)) + '}');
     loop.exec();
     if (!error.isEmpty()) {
-        std::fprintf(stderr, "tarvolo-cli: %s\n", error.toUtf8().constData());
+        printError(error);
         return 2;
     }
     if (tokens.refreshToken.isEmpty()) {

@@ -53,7 +53,7 @@ void printMessage(const TaskMessage &m)
         line += ", \"total\": " + QByteArray::number(d.TotalEmailAddresses);
         line += ", \"sent\": " + QByteArray::number(d.TotalSent);
         line += ", \"errors\": " + QByteArray::number(d.TotalErrors);
-        line += ", \"error\": " + jsonString(d.ErrorLogSL.join(u'\n'));
+        line += ", \"error\": " + jsonString(terminalText(d.ErrorLogSL.join(u'\n')));
         if (m.id == MSG_SEND_COMPLETE) {
             line += ", \"skipped\": " + QByteArray::number(d.TotalSkipped);
             line += ", \"unconfirmed\": " + QByteArray::number(d.TotalUnconfirmed);
@@ -129,8 +129,11 @@ TSvrThrottling parseThrottle(const QString &text)
     bool okM = false;
     const int n = parts.size() == 2 ? parts[0].toInt(&okN) : 0;
     const double minutes = parts.size() == 2 ? parts[1].toDouble(&okM) : 0;
-    if (!okN || !okM || n < 1 || minutes <= 0 || minutes > 24 * 60)
-        throw UsageError(QStringLiteral("The throttle is given as N/MINUTES, for example 20/10: \"%1\".").arg(text));
+    // Written so that a NaN fails too.
+    if (!okN || !okM || n < 1 || !(minutes > 0 && minutes <= 24 * 60))
+        throw UsageError(QStringLiteral("The throttle is given as N/MINUTES, N at least 1 and MINUTES above 0, at most "
+                                        "1440, for example 20/10: \"%1\".")
+                             .arg(text));
     t.SvrThrottleSending_Enabled = true;
     t.SvrThrottleSending_EmailLimit = n;
     t.SvrThrottleSending_IntervalSecs = std::max(1, static_cast<int>(minutes * 60 + 0.5));
@@ -154,8 +157,10 @@ int cmdSend(const QStringList &args)
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
     svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);
     if (svr.SvrRetry_Tries < 1)
-        throw UsageError(QStringLiteral("--retries counts the tries of a contact, at least 1."));
-    svr.SvrRetry_FirstDelayMs = secondsArg(a, QStringLiteral("retry-delay"), svr.SvrRetry_FirstDelayMs / 1000.0);
+        throw UsageError(QStringLiteral("--retries counts the tries of a contact, at least 1: \"%1\".")
+                             .arg(a.value(QStringLiteral("retries"))));
+    svr.SvrRetry_FirstDelayMs =
+        secondsArg(a, QStringLiteral("retry-delay"), svr.SvrRetry_FirstDelayMs / 1000.0, true);
 
     TEmailerSetup job = jobFromArgs(a);
     job.SvrUserName = svr.SvrUserName;

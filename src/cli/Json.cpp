@@ -45,6 +45,23 @@ QByteArray jsonStringArray(const QStringList &list)
     return out;
 }
 
+QString terminalText(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7f && u <= 0x9f))
+            c = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+void printError(const QString &message)
+{
+    const QByteArray text = terminalText(message).toUtf8();
+    std::fprintf(stderr, "tarvolo-cli: %s\n", text.constData());
+}
+
 void printJsonLine(const QByteArray &json)
 {
     std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
@@ -52,4 +69,4 @@ void printJsonLine(const QByteArray &json)
     std::fflush(stdout);
 }
 
-void printLogLine(const QString &text) { printJsonLine("{\"line\": " + jsonString(text) + '}'); }
+void printLogLine(const QString &text) { printJsonLine("{\"line\": " + jsonString(terminalText(text)) + '}'); }

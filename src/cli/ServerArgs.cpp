@@ -1,6 +1,9 @@
 #include "cli/ServerArgs.h"
 
+#include "cli/Json.h"
+
 #include "core/OAuthSignIn.h"
+#include "core/Settings.h"
 #include "core/StoredSignIns.h"
 
 #include <cstdio>
@@ -17,6 +20,8 @@ QString secretFromEnvironment(const Args &a, const QString &option)
     return qEnvironmentVariable(var.toLocal8Bit().constData());
 }
 
+constexpr int kMaxSeconds = 24 * 3600;
+
 } // namespace
 
 QStringList serverOptionNames()
@@ -31,15 +36,20 @@ QStringList serverFlagNames()
     return {QStringLiteral("ssl"), QStringLiteral("allow-plain-auth"), QStringLiteral("oauth-stored")};
 }
 
-std::int32_t secondsArg(const Args &a, const QString &name, double fallback)
+std::int32_t secondsArg(const Args &a, const QString &name, double fallback, bool zeroAllowed)
 {
     if (!a.has(name))
         return static_cast<std::int32_t>(fallback * 1000);
     bool ok = false;
     const double s = a.value(name).toDouble(&ok);
-    if (!ok || s < 0 || s > 24 * 3600)
-        throw UsageError(QStringLiteral("--%1 takes a number of seconds: \"%2\".").arg(name, a.value(name)));
-    return static_cast<std::int32_t>(s * 1000 + 0.5);
+    // Written so that a NaN fails too; "inf" is above a day.
+    if (!ok || !(zeroAllowed ? s >= 0 : s > 0) || !(s <= kMaxSeconds))
+        throw UsageError(QStringLiteral("--%1 takes a number of seconds %2 %3: \"%4\".")
+                             .arg(name, zeroAllowed ? QStringLiteral("from 0 to") : QStringLiteral("above 0, at most"))
+                             .arg(kMaxSeconds)
+                             .arg(a.value(name)));
+    const auto ms = static_cast<std::int32_t>(s * 1000 + 0.5);
+    return zeroAllowed ? ms : std::max(1, ms);
 }
 
 TEmailSvr serverFromArgs(const Args &a)
@@ -47,7 +57,7 @@ TEmailSvr serverFromArgs(const Args &a)
     TEmailSvr svr;
     svr.SvrName = a.required(QStringLiteral("server"));
     a.required(QStringLiteral("port"));
-    svr.SvrPort = a.intValue(QStringLiteral("port"), 25);
+    svr.SvrPort = a.intValue(QStringLiteral("port"), 25, kPortRange.minimum, kPortRange.maximum);
     if (a.has(QStringLiteral("security"))) {
         if (a.has(QStringLiteral("ssl")))
             throw UsageError(QStringLiteral("Give either --security or --ssl."));
@@ -94,14 +104,12 @@ TEmailSvr serverFromArgs(const Args &a)
             try {
                 ReplaceStoredRefreshToken(replaced, newest);
             } catch (const TarvoloError &e) {
-                std::fprintf(stderr, "tarvolo-cli: The renewed sign-in could not be kept: %s\n",
-                             e.message().toUtf8().constData());
+                printError(QStringLiteral("The renewed sign-in could not be kept: ") + e.message());
             }
         });
     }
     svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
     svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
-    svr.SvrGreetingTimeoutMs =
-        std::max(1, secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0));
+    svr.SvrGreetingTimeoutMs = secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0);
     return svr;
 }

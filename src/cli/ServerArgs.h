@@ -12,5 +12,6 @@ QStringList serverFlagNames();
 // --oauth-token-env, --allow-plain-auth, --sender-name, --reply-to,
 // --greeting-timeout. Secrets come only from the environment.
 TEmailSvr serverFromArgs(const Args &a);
-// Seconds, perhaps a fraction, as milliseconds.
-std::int32_t secondsArg(const Args &a, const QString &name, double fallback);
+// Seconds, perhaps a fraction, as milliseconds: a number up to a day, above 0
+// unless zeroAllowed (not a NaN or an infinity), else a usage error.
+std::int32_t secondsArg(const Args &a, const QString &name, double fallback, bool zeroAllowed = false);

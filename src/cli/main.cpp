@@ -2,6 +2,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "util/ProductInfo.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,8 @@ void printUsage(std::FILE *to)
 {
     std::fputs("usage: tarvolo-cli COMMAND [OPTIONS]\n"
                "       tarvolo-cli help COMMAND | --help | --version\n"
-               "Rows and columns are counted from 1; a column is n or COL_n.\n",
+               "Rows and columns are counted from 1; a column is n or COL_n.\n"
+               "A port is 1 to 65535; SECONDS and MINUTES are numbers above 0 (--retry-delay may be 0).\n",
                to);
     for (const Command &c : kCommands)
         std::fprintf(to, "  tarvolo-cli %s\n", c.usage);
@@ -91,12 +93,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
         return;
     if (qtHandler)
         qtHandler(type, context, message);
-}
-
-void printError(const QString &message)
-{
-    const QByteArray text = message.toUtf8();
-    std::fprintf(stderr, "tarvolo-cli: %s\n", text.constData());
 }
 
 } // namespace

@@ -10,9 +10,6 @@ const QString kSettingsApplication = QStringLiteral("v10");
 namespace {
 const QString kAttachments = QStringLiteral("LastUsed_EmailAttachments");
 const QString kItemName = QStringLiteral("File");
-// A value edited by hand beyond these would make a wait of days.
-constexpr int kMaxTries = 10;
-constexpr int kMaxSecs = 3600;
 
 // The stored OAuth 2.0 values; the secret ones are protected like the password.
 struct OAuthValue {
@@ -58,6 +55,9 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     TEmailSvr &svr = settings.FEmailSvr;
     svr.SvrName = store.ReadString(QStringLiteral("EmailSvr_SvrName"), svr.SvrName);
     svr.SvrPort = store.ReadInteger(QStringLiteral("EmailSvr_SvrPort"), 25);
+    // A port beyond 16 bits would wrap to another one.
+    if (!kPortRange.holds(svr.SvrPort))
+        svr.SvrPort = 25;
     // A file written before the choice of three holds only "Use SSL".
     const bool useSsl = store.ReadBoolean(QStringLiteral("EmailSvr_SvrUseSSL"), false);
     const TSvrSecurity legacy = SecurityFromUseSSL(useSsl, svr.SvrPort);
@@ -82,14 +82,17 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     svr.SvrUnsubscribeUrl = store.ReadString(QStringLiteral("EmailSvr_SvrUnsubscribeUrl"), svr.SvrUnsubscribeUrl);
     TSvrThrottling &t = svr.SvrThrottling;
     t.SvrThrottleSending_Enabled = store.ReadBoolean(QStringLiteral("EmailSvr_SvrThrottleSending_Enabled"), false);
-    t.SvrThrottleSending_EmailLimit = store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), 20);
+    // Values edited by hand could make a wait of days, or no limit at all.
+    t.SvrThrottleSending_EmailLimit =
+        kThrottleLimitRange.clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_EmailLimit"), 20));
     t.SvrThrottleSending_IntervalSecs =
-        store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_IntervalSecs"), 600);
-    svr.SvrRetry_Tries = std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_Tries"), 3), 1, kMaxTries);
+        std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrThrottleSending_IntervalSecs"), 600),
+                   kThrottleMinutesRange.minimum * 60, kThrottleMinutesRange.maximum * 60);
+    svr.SvrRetry_Tries = kRetryTriesRange.clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_Tries"), 3));
     svr.SvrRetry_FirstDelayMs =
-        std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), 60), 1, kMaxSecs) * 1000;
+        kRetryDelaySecsRange.clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), 60)) * 1000;
     svr.SvrGreetingTimeoutMs =
-        std::clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), 60), 1, kMaxSecs) * 1000;
+        kGreetingTimeoutSecsRange.clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), 60)) * 1000;
     // Kept as text: a limit may pass what a stored integer holds.
     settings.FSizeLimitServer = store.ReadString(QStringLiteral("EmailSvr_SvrSizeLimitServer"), QString());
     bool limitOk = false;

@@ -36,6 +36,22 @@ struct TSettings {
     qint64 FSizeLimit = 0;
 };
 
+// The values Setup offers for the numbers of the server settings; a stored
+// value outside them is brought into them when read (a port outside them
+// counts as unreadable), and the command line refuses a port outside them.
+struct TSettingRange {
+    int minimum;
+    int maximum;
+    int clamp(int v) const { return v < minimum ? minimum : v > maximum ? maximum : v; }
+    bool holds(int v) const { return v >= minimum && v <= maximum; }
+};
+inline constexpr TSettingRange kPortRange{1, 65535};
+inline constexpr TSettingRange kThrottleLimitRange{1, 999999};
+inline constexpr TSettingRange kThrottleMinutesRange{1, 60};
+inline constexpr TSettingRange kRetryTriesRange{1, 10};
+inline constexpr TSettingRange kRetryDelaySecsRange{1, 3600};
+inline constexpr TSettingRange kGreetingTimeoutSecsRange{5, 300};
+
 // Where the settings live: organization and application of the store.
 extern const QString kSettingsOrganization; // "Tarvolo Home Edition"
 extern const QString kSettingsApplication;  // "v10"
@@ -50,7 +66,8 @@ TSvrSecurity SecurityFromText(const QString &text, TSvrSecurity def);
 // as that program used them. Strings and geometry default to what the
 // record holds; port, SSL, throttle flag, limit and interval to 25, false,
 // false, 20 and 600; retry tries, first retry delay and greeting wait to 3,
-// 60 s and 60 s (the delays are stored in seconds). Never fails.
+// 60 s and 60 s (the delays are stored in seconds). Numbers outside the
+// ranges above are brought into them. Never fails.
 void LoadSettings(const TAppSettingsStorage &store, TSettings &settings);
 // Whether the stored SMTP password could not be read (its key file lost or
 // refused). SaveSettings keeps it as stored until another one is set.

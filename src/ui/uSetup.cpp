@@ -38,11 +38,11 @@ QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
     return l;
 }
 
-TClampSpinBox *spinField(QWidget *parent, const QString &name, int minimum, int maximum)
+TClampSpinBox *spinField(QWidget *parent, const QString &name, TSettingRange range)
 {
     auto *field = new TClampSpinBox(parent);
     field->setObjectName(name);
-    field->setRange(minimum, maximum);
+    field->setRange(range.minimum, range.maximum);
     return field;
 }
 
@@ -90,6 +90,12 @@ std::int32_t TfmSetup::PortFromText(const QString &text)
     const int v = text.toInt(&ok, 10);
     if (!ok)
         throw TarvoloError(QStringLiteral("'%1' is not a valid integer value for %2 type").arg(text, QStringLiteral("Integer")));
+    // A larger number would wrap to another port.
+    if (!kPortRange.holds(v))
+        throw TarvoloError(QStringLiteral("The port is a number from %1 to %2: '%3'.")
+                               .arg(kPortRange.minimum)
+                               .arg(kPortRange.maximum)
+                               .arg(text));
     return v;
 }
 
@@ -225,8 +231,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
     pnlSvrThrottle = new QWidget(group);
     pnlSvrThrottle->setObjectName(QStringLiteral("pnlSvrThrottle"));
-    seSvrThrottleEmailLimit = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleEmailLimit"), 1, 999999);
-    seSvrThrottleTimeIntvl = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleTimeIntvl"), 1, 60);
+    seSvrThrottleEmailLimit = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleEmailLimit"), kThrottleLimitRange);
+    seSvrThrottleTimeIntvl = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleTimeIntvl"), kThrottleMinutesRange);
     auto *throttleGrid = new QGridLayout(pnlSvrThrottle);
     throttleGrid->setContentsMargins(18, 0, 0, 0);
     throttleGrid->addWidget(
@@ -242,9 +248,9 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     SetControlsEnabled(pnlSvrThrottle, false);
 
     // Temporary refusals and lost connections.
-    seSvrRetryTries = spinField(group, QStringLiteral("seSvrRetryTries"), 1, 10);
-    seSvrRetryDelay = spinField(group, QStringLiteral("seSvrRetryDelay"), 1, 3600);
-    seSvrGreetingTimeout = spinField(group, QStringLiteral("seSvrGreetingTimeout"), 5, 300);
+    seSvrRetryTries = spinField(group, QStringLiteral("seSvrRetryTries"), kRetryTriesRange);
+    seSvrRetryDelay = spinField(group, QStringLiteral("seSvrRetryDelay"), kRetryDelaySecsRange);
+    seSvrGreetingTimeout = spinField(group, QStringLiteral("seSvrGreetingTimeout"), kGreetingTimeoutSecsRange);
     auto *retryGrid = new QGridLayout;
     retryGrid->addWidget(label(QStringLiteral("Tr&y a contact up to"), group, seSvrRetryTries), 0, 0);
     retryGrid->addWidget(seSvrRetryTries, 0, 1);
@@ -320,7 +326,8 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     seSvrThrottleEmailLimit->setValue(t.SvrThrottleSending_EmailLimit);
     // Whole minutes: what is shown is what OK stores.
     const double minutes = double(t.SvrThrottleSending_IntervalSecs) / 60.0;
-    seSvrThrottleTimeIntvl->setValue(int(std::clamp(std::round(minutes), 1.0, 60.0)));
+    seSvrThrottleTimeIntvl->setValue(int(std::clamp(std::round(minutes), double(kThrottleMinutesRange.minimum),
+                                                          double(kThrottleMinutesRange.maximum))));
     seSvrRetryTries->setValue(AEmailSvr.SvrRetry_Tries);
     seSvrRetryDelay->setValue(AEmailSvr.SvrRetry_FirstDelayMs / 1000);
     seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);

@@ -9,9 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QElapsedTimer>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 namespace {
@@ -110,29 +116,108 @@ TEST(OAuth, SignInExchangesTheCodeWithPkceThenRefreshes)
     }
 }
 
-// An answer whose state is not the one sent out is refused and no code is
-// exchanged; a refused consent says so.
-TEST(OAuth, AWrongStateOrARefusedConsentEndsTheSignIn)
+// A request straight to the listener, as any program on this computer can
+// send one; the answer is read once the listener has closed the connection.
+struct RawRequest {
+    explicit RawRequest(const QUrl &redirect)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+        EXPECT_TRUE(socket.waitForConnected(5000));
+    }
+    void send(const QByteArray &target)
+    {
+        socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    // The status of the answer, 0 when none came.
+    int status()
+    {
+        EXPECT_TRUE(waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, 20000));
+        const QList<QByteArray> head = socket.readAll().split(' ');
+        return head.size() > 1 ? head[1].toInt() : 0;
+    }
+    QTcpSocket socket;
+};
+
+QByteArray targetOf(const QUrl &url) { return url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority); }
+
+// Another program that calls the listener with a wrong state, or none, is
+// turned away and the sign-in goes on; the browser's answer then counts once:
+// sent twice at once, it is exchanged once.
+TEST(OAuth, AnswersWithoutTheStateAreTurnedAwayAndTheRightOneCountsOnce)
 {
     SmtpTestServer::trustTestCa();
-    {
-        OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, false});
-        OAuthAuthorizationFlow flow(endpointsOf(server));
-        FlowResult result;
-        watch(flow, result);
-        QUrl back = OAuthTestServer::consent(flow.start());
-        QUrlQuery q(back);
-        const QString state = q.queryItemValue(QStringLiteral("state"));
-        ASSERT_FALSE(state.isEmpty());
-        q.removeQueryItem(QStringLiteral("state"));
-        q.addQueryItem(QStringLiteral("state"), state + QStringLiteral("x"));
-        back.setQuery(q);
-        EXPECT_EQ(followRedirect(back), 400);
-        ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
-        EXPECT_TRUE(result.error.contains(QStringLiteral("state"))) << qPrintable(result.error);
-        EXPECT_TRUE(result.tokens.accessToken.isEmpty());
-        EXPECT_EQ(server.tokenRequests(), 0);
+    OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, false});
+    OAuthAuthorizationFlow flow(endpointsOf(server));
+    FlowResult result;
+    watch(flow, result);
+    const QUrl back = OAuthTestServer::consent(flow.start());
+    const QString state = QUrlQuery(back).queryItemValue(QStringLiteral("state"));
+    ASSERT_FALSE(state.isEmpty());
+    const QUrl listener(flow.redirectUri());
+    for (const QByteArray query : {QByteArray("code=forged"), "code=forged&state=" + state.toLatin1() + "x",
+                                   QByteArray("code=forged&state="), QByteArray("error=access_denied")}) {
+        RawRequest foreign(listener);
+        foreign.send("/?" + query);
+        EXPECT_EQ(foreign.status(), 400) << query.toStdString();
+        EXPECT_FALSE(result.done) << query.toStdString() << ": " << qPrintable(result.error);
     }
+    RawRequest first(listener), second(listener);
+    first.send(targetOf(back));
+    second.send(targetOf(back));
+    QList<int> statuses{first.status(), second.status()};
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, QList<int>({200, 400}));
+    ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
+    EXPECT_TRUE(result.error.isEmpty()) << qPrintable(result.error);
+    EXPECT_EQ(result.tokens.accessToken, kAccessToken);
+    EXPECT_EQ(server.tokenRequests(), 1);
+    // Nothing listens any more.
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, quint16(listener.port()));
+    EXPECT_FALSE(late.waitForConnected(2000));
+}
+
+// Connections that never ask are dropped after a few seconds, and while they
+// are many they do not keep the browser out.
+TEST(OAuth, IdleConnectionsAreDroppedAndDoNotKeepTheBrowserOut)
+{
+    SmtpTestServer::trustTestCa();
+    OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, false});
+    OAuthAuthorizationFlow flow(endpointsOf(server));
+    FlowResult result;
+    watch(flow, result);
+    const QUrl back = OAuthTestServer::consent(flow.start());
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    const auto count = [&idle](QAbstractSocket::SocketState state) {
+        return std::count_if(idle.begin(), idle.end(),
+                             [state](const std::unique_ptr<QTcpSocket> &s) { return s->state() == state; });
+    };
+    // In groups the system's queue of connections not yet taken can hold, so
+    // that each one reaches the listener.
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, quint16(back.port()));
+        if (i % 20 == 19)
+            ASSERT_TRUE(waitUntil([&] { return count(QAbstractSocket::ConnectingState) == 0; }, 5000));
+    }
+    const auto open = [&count] { return count(QAbstractSocket::ConnectedState); };
+    // Only a few are still held.
+    ASSERT_TRUE(waitUntil([&] { return open() <= OAuthAuthorizationFlow::kMaxConnections; }, 3000)) << open();
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(followRedirect(back), 200);
+    EXPECT_LT(clock.elapsed(), 3000) << "the browser waited for the idle connections";
+    ASSERT_TRUE(waitUntil([&] { return result.done; }, 20000));
+    EXPECT_TRUE(result.error.isEmpty()) << qPrintable(result.error);
+    EXPECT_TRUE(waitUntil([&] { return open() == 0; }, OAuthAuthorizationFlow::kRequestTimeoutMs + 5000)) << open();
+}
+
+// A refused consent ends the sign-in with the provider's words; no answer in
+// time ends it too.
+TEST(OAuth, ARefusedConsentOrNoAnswerEndsTheSignIn)
+{
+    SmtpTestServer::trustTestCa();
     {
         OAuthTestServer server({QStringLiteral("test-client"), kAccessToken, {}, true});
         OAuthAuthorizationFlow flow(endpointsOf(server));

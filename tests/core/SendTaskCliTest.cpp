@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -231,6 +232,52 @@ TEST(SendTaskCli, JournalOptionsAreChecked)
     }
 }
 
+// Every number an option takes is checked before anything starts: a NaN, an
+// infinity, a port that would wrap to another one, a count or time that makes
+// no sense. The message names the option and what it takes.
+TEST(SendTaskCli, NumbersOutsideWhatAnOptionTakesAreRefusedWithTheReason)
+{
+    QStringList send = jobArgs(makeTempSubdir(), 1);
+    send << QStringLiteral("--port") << QStringLiteral("25") << QStringLiteral("--user")
+         << QStringLiteral("me@example.com");
+    const QStringList test{QStringLiteral("test-connection"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                           QStringLiteral("--user"), QStringLiteral("me@example.com"), QStringLiteral("--to"),
+                           QStringLiteral("bob@example.org"), QStringLiteral("--port"), QStringLiteral("25")};
+    const QStringList signIn{QStringLiteral("oauth-sign-in"), QStringLiteral("--user"), QStringLiteral("me@example.com"),
+                             QStringLiteral("--provider"), QStringLiteral("Google"), QStringLiteral("--client-id"),
+                             QStringLiteral("c")};
+    const QByteArray port = "--port takes a whole number from 1 to 65535";
+    const QByteArray greeting = "--greeting-timeout takes a number of seconds above 0";
+    const QByteArray delay = "--retry-delay takes a number of seconds from 0";
+    const QByteArray throttle = "The throttle is given as N/MINUTES";
+    const struct {
+        const QStringList &command;
+        QString option, value;
+        QByteArray error;
+    } cases[] = {
+        {send, "--port", "82026", port},           {send, "--port", "65536", port},
+        {send, "--port", "0", port},               {send, "--port", "-25", port},
+        {test, "--port", "82026", port},           {send, "--greeting-timeout", "nan", greeting},
+        {send, "--greeting-timeout", "inf", greeting}, {send, "--greeting-timeout", "0", greeting},
+        {test, "--greeting-timeout", "NaN", greeting}, {send, "--retry-delay", "nan", delay},
+        {send, "--retry-delay", "-inf", delay},    {send, "--retry-delay", "-1", delay},
+        {send, "--throttle", "5/nan", throttle},   {send, "--throttle", "5/inf", throttle},
+        {send, "--throttle", "5/0", throttle},     {send, "--throttle", "0/10", throttle},
+        {send, "--retries", "0", "--retries counts the tries of a contact, at least 1"},
+        {signIn, "--timeout", "nan", "--timeout takes a number of seconds above 0"},
+        {signIn, "--timeout", "inf", "--timeout takes a number of seconds above 0"},
+    };
+    for (const auto &c : cases) {
+        const QStringList args = c.command + QStringList{c.option, c.value};
+        const ProcessResult r = runCli(args, 20000);
+        const std::string what = (c.command.first() + u' ' + c.option + u' ' + c.value).toStdString();
+        EXPECT_EQ(r.exitCode, 1) << what << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.value.toUtf8())) << what << ": the value is named";
+        EXPECT_TRUE(r.out.isEmpty()) << what;
+    }
+}
+
 // The headless connection test: STARTTLS on a port other than 587 with
 // XOAUTH2 from the environment; a plain connection refused before AUTH;
 // --ssl keeps its older meaning on 587.
@@ -325,6 +372,38 @@ TEST(SendTaskCli, ATestMessageGoesOnlyToTheTestAddressWithTheContactsLetter)
     EXPECT_EQ(smtp.receivedMessages().size(), 1);
 }
 
+// The answer that ends a sign-in gets its page before the program ends, and
+// what the provider said reaches the terminal with its control characters
+// replaced: ESC and BEL could otherwise drive the terminal.
+TEST(SendTaskCli, ADeniedSignInShowsThePageAndPrintsNoControlCharacters)
+{
+    QProcess signIn;
+    signIn.start(cliPath(), {QStringLiteral("oauth-sign-in"), QStringLiteral("--user"), QStringLiteral("me@example.com"),
+                             QStringLiteral("--authorization-url"), QStringLiteral("https://auth.example/authorize"),
+                             QStringLiteral("--token-url"), QStringLiteral("https://auth.example/token"),
+                             QStringLiteral("--client-id"), QStringLiteral("test-client"), QStringLiteral("--timeout"),
+                             QStringLiteral("60")});
+    ASSERT_TRUE(waitUntil([&] { return signIn.canReadLine(); }, 20000)) << signIn.readAllStandardError().toStdString();
+    const QUrlQuery asked(
+        QUrl(QJsonDocument::fromJson(signIn.readLine()).object().value(QStringLiteral("open")).toString()));
+    QUrl back(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    back.setQuery(QStringLiteral("state=") + asked.queryItemValue(QStringLiteral("state"))
+                  + QStringLiteral("&error=access_denied&error_description=%1B%5D0%3Bowned%07%1B%5B2JNo%0D"));
+    QNetworkAccessManager browser;
+    QNetworkReply *page = browser.get(QNetworkRequest(back));
+    ASSERT_TRUE(waitUntil([page] { return page->isFinished(); }, 20000));
+    EXPECT_EQ(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
+    EXPECT_TRUE(page->readAll().contains("The sign-in was not completed.")) << page->errorString().toStdString();
+    delete page;
+    ASSERT_TRUE(signIn.waitForFinished(30000));
+    EXPECT_EQ(signIn.exitCode(), 2);
+    const QByteArray err = signIn.readAllStandardError();
+    EXPECT_TRUE(err.contains("The sign-in was denied: \xEF\xBF\xBD]0;owned\xEF\xBF\xBD\xEF\xBF\xBD[2JNo\xEF\xBF\xBD."))
+        << err.toStdString();
+    for (const char control : {'\x1b', '\x07', '\r'})
+        EXPECT_FALSE(err.contains(control)) << int(control);
+}
+
 // The command-line sign-in: the address to open is printed, the browser's
 // answer comes back to the program, and later tests renew from the kept
 // token, keeping each new one a rotating provider hands out (it withdraws the
@@ -366,6 +445,9 @@ TEST(SendTaskCli, SignsInOnceAndRenewsFromTheKeptToken)
     const QString first = kept->RefreshToken;
     const QString conf = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition/cli-sign-ins.conf");
     EXPECT_FALSE(readFile(conf).contains(first.toUtf8())) << "kept protected, never in clear";
+    EXPECT_EQ(QFile::permissions(conf) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner)
+        << "only its user may read it";
 
     const QStringList test{QStringLiteral("test-connection"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
                            QStringLiteral("--port"), QString::number(smtp.port()), QStringLiteral("--security"),

@@ -172,6 +172,47 @@ TEST(Settings, UnreadableValuesKeepTheirDefaults)
     EXPECT_EQ(s.FLastUsed.FEmailAttachmentList, (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
 }
 
+// Numbers edited by hand beyond what Setup offers are brought into its
+// ranges; a port beyond 16 bits, which would wrap to another one, reads as
+// unreadable.
+TEST(Settings, NumbersOutsideTheirRangesAreBroughtIntoThem)
+{
+    const struct {
+        QByteArray value;
+        int (*field)(const TEmailSvr &);
+        int expected;
+    } cases[] = {
+        {"EmailSvr_SvrPort=82026", [](const TEmailSvr &s) { return s.SvrPort; }, 25},
+        {"EmailSvr_SvrPort=0", [](const TEmailSvr &s) { return s.SvrPort; }, 25},
+        {"EmailSvr_SvrPort=-587", [](const TEmailSvr &s) { return s.SvrPort; }, 25},
+        {"EmailSvr_SvrPort=65535", [](const TEmailSvr &s) { return s.SvrPort; }, 65535},
+        {"EmailSvr_SvrThrottleSending_EmailLimit=0",
+         [](const TEmailSvr &s) { return s.SvrThrottling.SvrThrottleSending_EmailLimit; }, 1},
+        {"EmailSvr_SvrThrottleSending_EmailLimit=5000000",
+         [](const TEmailSvr &s) { return s.SvrThrottling.SvrThrottleSending_EmailLimit; }, 999999},
+        {"EmailSvr_SvrThrottleSending_IntervalSecs=-600",
+         [](const TEmailSvr &s) { return s.SvrThrottling.SvrThrottleSending_IntervalSecs; }, 60},
+        {"EmailSvr_SvrThrottleSending_IntervalSecs=100",
+         [](const TEmailSvr &s) { return s.SvrThrottling.SvrThrottleSending_IntervalSecs; }, 100},
+        {"EmailSvr_SvrThrottleSending_IntervalSecs=7200",
+         [](const TEmailSvr &s) { return s.SvrThrottling.SvrThrottleSending_IntervalSecs; }, 3600},
+        {"EmailSvr_SvrRetry_Tries=0", [](const TEmailSvr &s) { return s.SvrRetry_Tries; }, 1},
+        {"EmailSvr_SvrRetry_FirstDelaySecs=99999", [](const TEmailSvr &s) { return s.SvrRetry_FirstDelayMs; },
+         3600 * 1000},
+        {"EmailSvr_SvrGreetingTimeoutSecs=1", [](const TEmailSvr &s) { return s.SvrGreetingTimeoutMs; }, 5000},
+        {"EmailSvr_SvrGreetingTimeoutSecs=3600", [](const TEmailSvr &s) { return s.SvrGreetingTimeoutMs; }, 300000},
+    };
+    for (const auto &c : cases) {
+        const QString root = makeTempSubdir();
+        QDir().mkpath(root + QStringLiteral("/Tarvolo Home Edition"));
+        writeFile(root + QStringLiteral("/Tarvolo Home Edition/v10.conf"), "[General]\n" + c.value + "\n");
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication, root);
+        TSettings s;
+        LoadSettings(store, s);
+        EXPECT_EQ(c.field(s.FEmailSvr), c.expected) << c.value.toStdString();
+    }
+}
+
 TEST(JobRecord, FieldsByKindOfJob)
 {
     TEmailSvr svr;

@@ -198,6 +198,18 @@ TEST(TfmSetup, PortTakesDigitsOnlyAndAnEmptyPortKeepsTheDialogOpen)
               QStringList{"Tarvolo - Home Edition: '99999999999' is not a valid integer value for Integer type"});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no test window
 
+    // A port beyond 16 bits would wrap to another one; 0 is none. The test
+    // button takes the port the same way.
+    for (const QString text : {QStringLiteral("82026"), QStringLiteral("65536"), QStringLiteral("0")}) {
+        hooks.messages.clear();
+        port->setText(text);
+        QTest::mouseClick(child<QPushButton>(dlg, "btOK"), Qt::LeftButton);
+        EXPECT_EQ(hooks.messages,
+                  QStringList{"Tarvolo - Home Edition: The port is a number from 1 to 65535: '" + text + "'."});
+        EXPECT_TRUE(dlg.isVisible()) << text.toStdString();
+        EXPECT_THROW(dlg.GetEmailSvr(), TarvoloError) << text.toStdString();
+    }
+
     port->setText(QStringLiteral("465"));
     QTest::mouseClick(child<QPushButton>(dlg, "btOK"), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());

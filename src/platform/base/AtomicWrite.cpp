@@ -33,15 +33,18 @@ void syncFolderOf(const QString &path)
 #endif
 }
 
-} // namespace
-
-void writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &produce)
+void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &produce, bool ownerOnly)
 {
     if (QFileInfo(path).isDir())
         writeFailed(path, QStringLiteral("it is a folder."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         writeFailed(path, file.errorString());
+    // Set on the new file before anything is in it; the rename keeps it.
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        writeFailed(path, QStringLiteral("its permissions cannot be set."));
+    }
     try {
         produce(file);
     } catch (...) {
@@ -61,10 +64,27 @@ void writeFileAtomically(const QString &path, const std::function<void(QIODevice
     syncFolderOf(path);
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
+std::function<void(QIODevice &)> writerOf(const QString &path, const QByteArray &bytes)
 {
-    writeFileAtomically(path, [&](QIODevice &out) {
+    return [&path, &bytes](QIODevice &out) {
         if (out.write(bytes) != bytes.size())
             writeFailed(path, out.errorString());
-    });
+    };
+}
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &produce)
+{
+    writeAtomically(path, produce, false);
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    writeAtomically(path, writerOf(path, bytes), false);
+}
+
+void writePrivateFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    writeAtomically(path, writerOf(path, bytes), true);
 }

@@ -12,3 +12,6 @@ class QIODevice;
 // a half-written file behind. Throws TarvoloError naming the file.
 void writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &produce);
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
+// The same for a file that only its owner may read and write (0600), from
+// its first byte on, whatever it was before.
+void writePrivateFileAtomically(const QString &path, const QByteArray &bytes);

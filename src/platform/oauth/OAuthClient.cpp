@@ -158,7 +158,11 @@ OAuthAuthorizationFlow::OAuthAuthorizationFlow(OAuthEndpoints endpoints, QObject
     connect(&m_listener, &QTcpServer::newConnection, this, &OAuthAuthorizationFlow::onConnection);
 }
 
-OAuthAuthorizationFlow::~OAuthAuthorizationFlow() = default;
+OAuthAuthorizationFlow::~OAuthAuthorizationFlow()
+{
+    // Closing the connections below must not report from a half-gone object.
+    m_done = m_reported = true;
+}
 
 QString OAuthAuthorizationFlow::redirectUri() const { return m_redirectUri; }
 
@@ -188,7 +192,7 @@ QUrl OAuthAuthorizationFlow::start(int timeoutMs)
 
 void OAuthAuthorizationFlow::cancel()
 {
-    m_done = true;
+    m_done = m_reported = true;
     m_timeout.stop();
     m_listener.close();
 }
@@ -196,9 +200,27 @@ void OAuthAuthorizationFlow::cancel()
 void OAuthAuthorizationFlow::onConnection()
 {
     while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
+        // Only a few connections are held: the oldest makes way, so that
+        // connections that never ask cannot keep the browser out.
+        m_connections.removeIf([](const QPointer<QTcpSocket> &s) { return s.isNull(); });
+        while (m_connections.size() >= kMaxConnections) {
+            const QPointer<QTcpSocket> oldest = m_connections.takeFirst();
+            if (oldest)
+                oldest->abort();
+        }
+        m_connections.append(socket);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto *deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);
+        deadline->start(kRequestTimeoutMs);
         auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+        auto asked = std::make_shared<bool>(false);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, asked] {
+            if (*asked) { // one request per connection; the rest is not read
+                socket->readAll();
+                return;
+            }
             buffer->append(socket->readAll());
             if (buffer->size() > 64 * 1024) {
                 socket->abort();
@@ -207,6 +229,7 @@ void OAuthAuthorizationFlow::onConnection()
             const qsizetype end = buffer->indexOf("\r\n\r\n");
             if (end < 0)
                 return;
+            *asked = true;
             const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
             if (requestLine.size() != 3 || requestLine[0] != "GET") {
                 socket->write(httpAnswer(400, QStringLiteral("Not a sign-in answer.")));
@@ -220,26 +243,33 @@ void OAuthAuthorizationFlow::onConnection()
 
 void OAuthAuthorizationFlow::onRequest(QTcpSocket *socket, const QByteArray &target)
 {
-    // The query is form-encoded: "+" is a space there, and QUrl keeps it as "+".
-    QByteArray decoded = target;
-    decoded.replace('+', "%20");
-    const QUrl url(QStringLiteral("http://127.0.0.1") + QString::fromLatin1(decoded));
-    if (url.path() != QLatin1String("/") || m_done) { // a browser also asks for its icon
-        socket->write(httpAnswer(400, QStringLiteral("Not a sign-in answer.")));
-        socket->disconnectFromHost();
-        return;
-    }
-    const QUrlQuery query(url);
     const auto answer = [socket](int status, const QString &text) {
         socket->write(httpAnswer(status, text));
         socket->disconnectFromHost();
     };
-    // Only the browser this flow sent out may answer it (RFC 6749 10.12).
-    if (query.queryItemValue(QStringLiteral("state")).toLatin1() != m_state) {
-        answer(400, QStringLiteral("This answer does not belong to the sign-in that was started."));
-        finish(QStringLiteral("The sign-in answer did not belong to this sign-in (its state differs); it was refused."));
+    // The query is form-encoded: "+" is a space there, and QUrl keeps it as "+".
+    QByteArray decoded = target;
+    decoded.replace('+', "%20");
+    const QUrl url(QStringLiteral("http://127.0.0.1") + QString::fromLatin1(decoded));
+    if (url.path() != QLatin1String("/")) { // a browser also asks for its icon
+        answer(400, QStringLiteral("Not a sign-in answer."));
         return;
     }
+    if (m_answered || m_done) {
+        answer(400, QStringLiteral("This sign-in has already been answered."));
+        return;
+    }
+    const QUrlQuery query(url);
+    // Only the browser this flow sent out may answer it (RFC 6749 10.12). Any
+    // other program on this computer can reach the listener too: what it
+    // sends is turned away without ending the sign-in.
+    if (query.queryItemValue(QStringLiteral("state")).toLatin1() != m_state) {
+        answer(400, QStringLiteral("This answer does not belong to the sign-in that was started."));
+        return;
+    }
+    m_answered = true;
+    m_listener.close();
+    m_answerSocket = socket;
     const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
     if (!error.isEmpty()) {
         const QString description = query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
@@ -258,7 +288,6 @@ void OAuthAuthorizationFlow::onRequest(QTcpSocket *socket, const QByteArray &tar
         return;
     }
     answer(200, QStringLiteral("Signed in. You can close this page and go back to the program."));
-    m_listener.close();
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("authorization_code"));
     form.addQueryItem(QStringLiteral("code"), code);
@@ -275,6 +304,23 @@ void OAuthAuthorizationFlow::finish(const QString &error, const OAuthTokens &tok
     m_done = true;
     m_timeout.stop();
     m_listener.close();
+    // The browser gets its page before anyone hears of the end: a program
+    // that quits then would cut the page off.
+    QTcpSocket *socket = m_answerSocket;
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState) {
+        report(error, tokens);
+        return;
+    }
+    const auto deliver = [this, error, tokens] { report(error, tokens); };
+    connect(socket, &QTcpSocket::disconnected, this, deliver);
+    QTimer::singleShot(2000, this, deliver);
+}
+
+void OAuthAuthorizationFlow::report(const QString &error, const OAuthTokens &tokens)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
     if (error.isEmpty())
         emit succeeded(tokens);
     else

@@ -3,9 +3,12 @@
 #include "platform/base/Error.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPointer>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,7 +17,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTcpSocket;
 
 // An OAuth 2.0 client of an authorization server (RFC 6749), for a native
 // application: the authorization code flow with PKCE (RFC 7636) through the
@@ -57,8 +59,13 @@ OAuthTokens RefreshAccessToken(const OAuthEndpoints &endpoints, const QString &r
 // The browser sign-in, on the thread that made it (its event loop runs).
 // start() listens on 127.0.0.1 on a port the system picks and returns the
 // address to open in the browser; the redirect must come back with the same
-// state, and the code is exchanged with the PKCE verifier. Exactly one of
-// succeeded or failed is emitted, unless cancel() comes first.
+// state, and the code is exchanged with the PKCE verifier. Any local program
+// can reach the listener: a request without that state is answered 400 and
+// the flow keeps waiting; a connection gets a few seconds to ask, and only a
+// few are held at once (a new one pushes the oldest out). The first answer
+// with the right state ends the listening. Exactly one of succeeded or failed
+// is emitted, after the browser has been sent its page, unless cancel()
+// comes first.
 class OAuthAuthorizationFlow : public QObject
 {
     Q_OBJECT
@@ -72,6 +79,11 @@ public:
     void cancel();
     QString redirectUri() const;
 
+    // How long a connection may take to send its request, and how many are
+    // held at once.
+    static constexpr int kRequestTimeoutMs = 5000;
+    static constexpr int kMaxConnections = 8;
+
 signals:
     void succeeded(const OAuthTokens &tokens);
     void failed(const QString &message);
@@ -80,6 +92,7 @@ private:
     void onConnection();
     void onRequest(QTcpSocket *socket, const QByteArray &target);
     void finish(const QString &error, const OAuthTokens &tokens = {});
+    void report(const QString &error, const OAuthTokens &tokens);
 
     OAuthEndpoints m_endpoints;
     Pkce m_pkce;
@@ -88,5 +101,9 @@ private:
     QTcpServer m_listener;
     QTimer m_timeout;
     std::unique_ptr<QNetworkAccessManager> m_network;
-    bool m_done = false;
+    QList<QPointer<QTcpSocket>> m_connections; // oldest first
+    QPointer<QTcpSocket> m_answerSocket;       // the browser's, until it has its page
+    bool m_answered = false;                   // the answer with the right state came
+    bool m_done = false;                       // the outcome is decided
+    bool m_reported = false;                   // ... and told, or no longer wanted
 };

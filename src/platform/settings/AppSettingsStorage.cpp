@@ -247,7 +247,7 @@ void TAppSettingsStorage::Flush()
         if (!m_values.isEmpty())
             throw failed();
         if (QFileInfo::exists(m_settings->fileName()))
-            writeFileAtomically(m_settings->fileName(), QByteArray());
+            writePrivateFileAtomically(m_settings->fileName(), QByteArray());
         return;
     }
     if (!QFile::rename(written, checked))
@@ -260,7 +260,8 @@ void TAppSettingsStorage::Flush()
         if (storedForm(check.value(it.key())) != storedForm(it.value()))
             throw failed();
     try {
-        writeFileAtomically(m_settings->fileName(), readWholeFile(checked));
+        // Only the user reads the store, like the key beside it.
+        writePrivateFileAtomically(m_settings->fileName(), readWholeFile(checked));
     } catch (const TarvoloError &e) {
         throw TarvoloError(failed().message() + u' ' + e.message());
     }

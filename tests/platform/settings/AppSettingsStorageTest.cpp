@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <functional>
@@ -229,6 +230,29 @@ TEST(TAppSettingsStorage, KeyFileOthersCanReadIsRefused)
     QFile::rename(keyFile, keyFile + QStringLiteral(".real"));
     ASSERT_TRUE(QFile::link(keyFile + QStringLiteral(".real"), keyFile));
     EXPECT_THROW(protection.Unprotect(value), TarvoloError);
+}
+
+// The store holds the protected secrets: only its user may read it, like the
+// key beside it, whether it is new or was left readable by an older write.
+TEST(TAppSettingsStorage, TheStoreFileIsTheUsersOnly)
+{
+    const mode_t usual = ::umask(022); // files are made 0644 unless told otherwise
+    const auto restore = qScopeGuard([usual] { ::umask(usual); });
+    for (const QString &application : {QStringLiteral("cli-sign-ins"), kApp}) {
+        const QString root = makeTempSubdir();
+        const QString file = root + QStringLiteral("/Tarvolo Home Edition/") + application + QStringLiteral(".conf");
+        {
+            TAppSettingsStorage store(kOrg, application, root);
+            store.WriteProtectedString(QStringLiteral("Token"), kPassword);
+            store.Flush();
+        }
+        EXPECT_EQ(modeOf(file), 0600u) << application.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        TAppSettingsStorage store(kOrg, application, root);
+        store.WriteString(QStringLiteral("Other"), QStringLiteral("x"));
+        store.Flush();
+        EXPECT_EQ(modeOf(file), 0600u) << application.toStdString();
+    }
 }
 
 TEST(TAppSettingsStorage, BooleanReadingRules)
