@@ -12,3 +12,7 @@ class QIODevice;
 // a half-written file behind. Throws TarvoloError naming the file.
 void writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &produce);
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
+// The same for a file in a folder others may write to: a symbolic link in
+// its place is refused, never written through, and the temporary file is
+// made new (O_EXCL), so a link planted meanwhile is replaced, not followed.
+void writeFileAtomicallyRefusingLinks(const QString &path, const QByteArray &bytes);
