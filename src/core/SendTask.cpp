@@ -321,8 +321,6 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         data.EmailAddr = address;
         send(MSG_SEND_PREPARING);
 
-        // Each outcome is written before anything else goes to the server; the
-        // journal's window decides when it must be on disk.
         // A journal write that fails stalls the job, as any working file does.
         const auto journalWrite = [&](const std::function<void()> &write) {
             if (!journal)
@@ -336,6 +334,8 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
                 return false;
             }
         };
+        // Each outcome is written before anything else goes to the server; the
+        // journal's window decides when it must be on disk.
         const auto record = [&](JournalOutcome outcome, const QString &detail, const QByteArray &messageId) {
             return journalWrite([&] {
                 journal->append(JournalRecord{r + 1, address, outcome, detail, QString::fromLatin1(messageId),
