@@ -53,11 +53,26 @@ QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
     throw TarvoloError(QStringLiteral("The journal %1 cannot be written: %2.").arg(QDir::toNativeSeparators(file), what));
 }
 
+[[noreturn]] void failOnLink(const QString &file)
+{
+    failOn(file, QStringLiteral("it is a symbolic link, and journals are never written through links"));
+}
+
+// Never through a symbolic link: in a shared folder a planted link would
+// make the send overwrite whatever it points to.
 int openFile(const QString &file, int flags)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            failOnLink(file);
         failOn(file, systemError());
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        failOn(file, QStringLiteral("not a regular file"));
+    }
     return fd;
 }
 
@@ -317,8 +332,6 @@ JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFil
         struct stat st {};
         if (::fstat(m_fd, &st) != 0)
             failOn(m_path, systemError());
-        if (!S_ISREG(st.st_mode))
-            failOn(m_path, QStringLiteral("not a regular file"));
         QList<JournalRecord> earlier;
         if (st.st_size == 0) {
             writeAll(m_fd, CsvRecordLine(kHeader), m_path);
@@ -340,6 +353,12 @@ JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFil
         if (::lseek(m_fd, 0, SEEK_END) < 0)
             failOn(m_path, systemError());
         m_records = earlier.size();
+        // Refused before they are read: what a planted link points to is no mark of ours.
+        for (const QString &side : {pendingPath(m_path), windowPath(m_path)}) {
+            struct stat link {};
+            if (::lstat(QFile::encodeName(side).constData(), &link) == 0 && S_ISLNK(link.st_mode))
+                failOnLink(side);
+        }
         append(lostInFlight(m_path, earlier));
         syncFile(m_fd, m_path);
         // Only now that those records are on disk may the marks go.
@@ -525,7 +544,7 @@ void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info
     o.insert(QStringLiteral("started"), info.started.toString(Qt::ISODate));
     o.insert(QStringLiteral("total"), info.total);
     o.insert(QStringLiteral("finished"), info.finished);
-    writeFileAtomically(journalPath + QStringLiteral(".job"), QJsonDocument(o).toJson());
+    writeFileAtomicallyRefusingLinks(journalPath + QStringLiteral(".job"), QJsonDocument(o).toJson());
 }
 
 std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QString &fingerprint)

@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -120,8 +122,17 @@ bool TSendEmailTask::obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool v
 
 namespace {
 
-// Trying again later helps only with a temporary refusal.
-bool isTemporary(const SmtpError &e) { return e.replyCode() >= 400 && e.replyCode() < 500; }
+// Trying again later helps with a temporary refusal, and with a connection
+// that went before the final dot: the server took nothing then.
+bool worthTryingAgain(const std::exception &e, bool stillConnected)
+{
+    const auto *s = dynamic_cast<const SmtpError *>(&e);
+    if (!s)
+        return false;
+    if (s->replyCode() >= 400 && s->replyCode() < 500)
+        return true;
+    return s->replyCode() == 0 && !stillConnected && !s->afterFinalDot();
+}
 
 JournalOutcome finalOutcome(const std::exception &e)
 {
@@ -310,21 +321,27 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         data.EmailAddr = address;
         send(MSG_SEND_PREPARING);
 
-        // Each outcome is written before anything else goes to the server; the
-        // journal's window decides when it must be on disk.
-        const auto record = [&](JournalOutcome outcome, const QString &detail, const QByteArray &messageId) {
+        // A journal write that fails stalls the job, as any working file does.
+        const auto journalWrite = [&](const std::function<void()> &write) {
             if (!journal)
                 return true;
             try {
-                journal->append(JournalRecord{r + 1, address, outcome, detail, QString::fromLatin1(messageId),
-                                              JournalNow()});
-                journal->clearInFlight();
+                write();
                 return true;
             } catch (const std::exception &e) {
                 data.ErrorLogSL << errorText(e);
                 send(MSG_SEND_STALLED);
                 return false;
             }
+        };
+        // Each outcome is written before anything else goes to the server; the
+        // journal's window decides when it must be on disk.
+        const auto record = [&](JournalOutcome outcome, const QString &detail, const QByteArray &messageId) {
+            return journalWrite([&] {
+                journal->append(JournalRecord{r + 1, address, outcome, detail, QString::fromLatin1(messageId),
+                                              JournalNow()});
+                journal->clearInFlight();
+            });
         };
 
         if (!IsValidEmailAddr(address)) {
@@ -369,7 +386,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         for (int opened = 1;; ++opened) {
             QString failure;
             bool reconnected = false;
-            if (!smtp.isConnected()) {
+            if (!smtp.checkConnected()) {
                 reconnected = session.Reconnect();
                 if (!reconnected) {
                     QStringList log;
@@ -408,9 +425,17 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             break;
 
         send(MSG_SEND_SENDING);
+        // A journal that cannot take the intent mark stops the job, as any
+        // working file would: going on would only fail contact after contact.
+        std::optional<QString> journalError;
         if (journal) {
-            smtp.setBeforeFinalDot([&journal, &address, &message, &upcoming, r] {
-                journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
+            smtp.setBeforeFinalDot([&journal, &journalError, &address, &message, &upcoming, r] {
+                try {
+                    journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
+                } catch (const std::exception &e) {
+                    journalError = errorText(e);
+                    throw;
+                }
             });
         }
         try {
@@ -425,14 +450,18 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             if (job.AwaitSendRateVerdict && !obeyCommands(ctx, QDeadlineTimer(0), true))
                 break;
         } catch (const std::exception &e) {
-            const auto *smtpError = dynamic_cast<const SmtpError *>(&e);
+            if (journalError) {
+                data.ErrorLogSL << *journalError;
+                send(MSG_SEND_STALLED);
+                return;
+            }
             const QString text = QStringLiteral("Error: An error occured when sending email. ") + errorText(e);
-            if (smtpError && isTemporary(*smtpError) && attempt.tries < maxTries) {
+            if (worthTryingAgain(e, smtp.isConnected()) && attempt.tries < maxTries) {
                 const qint64 wait = retryDelayMs(job, attempt.tries);
                 attempt.due = QDeadlineTimer(wait);
                 later.push_back(attempt);
-                if (journal)
-                    journal->clearInFlight();
+                if (!journalWrite([&] { journal->clearInFlight(); }))
+                    return;
                 data.ErrorLogSL << text + QStringLiteral(" (try %1 of %2; trying again in %3 seconds)")
                                               .arg(attempt.tries)
                                               .arg(maxTries)

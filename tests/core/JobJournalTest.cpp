@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <functional>
@@ -273,4 +274,28 @@ TEST(JobJournal, TheFingerprintFollowsListPathTemplateContentSubjectAndAttachmen
     // The template by its content, not its name.
     writeFile(job.EmailTemplateFile, "<p>two</p>");
     EXPECT_NE(JobFingerprint(job), base);
+}
+
+// A journal in a folder others can write to: a link planted under the name of
+// the journal or of a file beside it must not make the send overwrite what it
+// points to.
+TEST(JobJournal, APlantedSymbolicLinkIsRefusedAndItsTargetKept)
+{
+    for (const QString &suffix : {QString(), QStringLiteral(".pending"), QStringLiteral(".window"),
+                                  QStringLiteral(".job")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString dir = makeTempSubdir();
+        const QString path = dir + QStringLiteral("/job.csv");
+        const QString target = dir + QStringLiteral("/precious.txt");
+        writeFile(target, "keep me\n");
+        ASSERT_TRUE(QFile::link(target, path + suffix));
+        const QString error = errorOf([&] {
+            JobJournal journal(path);
+            WriteJournalJobInfo(path, TJournalJobInfo{QStringLiteral("f"), QStringLiteral("l.csv"), JournalNow(), 2});
+        });
+        EXPECT_TRUE(error.contains(QStringLiteral("job.csv") + suffix)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("symbolic link"))) << error.toStdString();
+        EXPECT_EQ(readFile(target), "keep me\n");
+        EXPECT_TRUE(QFileInfo(path + suffix).isSymLink());
+    }
 }

@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -137,45 +138,6 @@ TEST_F(SendTaskTest, EveryKindOfRowInOrder)
     EXPECT_EQ(mail[0].mailFrom, QStringLiteral("sender@example.com"));
     EXPECT_TRUE(mail[0].data.contains("Subject: Hello Anna")) << mail[0].data.toStdString();
     EXPECT_TRUE(mail[1].data.contains("Dear Carl,")) << mail[1].data.toStdString();
-}
-
-TEST_F(SendTaskTest, AClosedConnectionIsOpenedAgainBeforeTheNextRow)
-{
-    SmtpTestServer::Options o;
-    o.dropAfter = 2; // the server closes after two messages on a connection
-    SmtpTestServer smtp(o);
-    const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(5)));
-    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, PREP, SENDING, SENT, PREP, SENDING,
-                                              ERROR, PREP, SENDING, SENT, PREP, SENDING, SENT, COMPLETE}));
-    ASSERT_EQ(got.size(), 18u);
-    // The row that found the connection closed stays an error...
-    ASSERT_EQ(got[10].data.ErrorLogSL.size(), 1);
-    EXPECT_TRUE(got[10].data.ErrorLogSL[0].startsWith(kSendError));
-    // ...and the next row says that it connected again.
-    EXPECT_EQ(got[13].data.ErrorLogSL,
-              QStringList{QStringLiteral("The server had closed the connection. Connected again..")});
-    EXPECT_TRUE(got[16].data.ErrorLogSL.isEmpty());
-    expectCounters(got[17], 5, 4, 1);
-    EXPECT_EQ(smtp.receivedMessages().size(), 4);
-}
-
-TEST_F(SendTaskTest, AServerThatDropsEveryMessageFailsEachRowOnce)
-{
-    SmtpTestServer::Options o;
-    o.dropAt = QStringLiteral("DATA");
-    SmtpTestServer smtp(o);
-    const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(3)));
-    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, ERROR, PREP, SENDING, ERROR, PREP, SENDING,
-                                              ERROR, COMPLETE}));
-    ASSERT_EQ(got.size(), 12u);
-    EXPECT_EQ(got[4].data.ErrorLogSL.size(), 1);
-    for (int i : {7, 10}) {
-        // One new connection per row, then the row's own failure.
-        ASSERT_EQ(got[i].data.ErrorLogSL.size(), 2);
-        EXPECT_EQ(got[i].data.ErrorLogSL[0], QStringLiteral("The server had closed the connection. Connected again.."));
-        EXPECT_TRUE(got[i].data.ErrorLogSL[1].startsWith(kSendError));
-    }
-    expectCounters(got[11], 3, 0, 3);
 }
 
 TEST_F(SendTaskTest, AnUnreachableServerStallsTheJobWithTheConnectionLog)
@@ -480,6 +442,143 @@ TEST_F(SendTaskTest, AMessageLostAfterItsFinalDotIsUnconfirmed)
     EXPECT_EQ(rows[1].address + u',' + rows[1].outcome, QStringLiteral("p2@example.com,unconfirmed"));
     EXPECT_EQ(rows[2].outcome, QStringLiteral("sent"));
     EXPECT_TRUE(readFile(j.JournalFile + QStringLiteral(".pending")).trimmed().isEmpty());
+}
+
+namespace {
+
+// The recipients of the messages the server took, in order.
+QStringList receivedRecipients(const SmtpTestServer &smtp)
+{
+    QStringList to;
+    for (const SmtpTestServer::Message &m : smtp.receivedMessages())
+        to << m.rcptTos;
+    return to;
+}
+
+QStringList contactAddresses(int n)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << QStringLiteral("p%1@example.com").arg(i);
+    return out;
+}
+
+} // namespace
+
+TEST_F(SendTaskTest, AServerThatClosesAfterAFewMessagesGetsEveryContactOnce)
+{
+    // As many providers do: no 421, the connection just ends after three messages.
+    SmtpTestServer::Options o;
+    o.dropAfter = 3;
+    SmtpTestServer smtp(o);
+    const TEmailerSetup j = journalJob(contactRows(20));
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    ASSERT_EQ(got.back().id, COMPLETE);
+    expectCounters(got.back(), 20, 20, 0);
+    QStringList to = receivedRecipients(smtp);
+    std::sort(to.begin(), to.end());
+    QStringList expected = contactAddresses(20);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(to, expected);
+    const QString log = [&] {
+        QStringList all;
+        for (const Got &g : got)
+            all << g.data.ErrorLogSL;
+        return all.join(u'\n');
+    }();
+    EXPECT_TRUE(log.contains(QStringLiteral("The server had closed the connection. Connected again.."))) << log.toStdString();
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 20u);
+    for (const JournalRow &r : rows)
+        EXPECT_EQ(r.outcome, QStringLiteral("sent")) << r.address.toStdString() << ": " << r.detail.toStdString();
+}
+
+TEST_F(SendTaskTest, AServerThatDropsEveryMessageFailsEachRowOnceItsTriesAreSpent)
+{
+    SmtpTestServer::Options o;
+    o.dropAt = QStringLiteral("DATA");
+    SmtpTestServer smtp(o);
+    const TEmailerSetup j = journalJob(contactRows(3), 2);
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    ASSERT_EQ(got.back().id, COMPLETE);
+    expectCounters(got.back(), 3, 0, 3);
+    // Two tries per row, each on a connection of its own.
+    int prepared = 0, firstTries = 0;
+    for (const Got &g : got) {
+        prepared += g.id == PREP;
+        if (g.id == ERROR) {
+            const QString text = g.data.ErrorLogSL.join(u'\n');
+            EXPECT_TRUE(text.contains(kSendError + QStringLiteral("The connection to 127.0.0.1 was lost")))
+                << text.toStdString();
+            firstTries += text.contains(QStringLiteral("(try 1 of 2;"));
+        }
+    }
+    EXPECT_EQ(prepared, 6);
+    EXPECT_EQ(firstTries, 3);
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const JournalRow &r : rows)
+        EXPECT_EQ(r.outcome, QStringLiteral("failed"));
+    EXPECT_TRUE(smtp.receivedMessages().isEmpty());
+}
+
+// A message too large to go in one write, so that the server can cut it off
+// while its body still arrives.
+TEST_F(SendTaskTest, AConnectionLostBeforeTheFinalDotFailsTheContactAndItsRetrySendsIt)
+{
+    const QString attachment = makeTempSubdir() + QStringLiteral("/big.bin");
+    QByteArray big(8 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) >> 3);
+    writeFile(attachment, big);
+    for (const int tries : {1, 2}) {
+        SCOPED_TRACE(tries);
+        SmtpTestServer::Options o;
+        o.dropMidBodyOnce = {QStringLiteral("p1@example.com")};
+        SmtpTestServer smtp(o);
+        TEmailerSetup j = journalJob(contactRows(2), tries);
+        j.EmailAttachments = {attachment};
+        const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+        ASSERT_EQ(got.back().id, COMPLETE);
+        EXPECT_EQ(got.back().data.TotalUnconfirmed, 0);
+        const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+        ASSERT_EQ(rows.size(), 2u);
+        const JournalRow &p1 = rows[0].address == QStringLiteral("p1@example.com") ? rows[0] : rows[1];
+        if (tries == 1) {
+            expectCounters(got.back(), 2, 1, 1);
+            EXPECT_EQ(p1.outcome, QStringLiteral("failed"));
+            EXPECT_TRUE(p1.detail.contains(QStringLiteral("lost while sending the message"))) << p1.detail.toStdString();
+            EXPECT_EQ(receivedRecipients(smtp), QStringList{QStringLiteral("p2@example.com")});
+        } else {
+            expectCounters(got.back(), 2, 2, 0);
+            EXPECT_EQ(p1.outcome, QStringLiteral("sent"));
+            EXPECT_EQ(receivedRecipients(smtp), (QStringList{QStringLiteral("p2@example.com"), QStringLiteral("p1@example.com")}));
+            for (const SmtpTestServer::Message &m : smtp.receivedMessages())
+                EXPECT_GT(m.data.size(), big.size()); // whole, with the attachment
+        }
+    }
+}
+
+TEST_F(SendTaskTest, AMessageLargerThanTheServersSizeFailsAndTheOthersGo)
+{
+    SmtpTestServer::Options o;
+    o.announceSize = 6000; // named, not enforced: only the client can keep to it
+    SmtpTestServer smtp(o);
+    const TEmailerSetup j =
+        journalJob("P1,p1@example.com\n" + QByteArray(8000, 'x') + ",p2@example.com\nP3,p3@example.com\n");
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    ASSERT_EQ(got.back().id, COMPLETE);
+    expectCounters(got.back(), 3, 2, 1);
+    EXPECT_EQ(receivedRecipients(smtp), (QStringList{QStringLiteral("p1@example.com"), QStringLiteral("p3@example.com")}));
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].address + u',' + rows[1].outcome, QStringLiteral("p2@example.com,failed"));
+    EXPECT_TRUE(rows[1].detail.contains(QStringLiteral("larger than the server's limit of 6000 bytes")))
+        << rows[1].detail.toStdString();
+    bool logged = false;
+    for (const Got &g : got)
+        logged = logged || (g.id == ERROR && g.data.ErrorLogSL.join(u' ').contains(QStringLiteral("limit of 6000 bytes")));
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(SendTaskTest, AJournalThatCannotBeWrittenStopsTheJobBeforeTheFirstMail)

@@ -238,3 +238,27 @@ TEST(FullDisk, AJournalThatCannotBeWrittenStopsTheSendBeforeTheFirstMail)
     EXPECT_FALSE(r.out.contains("\"SENDING\""));
     EXPECT_TRUE(smtp.receivedMessages().isEmpty());
 }
+
+// Room for the journal and its in-flight mark, none for its window: the
+// first contact's final dot must not go out, and the job stalls there
+// instead of failing contact after contact.
+TEST(FullDisk, AJournalWhoseWindowCannotBeWrittenStallsAtTheFirstContact)
+{
+    FullDisk disk;
+    SKIP_UNLESS_MOUNTED(disk);
+    SmtpTestServer smtp;
+    const QString dir = makeJobFiles();
+    QByteArray list;
+    for (int i = 1; i <= 10; ++i)
+        list += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
+    writeFile(dir + QStringLiteral("/l.csv"), list);
+    disk.fill(2);
+    const QString journal = disk.path() + QStringLiteral("/job.csv");
+    const ProcessResult r = runCli(sendArgs(dir, smtp.port()) << QStringLiteral("--journal") << journal, 120000);
+    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\"STALLED\"")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("job.csv.window")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("\"ERROR\"")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("\"SENT\"")) << r.out.toStdString();
+    EXPECT_TRUE(smtp.receivedMessages().isEmpty());
+}

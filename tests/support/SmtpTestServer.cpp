@@ -55,6 +55,10 @@ SmtpTestServer::SmtpTestServer(const Options &o)
         args << QStringLiteral("--vanish-after-dot") << r;
     if (o.muteAfterDrop)
         args << QStringLiteral("--mute-after-drop");
+    for (const QString &r : o.dropMidBodyOnce)
+        args << QStringLiteral("--drop-mid-body") << r;
+    if (o.announceSize > 0)
+        args << QStringLiteral("--announce-size") << QString::number(o.announceSize);
     args << o.extraArgs;
 
     m_process = std::make_unique<QProcess>();

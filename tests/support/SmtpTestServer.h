@@ -38,6 +38,8 @@ public:
         QStringList tempfailOnce;   // recipients refused with 451 the first time
         QStringList vanishAfterDot; // recipients whose final dot gets no reply: the connection just closes
         bool muteAfterDrop = false; // after a dropAfter close, new connections are never greeted
+        QStringList dropMidBodyOnce; // recipients whose first body is cut off by a close before its final dot
+        int announceSize = 0;        // SIZE named in the EHLO reply, not enforced
         QStringList extraArgs;
     };
 

@@ -52,6 +52,10 @@ def parse_args():
                    help="once a connection was closed by --drop-after, accept new connections but never greet")
     p.add_argument("--size-limit", type=int, default=None,
                    help="the SIZE named in the EHLO reply (0: no SIZE offered)")
+    p.add_argument("--announce-size", type=int, default=0,
+                   help="name this SIZE in the EHLO reply but take larger messages all the same")
+    p.add_argument("--drop-mid-body", action="append", default=[],
+                   help="a recipient whose first message is cut off: the connection closes while its body arrives")
     p.add_argument("--outdir", help="folder for received messages")
     p.add_argument("--delay-data-ms", type=int, default=0,
                    help="wait this long before accepting each message, so a client's owner can keep up")
@@ -71,6 +75,7 @@ class Handler:
         self.count = 0
         self.lock = threading.Lock()
         self.tempfailed = set()
+        self.cut = set()
         self.muted = False
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
@@ -79,6 +84,9 @@ class Handler:
         session.host_name = hostname
         if not self.opts.no_pipelining:
             responses.insert(len(responses) - 1, "250-PIPELINING")
+        if self.opts.announce_size:
+            responses = [r for r in responses if not r[4:].upper().startswith("SIZE")]
+            responses.insert(len(responses) - 1, "250-SIZE %d" % self.opts.announce_size)
         return responses
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -181,6 +189,23 @@ class TestSMTP(SMTP):
 
             if original is not None:
                 self._smtp_methods[command] = drop
+
+    async def smtp_DATA(self, arg):
+        # A cut-off body: the server reads part of it and closes, so the
+        # client's final dot never arrives.
+        cut = {r.lower() for r in self.event_handler.opts.drop_mid_body}
+        hit = [r for r in self.envelope.rcpt_tos if r.lower() in cut and r.lower() not in self.event_handler.cut]
+        if arg or not hit or not self.envelope.rcpt_tos:
+            return await super().smtp_DATA(arg)
+        self.event_handler.cut.update(r.lower() for r in hit)
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        got = 0
+        while got < 65536:
+            line = await self._reader.readline()
+            if not line:
+                break
+            got += len(line)
+        self.transport.close()
 
     async def _handle_client(self):
         if self.event_handler.muted:

@@ -173,14 +173,17 @@ TEST_F(SendWindowTest, AConnectionOpenedAgainIsLogged)
     SmtpTestServer::Options o;
     o.dropAfter = 2;
     SmtpTestServer smtp(o);
-    TfmSend w(nullptr, localServer(smtp.port()), csvJob(contactRows(4)));
+    TEmailerSetup job = csvJob(contactRows(4));
+    job.SvrRetry_FirstDelayMs = 100; // a contact cut off by the close is tried again soon
+    TfmSend w(nullptr, localServer(smtp.port()), job);
     View v(w);
     w.show();
     ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }, kJobMs));
     const QStringList log = v.logLines();
     EXPECT_TRUE(log.contains(QStringLiteral("The server had closed the connection. Connected again.."))) << log.join(u'\n').toStdString();
-    EXPECT_EQ(v.sent->text(), QStringLiteral("3"));
-    EXPECT_EQ(v.errors->text(), QStringLiteral("1"));
+    EXPECT_EQ(v.sent->text(), QStringLiteral("4"));
+    EXPECT_EQ(v.errors->text(), QStringLiteral("0"));
+    EXPECT_EQ(smtp.receivedMessages().size(), 4);
 }
 
 TEST_F(SendWindowTest, AnUnreachableServerStallsWithTheConnectionLog)

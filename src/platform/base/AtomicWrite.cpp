@@ -7,7 +7,12 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -87,4 +92,43 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
 void writePrivateFileAtomically(const QString &path, const QByteArray &bytes)
 {
     writeAtomically(path, writerOf(path, bytes), true);
+}
+
+void writeFileAtomicallyRefusingLinks(const QString &path, const QByteArray &bytes)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        writeFailed(path, QStringLiteral("it is a symbolic link, which is never written through."));
+    QByteArray temp = name + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        writeFailed(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const auto failWith = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        writeFailed(path, QString::fromLocal8Bit(std::strerror(error)));
+    };
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failWith(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        failWith(errno);
+    ::close(fd);
+    // rename() replaces a name, whatever it is, and follows no link.
+    if (::rename(temp.constData(), name.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        writeFailed(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    syncFolderOf(path);
+#else
+    writeFileAtomically(path, bytes);
+#endif
 }

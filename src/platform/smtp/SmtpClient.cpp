@@ -178,16 +178,14 @@ void SmtpClient::send(const QString &from, const QStringList &recipients, const 
             throw SmtpError(QStringLiteral("The message has an empty recipient address."));
     }
 
-    // While the connection sat idle the server may have closed it, often with
-    // a 421 first: report that rather than a failed write.
-    if (m_parser.hasBufferedData() || m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(0)) {
-        setState(State::Ready);
-        dispatch(readReply()); // fails: with the server's words for a 421, as out of turn otherwise
-    }
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
-        fail(QStringLiteral("The connection to %1 was closed by the server.").arg(m_settings.host));
-
+    requireIdleConnection();
     login();
+    // RFC 1870: the server would refuse it, or take it and bounce it later.
+    if (m_sizeLimit > 0 && message.size() > m_sizeLimit)
+        throw SmtpError(QStringLiteral("The message of %1 bytes is larger than the server's limit of %2 bytes; it "
+                                       "was not sent.")
+                            .arg(message.size())
+                            .arg(m_sizeLimit));
 
     m_from = std::move(fromBytes);
     m_recipients = std::move(to);
@@ -195,6 +193,7 @@ void SmtpClient::send(const QString &from, const QStringList &recipients, const 
     m_rcptSent = 0;
     m_rcptReplies = 0;
     m_dataSent = false;
+    m_finalDotSent = false;
     m_refusal.reset();
     m_acceptReply.clear();
     m_pipelining = hasExtension("PIPELINING");
@@ -205,6 +204,30 @@ void SmtpClient::send(const QString &from, const QStringList &recipients, const 
 
     sendMail();
     runUntilReady();
+}
+
+void SmtpClient::requireIdleConnection()
+{
+    // While the connection sat idle the server may have closed it, often with
+    // a 421 first: report that rather than a failed write.
+    if (m_parser.hasBufferedData() || m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(0)) {
+        setState(State::Ready);
+        dispatch(readReply()); // fails: with the server's words for a 421, as out of turn otherwise
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        fail(QStringLiteral("The connection to %1 was closed by the server.").arg(m_settings.host));
+}
+
+bool SmtpClient::checkConnected()
+{
+    if (!isConnected())
+        return false;
+    try {
+        requireIdleConnection();
+    } catch (const SmtpError &) {
+        return false; // closed now; the caller connects again
+    }
+    return true;
 }
 
 void SmtpClient::quit()
@@ -631,6 +654,8 @@ void SmtpClient::sendBody()
             throw;
         }
     }
+    // From here on the server may take the message, whatever happens next.
+    m_finalDotSent = true;
     writeAll(piece, limited(3 * kMinute), QStringLiteral("the message"));
 }
 
@@ -869,7 +894,9 @@ void SmtpClient::refuse(const QString &what, const SmtpReply &reply)
 
 void SmtpClient::fail(const QString &message, int replyCode)
 {
-    const bool afterFinalDot = m_state == State::Body && replyCode == 0;
+    // A loss while the body was still going out delivered nothing: the
+    // server never saw the final dot.
+    const bool afterFinalDot = m_state == State::Body && m_finalDotSent && replyCode == 0;
     closeSocket();
     setState(State::Stopped);
     m_refusal.reset();

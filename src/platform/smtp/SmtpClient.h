@@ -87,6 +87,10 @@ public:
     // settings forbid over this unencrypted connection.
     void connectToHost();
     bool isConnected() const;
+    // Whether an idle connection still stands: a 421 or a close by the server
+    // that arrived while it idled closes it here, before a message is begun
+    // on it.
+    bool checkConnected();
     // STARTTLS when configured, then AUTH LOGIN (or PLAIN when the server
     // offers PLAIN and not LOGIN) when a user name is set and the server
     // offers either; with a token XOAUTH2 or OAUTHBEARER, which must be
@@ -97,6 +101,7 @@ public:
     // dot-stuffed message and the final dot. PIPELINING is used when the
     // server offers it. A refused command is followed by RSET, so the
     // connection stays usable; a lost connection leaves isConnected() false.
+    // A message larger than the server's SIZE is refused before MAIL FROM.
     void send(const QString &from, const QStringList &recipients, const QByteArray &message);
     // The server's reply that accepted the last message sent ("250 2.0.0 Ok: queued as 12AB").
     const QString &acceptReply() const { return m_acceptReply; }
@@ -129,7 +134,7 @@ private:
         Mail,              // MAIL FROM sent
         Rcpt,              // RCPT TO sent for m_recipients[m_rcptReplies]
         Data,              // DATA sent, waiting for 354
-        Body,              // message and final dot sent, waiting for 250
+        Body,              // message going out, then waiting for 250 to its final dot
         Rset,              // RSET sent after a refused command
         Quit,              // QUIT sent
     };
@@ -172,6 +177,9 @@ private:
     void onBody(const SmtpReply &reply);
     void sendRset();
     void onRset(const SmtpReply &reply);
+    // Throws, closing the connection, when the server closed it or said 421
+    // while it idled.
+    void requireIdleConnection();
 
     // Transport.
     void openSocket();
@@ -218,6 +226,7 @@ private:
     int m_rcptReplies = 0;
     bool m_pipelining = false;
     bool m_dataSent = false;
+    bool m_finalDotSent = false; // the write holding the final dot has begun
     std::optional<SmtpError> m_refusal;
     QString m_acceptReply;
 
