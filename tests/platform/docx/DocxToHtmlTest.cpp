@@ -254,6 +254,21 @@ TEST(DocxToHtml, ListLabelsAreTheDocumentsOwnNumbers)
              "<w:startOverride w:val=\"10\"/></w:lvlOverride></w:num>",
          item(1, 0, "a") + item(1, 0, "b") + item(2, 0, "c") + item(3, 0, "d") + item(3, 0, "e"),
          {"1.a", "2.b", "3.c", "10.d", "11.e"}},
+        {"instances of one definition share the upper levels' numbers, also after a start override",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + level(1, "decimal", "%1.%2.")
+             + "</w:abstractNum>"
+               "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+               "<w:startOverride w:val=\"3\"/></w:lvlOverride></w:num>",
+         item(2, 0, "a") + item(1, 1, "b") + item(1, 1, "c") + item(1, 0, "d") + item(2, 1, "e"),
+         {"3.a", "3.1.b", "3.2.c", "4.d", "4.1.e"}},
+        {"an override restarts the shared counters where its instance begins; the others continue from there",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + level(1, "lowerLetter", "%1.%2)")
+             + "</w:abstractNum>"
+               "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+               "<w:lvl w:ilvl=\"0\"><w:start w:val=\"10\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"(%1)\"/>"
+               "</w:lvl></w:lvlOverride></w:num>",
+         item(1, 0, "a") + item(1, 1, "b") + item(2, 0, "c") + item(1, 1, "d") + item(1, 0, "e") + item(2, 0, "f"),
+         {"1.a", "1.a)b", "(10)c", "10.a)d", "11.e", "(12)f"}},
         {"bullets keep their own characters on every level",
          "<w:abstractNum w:abstractNumId=\"1\">"
              + level(0, "bullet", "\xEF\x82\xB7", "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr>")
