@@ -28,20 +28,7 @@ QString bulletText(const QString &text, xml_node rPr)
     QString font = QString::fromUtf8(fonts.attribute("w:ascii").value());
     if (font.isEmpty())
         font = QString::fromUtf8(fonts.attribute("w:hAnsi").value());
-    const wordproc::SymbolFont symbol = wordproc::symbolFontByName(font);
-    QString out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0xF020 && u <= 0xF0FF)
-            out += QChar(wordproc::mapSymbolByte(symbol == wordproc::SymbolFont::None ? wordproc::SymbolFont::Symbol
-                                                                                        : symbol,
-                                                 static_cast<unsigned char>(u & 0xFF)));
-        else if (symbol != wordproc::SymbolFont::None && u < 0x100)
-            out += QChar(wordproc::mapSymbolByte(symbol, static_cast<unsigned char>(u)));
-        else
-            out += c;
-    }
-    return out;
+    return wordproc::symbolFontText(wordproc::symbolFontByName(font), text);
 }
 
 } // namespace

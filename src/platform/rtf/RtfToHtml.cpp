@@ -187,6 +187,7 @@ struct ListDef {
 struct Field {
     QString instruction;
     int link = -2; // index into the links once the result starts; -1 for no link
+    bool symbolShown = false; // a SYMBOL field's character is in the text
 };
 
 struct Shape {
@@ -375,9 +376,8 @@ QString escapeAttribute(const QString &s)
     return out;
 }
 
-// The target of a HYPERLINK field instruction: the first argument that is not
-// a switch, or "#name" for a \l switch.
-QString hyperlinkTarget(const QString &instruction)
+// The words of a field instruction; a quoted one is one word without its quotes.
+QStringList fieldArguments(const QString &instruction)
 {
     QStringList args;
     const qsizetype n = instruction.size();
@@ -401,6 +401,14 @@ QString hyperlinkTarget(const QString &instruction)
         }
         args << arg;
     }
+    return args;
+}
+
+// The target of a HYPERLINK field instruction: the first argument that is not
+// a switch, or "#name" for a \l switch.
+QString hyperlinkTarget(const QString &instruction)
+{
+    const QStringList args = fieldArguments(instruction);
     if (args.isEmpty() || args.first().compare(QLatin1String("HYPERLINK"), Qt::CaseInsensitive) != 0)
         return QString();
     QString target, anchor;
@@ -465,6 +473,8 @@ private:
     void flushHeldParagraph();
     void finishPicture();
     void finishField();
+    std::optional<QString> symbolFieldText(const QString &instruction);
+    void showSymbolField(Field &field);
     void finishBody();
     void trimMarker();
     void startNote();
@@ -978,14 +988,11 @@ void Converter::textChar(char16_t c)
         if (m_st.dest == Dest::Marker && c == u'\t')
             return; // the marker's own tab: its box does the spacing
         flushPending();
-        // Private-use characters U+F020..U+F0FF are the bytes of a symbol
-        // font; producers write them even when the run's font is a text font.
-        if (c >= 0xF020 && c <= 0xF0FF) {
-            const Font *f = fontOf(m_st.cf);
-            const SymbolFont symbol = f && f->symbol != SymbolFont::None ? f->symbol : SymbolFont::Symbol;
-            c = mapSymbolByte(symbol, static_cast<unsigned char>(c & 0xFF));
-        }
-        appendText(m_st.cf, QString(QChar(c)));
+        // Characters of a symbol font, and private-use characters U+F020..U+F0FF
+        // that producers write even when the run's font is a text font.
+        const Font *f = fontOf(m_st.cf);
+        const QChar ch(c);
+        appendText(m_st.cf, wordproc::symbolFontText(f ? f->symbol : SymbolFont::None, QStringView(&ch, 1)));
     } else if (m_st.dest == Dest::FieldInst) {
         if (!m_fields.empty())
             m_fields.back().instruction += QChar(c);
@@ -1004,7 +1011,7 @@ void Converter::flushPending()
     if (f && f->symbol != SymbolFont::None) {
         text.reserve(m_pending.size());
         for (const char b : std::as_const(m_pending))
-            text += QChar(mapSymbolByte(f->symbol, static_cast<unsigned char>(b)));
+            text += wordproc::symbolCharacter(f->symbol, static_cast<unsigned char>(b));
     } else {
         text = m_decoders.decode(codePageOf(m_pendingCf), m_pending);
     }
@@ -1033,10 +1040,7 @@ void Converter::finishFontName()
     if (!font.complete) {
         const int cp = font.codePage ? font.codePage : m_ansiCodePage;
         font.name = m_decoders.decode(cp, font.nameBytes).trimmed();
-        font.symbol = font.charset == 2 || font.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
-                              || font.name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive)
-                          ? symbolFontByName(font.name)
-                          : SymbolFont::None;
+        font.symbol = symbolFontByName(font.name);
         font.complete = true;
     }
     m_fontDef = -1;
@@ -1275,6 +1279,10 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
             }
             if (field.link >= 0)
                 cf.link = field.link;
+            // A SYMBOL field shows its character, not the result a producer stored.
+            showSymbolField(field);
+            if (field.symbolShown)
+                m_st.dest = Dest::Drop;
         }
         return;
     case Kw::Shp:
@@ -1651,12 +1659,8 @@ void Converter::addListMarker(Paragraph &para)
     if (lv.format == 23) {
         // A bullet is drawn in the level's font, often Symbol or Wingdings.
         auto font = m_fonts.find(lv.font);
-        if (font != m_fonts.end() && font->second.symbol != SymbolFont::None) {
-            for (QChar &ch : marker) {
-                const char16_t u = ch.unicode();
-                ch = QChar(mapSymbolByte(font->second.symbol, static_cast<unsigned char>(u & 0xFF)));
-            }
-        }
+        if (font != m_fonts.end() && font->second.symbol != SymbolFont::None)
+            marker = wordproc::symbolFontText(font->second.symbol, marker);
     }
     std::vector<Item> items;
     items.reserve(para.items.size() + 3);
@@ -1693,8 +1697,60 @@ void Converter::trimMarker()
 
 void Converter::finishField()
 {
-    if (!m_fields.empty())
-        m_fields.pop_back();
+    if (m_fields.empty())
+        return;
+    showSymbolField(m_fields.back()); // a field without a result
+    m_fields.pop_back();
+}
+
+void Converter::showSymbolField(Field &field)
+{
+    if (field.symbolShown || m_st.dest != Dest::Body || m_st.cf.hidden || m_st.cf.deleted)
+        return;
+    if (const std::optional<QString> text = symbolFieldText(field.instruction)) {
+        flushPending();
+        appendText(m_st.cf, *text);
+        field.symbolShown = true;
+    }
+}
+
+// SYMBOL code [\f font] [\u | \a | \j] [\s size] [\h]: a character of a
+// font (Symbol when none is named), given as a byte of the font, a Unicode
+// character (\u) or a Shift-JIS pair (\j).
+std::optional<QString> Converter::symbolFieldText(const QString &instruction)
+{
+    const QStringList args = fieldArguments(instruction);
+    if (args.size() < 2 || args.first().compare(QLatin1String("SYMBOL"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    bool ok = false;
+    const QString &number = args[1];
+    const uint code = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2).toUInt(&ok, 16)
+                                                                                   : number.toUInt(&ok, 10);
+    if (!ok || code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+        return std::nullopt;
+    QString fontName = QStringLiteral("Symbol");
+    bool unicode = false, shiftJis = false;
+    for (qsizetype k = 2; k < args.size(); ++k) {
+        const QString sw = args[k].toLower();
+        if (sw == QLatin1String("\\f") || sw == QLatin1String("\\s")) {
+            if (k + 1 < args.size() && sw == QLatin1String("\\f"))
+                fontName = args[k + 1];
+            ++k;
+        } else if (sw == QLatin1String("\\u")) {
+            unicode = true;
+        } else if (sw == QLatin1String("\\j")) {
+            shiftJis = true;
+        }
+    }
+    const SymbolFont font = symbolFontByName(fontName);
+    if (font != SymbolFont::None && (code < 0x100 || (code >= 0xF000 && code <= 0xF0FF)))
+        return wordproc::symbolCharacter(font, static_cast<unsigned char>(code & 0xFF));
+    if (shiftJis && code > 0xFF && code <= 0xFFFF)
+        return m_decoders.decode(932, QByteArray{char(code >> 8), char(code & 0xFF)});
+    if (!unicode && code < 0x100)
+        return m_decoders.decode(m_ansiCodePage, QByteArray(1, char(code)));
+    const char32_t c = code;
+    return wordproc::symbolFontText(SymbolFont::None, QString::fromUcs4(&c, 1));
 }
 
 void Converter::finishPicture()

@@ -531,14 +531,8 @@ private:
             return;
         const MetaFont &f = m_dc.font;
         const SymbolFont symbols = symbolFontByName(f.face);
-        if (symbols != SymbolFont::None || f.charset == 2) {
-            for (QChar &c : s) {
-                const char16_t u = c.unicode();
-                if (u < 0x100 || (u >= 0xF000 && u <= 0xF0FF))
-                    c = QChar(mapSymbolByte(symbols == SymbolFont::None ? SymbolFont::Symbol : symbols,
-                                            static_cast<unsigned char>(u & 0xFF)));
-            }
-        }
+        if (symbols != SymbolFont::None || f.charset == 2)
+            s = symbolFontText(symbols == SymbolFont::None ? SymbolFont::Symbol : symbols, s);
         if (opaque)
             m_painter->fillRect(opaque->normalized(), m_dc.backColour);
         const bool updatePosition = m_dc.textAlign & 1; // TA_UPDATECP

@@ -12,7 +12,7 @@
 // (solid, hatched, stock), lines, rectangles, rounded rectangles, ellipses,
 // arcs, pies, chords, polygons, polylines and pattern fills, EMF Bezier
 // curves and paths, bitmaps and text (its font, colour, alignment and angle;
-// Symbol and Wingdings as the characters they look like), through the
+// Symbol, Wingdings and Webdings as the characters they look like), through the
 // window, viewport, mapping mode, world transform and saved states.
 // Clipping, regions, text backgrounds other than an opaque box, and raster
 // operations other than copying are not drawn. Painting stops at budgets of

@@ -315,6 +315,34 @@ TEST(DocxToHtml, ListLabelsAreTheDocumentsOwnNumbers)
     }
 }
 
+// Characters of Symbol, Wingdings and Webdings, as symbols (w:sym) or as runs
+// in those fonts, reach the reader as the characters they look like.
+TEST(DocxToHtml, SymbolFontCharactersBecomeWhatTheyLookLike)
+{
+    auto run = [](const char *font, const char *text) {
+        return QByteArray("<w:r><w:rPr><w:rFonts w:ascii=\"") + font + "\" w:hAnsi=\"" + font + "\"/></w:rPr><w:t>" + text
+               + "</w:t></w:r>";
+    };
+    auto sym = [](const char *font, const char *code) {
+        return QByteArray("<w:r><w:sym w:font=\"") + font + "\" w:char=\"" + code + "\"/></w:r>";
+    };
+    const struct {
+        QByteArray runs;
+        QString text;
+    } cases[] = {
+        {sym("Symbol", "F061") + sym("Symbol", "F0B4") + sym("Symbol", "00B0"), QStringLiteral(u"α×°")},
+        {sym("Wingdings", "F0FC") + sym("Wingdings", "F04A") + sym("Webdings", "F061"), QStringLiteral(u"✓☺✔")},
+        {sym("Arial", "00A9") + sym("Symbol", "03A9"), QStringLiteral(u"©Ω")},
+        {run("Symbol", "a \xC2\xB4 \xC2\xAE") + run("Arial", "a"), QStringLiteral(u"α × →a")},
+        {run("Wingdings", "\xEF\x83\xA8J"), QStringLiteral(u"➔☺")},
+    };
+    for (const auto &c : cases) {
+        const QString html = convertData(buildDocx("<w:p>" + c.runs + "</w:p>"));
+        EXPECT_EQ(visibleText(html).trimmed(), c.text) << c.runs.constData();
+        EXPECT_FALSE(html.contains(QLatin1String("Symbol")) || html.contains(QLatin1String("dings"))) << qPrintable(html);
+    }
+}
+
 TEST(DocxToHtml, ListsHeadingsAndDirectionAsLibreOfficeShowsThem)
 {
     const QString html = convertData(readFile(testDataPath(QStringLiteral("templates/lo-features.docx"))));

@@ -226,6 +226,33 @@ TEST(RtfToHtml, CodePagesAndUnicode)
     EXPECT_EQ(plainText(mac).trimmed(), QStringLiteral(u"é"));
 }
 
+// Characters of Symbol, Wingdings and Webdings, in runs of those fonts or in
+// SYMBOL fields, reach the reader as the characters they look like; a field's
+// stored result is not shown beside them.
+TEST(RtfToHtml, SymbolFontCharactersBecomeWhatTheyLookLike)
+{
+    const QByteArray fonts = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}"
+                             "{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset2 Wingdings;}"
+                             "{\\f3\\fnil\\fcharset2 Webdings;}}\n\\pard ";
+    const struct {
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {"{\\f1 a\\'b4\\'b0\\'ae}", QStringLiteral(u"α×°→")},
+        {"{\\f1\\u945 ?}{\\f2 J\\'fc}{\\f3 a}", QStringLiteral(u"α☺✓✔")},
+        {"x{\\field{\\*\\fldinst SYMBOL 174 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt {\\f1\\'ae}}}y",
+         QStringLiteral(u"x→y")},
+        {"{\\field{\\*\\fldinst SYMBOL 97}{\\fldrslt a}}{\\field{\\*\\fldinst SYMBOL 0xFC \\\\f Wingdings}}",
+         QStringLiteral(u"α✓")},
+        {"{\\field{\\*\\fldinst SYMBOL 169 \\\\f \"Arial\"}{\\fldrslt c}}{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}}",
+         QStringLiteral(u"©€")},
+    };
+    for (const auto &c : cases) {
+        const QString html = convert(fonts + c.rtf + "\\par}").html;
+        EXPECT_EQ(plainText(html).trimmed(), c.text) << c.rtf.constData();
+    }
+}
+
 // ---- Formatting -----------------------------------------------------------
 
 TEST(RtfToHtml, CharacterAndParagraphFormatting)
