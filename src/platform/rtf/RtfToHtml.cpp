@@ -40,6 +40,7 @@ constexpr qsizetype kMaxFileBytes = qsizetype(256) << 20;
 constexpr int kMaxPictures = 10000;
 constexpr int kMaxTableEntries = 32768;
 constexpr int kMaxCellsPerRow = 1000;
+constexpr int kMaxTableDepth = 16; // tables in cells in tables
 constexpr int kMaxWordLength = 32;
 
 // Parse failures; the public functions add the file's name.
@@ -112,6 +113,8 @@ struct State {
     bool isShppict = false;
     bool sawShppict = false;
     bool ownsStyle = false;
+    bool inUpr = false;        // in \upr, whose \ud part is read into uprOuter
+    Dest uprOuter = Dest::Body;
     bool ownsNote = false;
 };
 
@@ -141,6 +144,7 @@ struct Paragraph {
     ParaFormat pf;
     CharFormat markCf; // format of the paragraph mark, sizes an empty line
     std::vector<Item> items;
+    QString table; // a table inside a cell, written out: this paragraph is only that
 };
 
 enum class Side { Top, Left, Bottom, Right };
@@ -170,6 +174,16 @@ struct RowDef {
 struct Row {
     RowDef def;
     std::vector<std::vector<Paragraph>> cells;
+};
+
+// A table being read: its rows, the cells of the open row, the paragraphs of
+// the open cell and the definitions read for them.
+struct TableLevel {
+    std::vector<Paragraph> cellParas;
+    std::vector<std::vector<Paragraph>> rowCells;
+    std::vector<Row> rows;
+    RowDef rowDef;
+    CellDef cellDef;
 };
 
 struct ListLevel {
@@ -204,7 +218,7 @@ struct Picture {
 enum class Kw : std::uint16_t {
     None,
     // destinations
-    Rtf, FontTable, ColorTable, SkipDest, Pict, Field, FldInst, FldRslt, Shp, ShpInst, ShpTxt, ShpRslt, Sn, Sv,
+    Rtf, FontTable, ColorTable, SkipDest, Upr, Ud, NestTableProps, Pict, Field, FldInst, FldRslt, Shp, ShpInst, ShpTxt, ShpRslt, Sn, Sv,
     Shppict, Nonshppict, ListText, PnText, ListTable, List, ListLevel, LevelText, ListId, ListOverrideTable,
     ListOverride, LevelNfc, LevelStartAt, Object, Result,
     // document
@@ -239,10 +253,10 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             "operator", "printim", "revtim", "rxe", "subject", "tc", "tcn", "title", "txe", "xe", "xmlnstbl",
             "pn", "pnseclvl", "pntxta", "pntxtb", "objdata", "objclass", "objname", "template", "userprops",
             "themedata", "colorschememapping", "datastore", "latentstyles", "generator", "rsidtbl", "revtbl",
-            "listpicture", "pgdsctbl", "fchars", "lchars", "mmathPr", "docvar", "pxe", "wgrffmtfilter", "upr",
+            "listpicture", "pgdsctbl", "fchars", "lchars", "mmathPr", "docvar", "pxe", "wgrffmtfilter",
             "bkmkstart", "bkmkend", "do", "falt", "panose", "fontemb", "fontfile", "listname", "levelnumbers",
             "lfolevel", "hl", "hlloc", "hlsrc", "hlfr", "datafield", "blipuid", "picprop", "private", "xform",
-            "mhtmltag", "htmltag", "passwordhash", "defchp", "defpap", "ud", "field"};
+            "mhtmltag", "htmltag", "passwordhash", "defchp", "defpap", "field"};
         for (const char *s : skipped)
             t.emplace(s, Kw::SkipDest);
         t.erase("field");
@@ -275,6 +289,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"lquote", Kw::Lquote}, {"rquote", Kw::Rquote}, {"ldblquote", Kw::Ldblquote},
             {"rdblquote", Kw::Rdblquote}, {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace},
             {"qmspace", Kw::Qmspace}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj}, {"trowd", Kw::Trowd},
+            {"upr", Kw::Upr}, {"ud", Kw::Ud}, {"nesttableprops", Kw::NestTableProps},
             {"row", Kw::Row}, {"cell", Kw::Cell}, {"nestcell", Kw::NestCell}, {"nestrow", Kw::NestRow},
             {"cellx", Kw::Cellx}, {"trleft", Kw::Trleft}, {"trgaph", Kw::Trgaph}, {"trqc", Kw::Trqc},
             {"trqr", Kw::Trqr}, {"clmgf", Kw::Clmgf}, {"clmrg", Kw::Clmrg}, {"clvmgf", Kw::Clvmgf},
@@ -467,6 +482,7 @@ private:
     // structure
     void endParagraph(bool intoCell);
     void endCell();
+    void enterTableDepth(int depth);
     void endRow();
     void flushTable();
     void emitParagraph(Paragraph &&para);
@@ -538,6 +554,7 @@ private:
         CellDef cellDef;
         QString html;
         qsizetype markItem;
+        std::vector<TableLevel> outerTables;
     };
     std::optional<BodyState> m_outside;
     NoteList m_notes;
@@ -555,6 +572,7 @@ private:
     std::vector<Paragraph> m_cellParas;
     std::vector<std::vector<Paragraph>> m_rowCells;
     std::vector<Row> m_rows;
+    std::vector<TableLevel> m_outerTables; // the tables around the one read (\itap above 1), outermost first
     RowDef m_rowDef;
     CellDef m_cellDef;
     Side m_borderSide = Side::Top;
@@ -630,6 +648,7 @@ void Converter::finishBody()
     flushPending();
     if (!m_para.items.empty())
         endParagraph(m_para.pf.inTable || !m_rowCells.empty());
+    enterTableDepth(1);
     if (!m_cellParas.empty())
         endCell();
     if (!m_rowCells.empty())
@@ -643,7 +662,9 @@ void Converter::startNote()
 {
     flushPending();
     m_outside = BodyState{std::move(m_para), std::move(m_held), std::move(m_cellParas), std::move(m_rowCells),
-                          std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body), m_markItem};
+                          std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body), m_markItem,
+                          std::move(m_outerTables)};
+    m_outerTables.clear();
     m_para = Paragraph();
     m_held.reset();
     m_cellParas.clear();
@@ -680,6 +701,7 @@ void Converter::finishNote()
     m_cellDef = body.cellDef;
     m_body = std::move(body.html);
     m_markItem = body.markItem;
+    m_outerTables = std::move(body.outerTables);
     m_outside.reset();
     // The mark the body wrote for this note takes its number.
     if (m_markItem >= 0 && m_markItem < static_cast<qsizetype>(m_para.items.size()))
@@ -1063,11 +1085,30 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         case Kw::ListTable:
         case Kw::ListOverrideTable:
         case Kw::Footnote:
+        case Kw::Ud:
+        case Kw::NestTableProps: // the row definition of a table in a cell, read as any
             break;
         default:
             skipGroup();
             return;
         }
+    }
+
+    // \upr holds text twice, in the code page and in Unicode (\ud): the
+    // Unicode part is read, the other dropped.
+    if (kw == Kw::Upr || kw == Kw::Ud) {
+        if (kw == Kw::Upr && (m_st.dest == Dest::Body || m_st.dest == Dest::Marker)) {
+            flushPending();
+            m_st.uprOuter = m_st.dest;
+            m_st.inUpr = true;
+            m_st.dest = Dest::Drop;
+        } else if (kw == Kw::Ud && m_st.inUpr) {
+            m_st.dest = m_st.uprOuter;
+            m_st.inUpr = false;
+        } else {
+            skipGroup();
+        }
+        return;
     }
 
     // Words whose meaning depends on the table being read.
@@ -1508,20 +1549,24 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         m_inCellBorder = false;
         return;
     case Kw::Cell:
-        if (m_st.dest == Dest::Body && pf.nestLevel <= 1)
-            endCell();
-        else if (m_st.dest == Dest::Body)
-            endParagraph(true);
-        return;
     case Kw::NestCell:
-        if (m_st.dest == Dest::Body)
-            endParagraph(true);
+        // \cell ends a cell of the outermost table, \nestcell one of a table
+        // inside a cell (\itap 2 and deeper).
+        if (m_st.dest == Dest::Body) {
+            flushPending();
+            pf.nestLevel = kw == Kw::Cell ? 1 : std::clamp(pf.nestLevel, 2, kMaxTableDepth);
+            enterTableDepth(pf.nestLevel);
+            endCell();
+        }
         return;
     case Kw::Row:
-        if (m_st.dest == Dest::Body && pf.nestLevel <= 1)
-            endRow();
-        return;
     case Kw::NestRow:
+        if (m_st.dest == Dest::Body) {
+            flushPending();
+            pf.nestLevel = kw == Kw::Row ? 1 : std::clamp(pf.nestLevel, 2, kMaxTableDepth);
+            enterTableDepth(pf.nestLevel);
+            endRow();
+        }
         return;
     case Kw::Cellx:
         if (static_cast<int>(m_rowDef.cells.size()) < kMaxCellsPerRow) {
@@ -1574,6 +1619,7 @@ void Converter::endParagraph(bool intoCell)
     m_para.pf = m_st.pf;
     m_para.markCf = m_st.cf;
     addListMarker(m_para);
+    enterTableDepth(intoCell ? m_para.pf.nestLevel : 1);
     if (intoCell) {
         m_cellParas.push_back(std::move(m_para));
     } else {
@@ -1598,6 +1644,42 @@ void Converter::endCell()
     if (static_cast<int>(m_rowCells.size()) < kMaxCellsPerRow)
         m_rowCells.push_back(std::move(m_cellParas));
     m_cellParas.clear();
+}
+
+// Tables inside a cell are read as tables of their own: going deeper keeps
+// the outer tables as they stand; coming back out writes the inner table into
+// the outer table's open cell.
+void Converter::enterTableDepth(int depth)
+{
+    depth = std::clamp(depth, 1, kMaxTableDepth);
+    while (static_cast<int>(m_outerTables.size()) + 1 < depth) {
+        m_outerTables.push_back(
+            {std::move(m_cellParas), std::move(m_rowCells), std::move(m_rows), m_rowDef, m_cellDef});
+        m_cellParas.clear();
+        m_rowCells.clear();
+        m_rows.clear();
+        m_rowDef = RowDef();
+        m_cellDef = CellDef();
+    }
+    while (static_cast<int>(m_outerTables.size()) + 1 > depth) {
+        if (!m_cellParas.empty())
+            m_rowCells.push_back(std::move(m_cellParas));
+        if (!m_rowCells.empty())
+            m_rows.push_back({m_rowDef, std::move(m_rowCells)});
+        Paragraph inner;
+        inner.pf.inTable = true;
+        if (!m_rows.empty())
+            inner.table = renderTable();
+        TableLevel &outer = m_outerTables.back();
+        m_cellParas = std::move(outer.cellParas);
+        m_rowCells = std::move(outer.rowCells);
+        m_rows = std::move(outer.rows);
+        m_rowDef = outer.rowDef;
+        m_cellDef = outer.cellDef;
+        m_outerTables.pop_back();
+        if (!inner.table.isEmpty())
+            m_cellParas.push_back(std::move(inner));
+    }
 }
 
 void Converter::endRow()
@@ -2180,7 +2262,7 @@ QString Converter::renderTable()
                 for (std::size_t k = 0; k < paras.size(); ++k) {
                     if (k + 1 < paras.size())
                         applyContextualSpacing(paras[k], paras[k + 1]);
-                    out += renderParagraph(paras[k]);
+                    out += paras[k].table.isEmpty() ? renderParagraph(paras[k]) : paras[k].table;
                 }
             }
             out += QLatin1String("</td>");
