@@ -28,20 +28,7 @@ QString bulletText(const QString &text, xml_node rPr)
     QString font = QString::fromUtf8(fonts.attribute("w:ascii").value());
     if (font.isEmpty())
         font = QString::fromUtf8(fonts.attribute("w:hAnsi").value());
-    const wordproc::SymbolFont symbol = wordproc::symbolFontByName(font);
-    QString out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0xF020 && u <= 0xF0FF)
-            out += QChar(wordproc::mapSymbolByte(symbol == wordproc::SymbolFont::None ? wordproc::SymbolFont::Symbol
-                                                                                        : symbol,
-                                                 static_cast<unsigned char>(u & 0xFF)));
-        else if (symbol != wordproc::SymbolFont::None && u < 0x100)
-            out += QChar(wordproc::mapSymbolByte(symbol, static_cast<unsigned char>(u)));
-        else
-            out += c;
-    }
-    return out;
+    return wordproc::symbolFontText(wordproc::symbolFontByName(font), text);
 }
 
 } // namespace
@@ -104,21 +91,24 @@ void Numbering::load(const pugi::xml_document &doc)
             continue;
         Instance instance;
         instance.levels = definitions.value(*abstractId);
-        // Instances of one definition continue each other's numbers; one that
-        // overrides a level starts a list of its own (keys below zero).
+        // Instances of one definition are one list: they continue one set of
+        // counters, and an instance that overrides a level's start restarts
+        // that level of the shared counters where it begins, as Word and
+        // LibreOffice number them.
         instance.counterKey = *abstractId;
         for (xml_node o : n.children("w:lvlOverride")) {
             const int i = intAttribute(o, "w:ilvl").value_or(-1);
             if (i < 0 || i > 8)
                 continue;
-            if (xml_node l = o.child("w:lvl"))
+            if (xml_node l = o.child("w:lvl")) {
                 readLevel(l, instance.levels[size_t(i)]);
-            if (auto s = intAttribute(o.child("w:startOverride")))
+                instance.restarts[size_t(i)] = instance.restarts[size_t(i)] || l.child("w:start");
+            }
+            if (auto s = intAttribute(o.child("w:startOverride"))) {
                 instance.levels[size_t(i)].start = qBound(0, *s, 1000000);
-            instance.counterKey = -*id - 1;
+                instance.restarts[size_t(i)] = true;
+            }
         }
-        if (instance.counterKey >= 0)
-            instance.counterKey = *abstractId + 1;
         m_instances.insert(*id, instance);
     }
 }
@@ -133,12 +123,24 @@ pugi::xml_node Numbering::levelParagraphProperties(int numId, int level) const
 
 std::optional<ListLabel> Numbering::next(int numId, int level)
 {
-    const auto it = m_instances.constFind(numId);
-    if (it == m_instances.constEnd())
+    const auto it = m_instances.find(numId);
+    if (it == m_instances.end())
         return std::nullopt;
     level = qBound(0, level, 8);
     const Levels &levels = it->levels;
     Counters &counters = m_counters[it->counterKey];
+    if (!it->used) {
+        // A restarted level starts again at the instance's start, and with it
+        // the levels below it.
+        it->used = true;
+        for (size_t i = 0; i < 9; ++i) {
+            if (it->restarts[i]) {
+                for (size_t deeper = i; deeper < 9; ++deeper)
+                    counters.started[deeper] = false;
+                break;
+            }
+        }
+    }
     const size_t at = size_t(level);
     counters.value[at] = counters.started[at] ? counters.value[at] + 1 : levels[at].start;
     counters.started[at] = true;

@@ -57,7 +57,9 @@ private:
     };
     struct Instance {
         Levels levels;
-        int counterKey = 0; // instances of one definition share counters unless they restart it
+        int counterKey = 0;           // instances of one definition share its counters
+        std::array<bool, 9> restarts{}; // levels a w:startOverride restarts when the instance is first used
+        bool used = false;
     };
 
     static void readLevel(pugi::xml_node lvl, Level &level);

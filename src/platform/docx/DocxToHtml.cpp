@@ -1011,6 +1011,12 @@ private:
         for (xml_node s : styleChain(rStyle.isEmpty() ? m_defaultCharacterStyle : rStyle))
             format.apply(s.child("w:rPr"), m_theme);
         format.apply(rPr, m_theme);
+        // Text in a font of pictures becomes the characters it looks like,
+        // shown in the paragraph's own font.
+        const wordproc::SymbolFont symbolFont = wordproc::symbolFontByName(format.font);
+        if (symbolFont != wordproc::SymbolFont::None)
+            format.font = wordproc::symbolFontByName(base.font) == wordproc::SymbolFont::None ? base.font
+                                                                                             : m_bodyFormat.font;
 
         for (xml_node c = r.first_child(); c; c = c.next_sibling()) {
             const char *n = c.name();
@@ -1051,7 +1057,7 @@ private:
                 continue;
             const QString link = currentFieldLink(outerLink);
             if (!std::strcmp(n, "w:t")) {
-                QString text = QString::fromUtf8(c.text().get());
+                QString text = wordproc::symbolFontText(symbolFont, QString::fromUtf8(c.text().get()));
                 if (format.caps)
                     text = text.toUpper();
                 addText(pieces, format, link, text);
@@ -1072,11 +1078,15 @@ private:
             } else if (!std::strcmp(n, "w:softHyphen")) {
                 addText(pieces, format, link, QString(QChar(0x00AD)));
             } else if (!std::strcmp(n, "w:sym")) {
+                // A character of the named font, often a private-use code U+F0xx.
                 bool ok = false;
-                uint code = attr(c, "w:char").toUInt(&ok, 16);
-                if (ok && code >= 0xF000 && code <= 0xF0FF)
-                    code -= 0xF000;
-                if (ok && code >= 0x20 && code < 0xD800)
+                const uint code = attr(c, "w:char").toUInt(&ok, 16);
+                const wordproc::SymbolFont font = wordproc::symbolFontByName(attr(c, "w:font"));
+                if (ok && font != wordproc::SymbolFont::None && (code < 0x100 || (code >= 0xF000 && code <= 0xF0FF)))
+                    addText(pieces, format, link, wordproc::symbolCharacter(font, static_cast<unsigned char>(code & 0xFF)));
+                else if (ok && code >= 0xF020 && code <= 0xF0FF)
+                    addText(pieces, format, link, QString(QChar(char16_t(code - 0xF000))));
+                else if (ok && code >= 0x20 && code < 0xD800)
                     addText(pieces, format, link, QString(QChar(char16_t(code))));
             } else if (!std::strcmp(n, "w:drawing")) {
                 convertDrawing(c, link, pieces, depth + 1);

@@ -9,7 +9,6 @@ namespace rtf {
 
 using wordproc::codePageOfCharset;
 using wordproc::CodePageDecoders;
-using wordproc::mapSymbolByte;
 using wordproc::SymbolFont;
 using wordproc::symbolFontByName;
 

@@ -40,6 +40,7 @@ constexpr qsizetype kMaxFileBytes = qsizetype(256) << 20;
 constexpr int kMaxPictures = 10000;
 constexpr int kMaxTableEntries = 32768;
 constexpr int kMaxCellsPerRow = 1000;
+constexpr int kMaxTableDepth = 16; // tables in cells in tables
 constexpr int kMaxWordLength = 32;
 
 // Parse failures; the public functions add the file's name.
@@ -112,6 +113,8 @@ struct State {
     bool isShppict = false;
     bool sawShppict = false;
     bool ownsStyle = false;
+    bool inUpr = false;        // in \upr, whose \ud part is read into uprOuter
+    Dest uprOuter = Dest::Body;
     bool ownsNote = false;
 };
 
@@ -141,6 +144,7 @@ struct Paragraph {
     ParaFormat pf;
     CharFormat markCf; // format of the paragraph mark, sizes an empty line
     std::vector<Item> items;
+    QString table; // a table inside a cell, written out: this paragraph is only that
 };
 
 enum class Side { Top, Left, Bottom, Right };
@@ -172,6 +176,16 @@ struct Row {
     std::vector<std::vector<Paragraph>> cells;
 };
 
+// A table being read: its rows, the cells of the open row, the paragraphs of
+// the open cell and the definitions read for them.
+struct TableLevel {
+    std::vector<Paragraph> cellParas;
+    std::vector<std::vector<Paragraph>> rowCells;
+    std::vector<Row> rows;
+    RowDef rowDef;
+    CellDef cellDef;
+};
+
 struct ListLevel {
     int format = 0; // \levelnfc
     int startAt = 1;
@@ -187,6 +201,7 @@ struct ListDef {
 struct Field {
     QString instruction;
     int link = -2; // index into the links once the result starts; -1 for no link
+    bool symbolShown = false; // a SYMBOL field's character is in the text
 };
 
 struct Shape {
@@ -203,7 +218,7 @@ struct Picture {
 enum class Kw : std::uint16_t {
     None,
     // destinations
-    Rtf, FontTable, ColorTable, SkipDest, Pict, Field, FldInst, FldRslt, Shp, ShpInst, ShpTxt, ShpRslt, Sn, Sv,
+    Rtf, FontTable, ColorTable, SkipDest, Upr, Ud, NestTableProps, Pict, Field, FldInst, FldRslt, Shp, ShpInst, ShpTxt, ShpRslt, Sn, Sv,
     Shppict, Nonshppict, ListText, PnText, ListTable, List, ListLevel, LevelText, ListId, ListOverrideTable,
     ListOverride, LevelNfc, LevelStartAt, Object, Result,
     // document
@@ -238,10 +253,10 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             "operator", "printim", "revtim", "rxe", "subject", "tc", "tcn", "title", "txe", "xe", "xmlnstbl",
             "pn", "pnseclvl", "pntxta", "pntxtb", "objdata", "objclass", "objname", "template", "userprops",
             "themedata", "colorschememapping", "datastore", "latentstyles", "generator", "rsidtbl", "revtbl",
-            "listpicture", "pgdsctbl", "fchars", "lchars", "mmathPr", "docvar", "pxe", "wgrffmtfilter", "upr",
+            "listpicture", "pgdsctbl", "fchars", "lchars", "mmathPr", "docvar", "pxe", "wgrffmtfilter",
             "bkmkstart", "bkmkend", "do", "falt", "panose", "fontemb", "fontfile", "listname", "levelnumbers",
             "lfolevel", "hl", "hlloc", "hlsrc", "hlfr", "datafield", "blipuid", "picprop", "private", "xform",
-            "mhtmltag", "htmltag", "passwordhash", "defchp", "defpap", "ud", "field"};
+            "mhtmltag", "htmltag", "passwordhash", "defchp", "defpap", "field"};
         for (const char *s : skipped)
             t.emplace(s, Kw::SkipDest);
         t.erase("field");
@@ -274,6 +289,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             {"lquote", Kw::Lquote}, {"rquote", Kw::Rquote}, {"ldblquote", Kw::Ldblquote},
             {"rdblquote", Kw::Rdblquote}, {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace},
             {"qmspace", Kw::Qmspace}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj}, {"trowd", Kw::Trowd},
+            {"upr", Kw::Upr}, {"ud", Kw::Ud}, {"nesttableprops", Kw::NestTableProps},
             {"row", Kw::Row}, {"cell", Kw::Cell}, {"nestcell", Kw::NestCell}, {"nestrow", Kw::NestRow},
             {"cellx", Kw::Cellx}, {"trleft", Kw::Trleft}, {"trgaph", Kw::Trgaph}, {"trqc", Kw::Trqc},
             {"trqr", Kw::Trqr}, {"clmgf", Kw::Clmgf}, {"clmrg", Kw::Clmrg}, {"clvmgf", Kw::Clvmgf},
@@ -375,9 +391,8 @@ QString escapeAttribute(const QString &s)
     return out;
 }
 
-// The target of a HYPERLINK field instruction: the first argument that is not
-// a switch, or "#name" for a \l switch.
-QString hyperlinkTarget(const QString &instruction)
+// The words of a field instruction; a quoted one is one word without its quotes.
+QStringList fieldArguments(const QString &instruction)
 {
     QStringList args;
     const qsizetype n = instruction.size();
@@ -401,6 +416,14 @@ QString hyperlinkTarget(const QString &instruction)
         }
         args << arg;
     }
+    return args;
+}
+
+// The target of a HYPERLINK field instruction: the first argument that is not
+// a switch, or "#name" for a \l switch.
+QString hyperlinkTarget(const QString &instruction)
+{
+    const QStringList args = fieldArguments(instruction);
     if (args.isEmpty() || args.first().compare(QLatin1String("HYPERLINK"), Qt::CaseInsensitive) != 0)
         return QString();
     QString target, anchor;
@@ -459,12 +482,15 @@ private:
     // structure
     void endParagraph(bool intoCell);
     void endCell();
+    void enterTableDepth(int depth);
     void endRow();
     void flushTable();
     void emitParagraph(Paragraph &&para);
     void flushHeldParagraph();
     void finishPicture();
     void finishField();
+    std::optional<QString> symbolFieldText(const QString &instruction);
+    void showSymbolField(Field &field);
     void finishBody();
     void trimMarker();
     void startNote();
@@ -528,6 +554,7 @@ private:
         CellDef cellDef;
         QString html;
         qsizetype markItem;
+        std::vector<TableLevel> outerTables;
     };
     std::optional<BodyState> m_outside;
     NoteList m_notes;
@@ -545,6 +572,7 @@ private:
     std::vector<Paragraph> m_cellParas;
     std::vector<std::vector<Paragraph>> m_rowCells;
     std::vector<Row> m_rows;
+    std::vector<TableLevel> m_outerTables; // the tables around the one read (\itap above 1), outermost first
     RowDef m_rowDef;
     CellDef m_cellDef;
     Side m_borderSide = Side::Top;
@@ -620,6 +648,7 @@ void Converter::finishBody()
     flushPending();
     if (!m_para.items.empty())
         endParagraph(m_para.pf.inTable || !m_rowCells.empty());
+    enterTableDepth(1);
     if (!m_cellParas.empty())
         endCell();
     if (!m_rowCells.empty())
@@ -633,7 +662,9 @@ void Converter::startNote()
 {
     flushPending();
     m_outside = BodyState{std::move(m_para), std::move(m_held), std::move(m_cellParas), std::move(m_rowCells),
-                          std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body), m_markItem};
+                          std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body), m_markItem,
+                          std::move(m_outerTables)};
+    m_outerTables.clear();
     m_para = Paragraph();
     m_held.reset();
     m_cellParas.clear();
@@ -670,6 +701,7 @@ void Converter::finishNote()
     m_cellDef = body.cellDef;
     m_body = std::move(body.html);
     m_markItem = body.markItem;
+    m_outerTables = std::move(body.outerTables);
     m_outside.reset();
     // The mark the body wrote for this note takes its number.
     if (m_markItem >= 0 && m_markItem < static_cast<qsizetype>(m_para.items.size()))
@@ -978,14 +1010,11 @@ void Converter::textChar(char16_t c)
         if (m_st.dest == Dest::Marker && c == u'\t')
             return; // the marker's own tab: its box does the spacing
         flushPending();
-        // Private-use characters U+F020..U+F0FF are the bytes of a symbol
-        // font; producers write them even when the run's font is a text font.
-        if (c >= 0xF020 && c <= 0xF0FF) {
-            const Font *f = fontOf(m_st.cf);
-            const SymbolFont symbol = f && f->symbol != SymbolFont::None ? f->symbol : SymbolFont::Symbol;
-            c = mapSymbolByte(symbol, static_cast<unsigned char>(c & 0xFF));
-        }
-        appendText(m_st.cf, QString(QChar(c)));
+        // Characters of a symbol font, and private-use characters U+F020..U+F0FF
+        // that producers write even when the run's font is a text font.
+        const Font *f = fontOf(m_st.cf);
+        const QChar ch(c);
+        appendText(m_st.cf, wordproc::symbolFontText(f ? f->symbol : SymbolFont::None, QStringView(&ch, 1)));
     } else if (m_st.dest == Dest::FieldInst) {
         if (!m_fields.empty())
             m_fields.back().instruction += QChar(c);
@@ -1004,7 +1033,7 @@ void Converter::flushPending()
     if (f && f->symbol != SymbolFont::None) {
         text.reserve(m_pending.size());
         for (const char b : std::as_const(m_pending))
-            text += QChar(mapSymbolByte(f->symbol, static_cast<unsigned char>(b)));
+            text += wordproc::symbolCharacter(f->symbol, static_cast<unsigned char>(b));
     } else {
         text = m_decoders.decode(codePageOf(m_pendingCf), m_pending);
     }
@@ -1033,10 +1062,7 @@ void Converter::finishFontName()
     if (!font.complete) {
         const int cp = font.codePage ? font.codePage : m_ansiCodePage;
         font.name = m_decoders.decode(cp, font.nameBytes).trimmed();
-        font.symbol = font.charset == 2 || font.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
-                              || font.name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive)
-                          ? symbolFontByName(font.name)
-                          : SymbolFont::None;
+        font.symbol = symbolFontByName(font.name);
         font.complete = true;
     }
     m_fontDef = -1;
@@ -1059,11 +1085,30 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         case Kw::ListTable:
         case Kw::ListOverrideTable:
         case Kw::Footnote:
+        case Kw::Ud:
+        case Kw::NestTableProps: // the row definition of a table in a cell, read as any
             break;
         default:
             skipGroup();
             return;
         }
+    }
+
+    // \upr holds text twice, in the code page and in Unicode (\ud): the
+    // Unicode part is read, the other dropped.
+    if (kw == Kw::Upr || kw == Kw::Ud) {
+        if (kw == Kw::Upr && (m_st.dest == Dest::Body || m_st.dest == Dest::Marker)) {
+            flushPending();
+            m_st.uprOuter = m_st.dest;
+            m_st.inUpr = true;
+            m_st.dest = Dest::Drop;
+        } else if (kw == Kw::Ud && m_st.inUpr) {
+            m_st.dest = m_st.uprOuter;
+            m_st.inUpr = false;
+        } else {
+            skipGroup();
+        }
+        return;
     }
 
     // Words whose meaning depends on the table being read.
@@ -1275,6 +1320,10 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
             }
             if (field.link >= 0)
                 cf.link = field.link;
+            // A SYMBOL field shows its character, not the result a producer stored.
+            showSymbolField(field);
+            if (field.symbolShown)
+                m_st.dest = Dest::Drop;
         }
         return;
     case Kw::Shp:
@@ -1500,20 +1549,24 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         m_inCellBorder = false;
         return;
     case Kw::Cell:
-        if (m_st.dest == Dest::Body && pf.nestLevel <= 1)
-            endCell();
-        else if (m_st.dest == Dest::Body)
-            endParagraph(true);
-        return;
     case Kw::NestCell:
-        if (m_st.dest == Dest::Body)
-            endParagraph(true);
+        // \cell ends a cell of the outermost table, \nestcell one of a table
+        // inside a cell (\itap 2 and deeper).
+        if (m_st.dest == Dest::Body) {
+            flushPending();
+            pf.nestLevel = kw == Kw::Cell ? 1 : std::clamp(pf.nestLevel, 2, kMaxTableDepth);
+            enterTableDepth(pf.nestLevel);
+            endCell();
+        }
         return;
     case Kw::Row:
-        if (m_st.dest == Dest::Body && pf.nestLevel <= 1)
-            endRow();
-        return;
     case Kw::NestRow:
+        if (m_st.dest == Dest::Body) {
+            flushPending();
+            pf.nestLevel = kw == Kw::Row ? 1 : std::clamp(pf.nestLevel, 2, kMaxTableDepth);
+            enterTableDepth(pf.nestLevel);
+            endRow();
+        }
         return;
     case Kw::Cellx:
         if (static_cast<int>(m_rowDef.cells.size()) < kMaxCellsPerRow) {
@@ -1566,6 +1619,7 @@ void Converter::endParagraph(bool intoCell)
     m_para.pf = m_st.pf;
     m_para.markCf = m_st.cf;
     addListMarker(m_para);
+    enterTableDepth(intoCell ? m_para.pf.nestLevel : 1);
     if (intoCell) {
         m_cellParas.push_back(std::move(m_para));
     } else {
@@ -1590,6 +1644,42 @@ void Converter::endCell()
     if (static_cast<int>(m_rowCells.size()) < kMaxCellsPerRow)
         m_rowCells.push_back(std::move(m_cellParas));
     m_cellParas.clear();
+}
+
+// Tables inside a cell are read as tables of their own: going deeper keeps
+// the outer tables as they stand; coming back out writes the inner table into
+// the outer table's open cell.
+void Converter::enterTableDepth(int depth)
+{
+    depth = std::clamp(depth, 1, kMaxTableDepth);
+    while (static_cast<int>(m_outerTables.size()) + 1 < depth) {
+        m_outerTables.push_back(
+            {std::move(m_cellParas), std::move(m_rowCells), std::move(m_rows), m_rowDef, m_cellDef});
+        m_cellParas.clear();
+        m_rowCells.clear();
+        m_rows.clear();
+        m_rowDef = RowDef();
+        m_cellDef = CellDef();
+    }
+    while (static_cast<int>(m_outerTables.size()) + 1 > depth) {
+        if (!m_cellParas.empty())
+            m_rowCells.push_back(std::move(m_cellParas));
+        if (!m_rowCells.empty())
+            m_rows.push_back({m_rowDef, std::move(m_rowCells)});
+        Paragraph inner;
+        inner.pf.inTable = true;
+        if (!m_rows.empty())
+            inner.table = renderTable();
+        TableLevel &outer = m_outerTables.back();
+        m_cellParas = std::move(outer.cellParas);
+        m_rowCells = std::move(outer.rowCells);
+        m_rows = std::move(outer.rows);
+        m_rowDef = outer.rowDef;
+        m_cellDef = outer.cellDef;
+        m_outerTables.pop_back();
+        if (!inner.table.isEmpty())
+            m_cellParas.push_back(std::move(inner));
+    }
 }
 
 void Converter::endRow()
@@ -1651,12 +1741,8 @@ void Converter::addListMarker(Paragraph &para)
     if (lv.format == 23) {
         // A bullet is drawn in the level's font, often Symbol or Wingdings.
         auto font = m_fonts.find(lv.font);
-        if (font != m_fonts.end() && font->second.symbol != SymbolFont::None) {
-            for (QChar &ch : marker) {
-                const char16_t u = ch.unicode();
-                ch = QChar(mapSymbolByte(font->second.symbol, static_cast<unsigned char>(u & 0xFF)));
-            }
-        }
+        if (font != m_fonts.end() && font->second.symbol != SymbolFont::None)
+            marker = wordproc::symbolFontText(font->second.symbol, marker);
     }
     std::vector<Item> items;
     items.reserve(para.items.size() + 3);
@@ -1693,8 +1779,60 @@ void Converter::trimMarker()
 
 void Converter::finishField()
 {
-    if (!m_fields.empty())
-        m_fields.pop_back();
+    if (m_fields.empty())
+        return;
+    showSymbolField(m_fields.back()); // a field without a result
+    m_fields.pop_back();
+}
+
+void Converter::showSymbolField(Field &field)
+{
+    if (field.symbolShown || m_st.dest != Dest::Body || m_st.cf.hidden || m_st.cf.deleted)
+        return;
+    if (const std::optional<QString> text = symbolFieldText(field.instruction)) {
+        flushPending();
+        appendText(m_st.cf, *text);
+        field.symbolShown = true;
+    }
+}
+
+// SYMBOL code [\f font] [\u | \a | \j] [\s size] [\h]: a character of a
+// font (Symbol when none is named), given as a byte of the font, a Unicode
+// character (\u) or a Shift-JIS pair (\j).
+std::optional<QString> Converter::symbolFieldText(const QString &instruction)
+{
+    const QStringList args = fieldArguments(instruction);
+    if (args.size() < 2 || args.first().compare(QLatin1String("SYMBOL"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    bool ok = false;
+    const QString &number = args[1];
+    const uint code = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2).toUInt(&ok, 16)
+                                                                                   : number.toUInt(&ok, 10);
+    if (!ok || code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+        return std::nullopt;
+    QString fontName = QStringLiteral("Symbol");
+    bool unicode = false, shiftJis = false;
+    for (qsizetype k = 2; k < args.size(); ++k) {
+        const QString sw = args[k].toLower();
+        if (sw == QLatin1String("\\f") || sw == QLatin1String("\\s")) {
+            if (k + 1 < args.size() && sw == QLatin1String("\\f"))
+                fontName = args[k + 1];
+            ++k;
+        } else if (sw == QLatin1String("\\u")) {
+            unicode = true;
+        } else if (sw == QLatin1String("\\j")) {
+            shiftJis = true;
+        }
+    }
+    const SymbolFont font = symbolFontByName(fontName);
+    if (font != SymbolFont::None && (code < 0x100 || (code >= 0xF000 && code <= 0xF0FF)))
+        return wordproc::symbolCharacter(font, static_cast<unsigned char>(code & 0xFF));
+    if (shiftJis && code > 0xFF && code <= 0xFFFF)
+        return m_decoders.decode(932, QByteArray{char(code >> 8), char(code & 0xFF)});
+    if (!unicode && code < 0x100)
+        return m_decoders.decode(m_ansiCodePage, QByteArray(1, char(code)));
+    const char32_t c = code;
+    return wordproc::symbolFontText(SymbolFont::None, QString::fromUcs4(&c, 1));
 }
 
 void Converter::finishPicture()
@@ -2124,7 +2262,7 @@ QString Converter::renderTable()
                 for (std::size_t k = 0; k < paras.size(); ++k) {
                     if (k + 1 < paras.size())
                         applyContextualSpacing(paras[k], paras[k + 1]);
-                    out += renderParagraph(paras[k]);
+                    out += paras[k].table.isEmpty() ? renderParagraph(paras[k]) : paras[k].table;
                 }
             }
             out += QLatin1String("</td>");

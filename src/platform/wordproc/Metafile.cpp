@@ -37,6 +37,8 @@ constexpr std::int64_t kMaxOutputPixels = std::int64_t(8) << 20;
 constexpr int kMaxTextBytes = 8192;     // of one text record
 constexpr double kMaxTextPixels = 4096; // letters taller than any picture
 constexpr double kMaxCoordinate = 1e7;
+// Work (in painted pixels) of all shapes and bitmaps: about a second.
+constexpr double kMaxPaintWork = 6e9;
 
 // Little-endian fields of the data, zero past its end.
 class Bytes
@@ -200,7 +202,7 @@ public:
         if (m_image.isNull())
             return QByteArray();
         m_image.fill(Qt::transparent);
-        m_paintBudget = 2048.0 * m_size.width() * m_size.height();
+        m_paintBudget = std::min(2048.0 * m_size.width() * m_size.height(), kMaxPaintWork);
         {
             QPainter painter(&m_image);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -317,30 +319,99 @@ private:
             m_path.addPath(path);
             return;
         }
-        if (!drawable())
-            return;
+        if (drawable())
+            paintPath(path, fill, true);
+    }
+
+    // Fills the path with the brush and strokes it with the pen, while the
+    // budget lasts.
+    void paintPath(const QPainterPath &path, bool fill, bool stroke)
+    {
         applyState();
-        if (!m_valid || !spendPaint(path.controlPointRect(), m_dc.pen.widthF()))
+        fill = fill && m_dc.brush.style() != Qt::NoBrush;
+        stroke = stroke && m_dc.pen.style() != Qt::NoPen;
+        if (!m_valid || (!fill && !stroke))
             return;
-        QPainterPath p = path;
-        p.setFillRule(m_dc.fill);
-        if (fill)
-            m_painter->fillPath(p, m_dc.brush);
-        m_painter->strokePath(p, m_dc.pen);
+        const double penWidth = stroke ? m_dc.pen.widthF() : 0;
+        if (!spendPaint(path.controlPointRect(), penWidth, edgeWork(path, fill, stroke)))
+            return;
+        if (fill) {
+            QPainterPath filled = path;
+            filled.setFillRule(m_dc.fill);
+            m_painter->fillPath(filled, m_dc.brush);
+        }
+        if (stroke)
+            m_painter->strokePath(path, m_dc.pen);
     }
 
     // Painting far beyond the picture's area (thousands of shapes each
-    // covering all of it) stops at a budget of painted pixels, so that a
-    // hostile metafile cannot take minutes; real pictures stay far below it.
-    // Call with the painter's transform set.
-    bool spendPaint(const QRectF &logical, double penWidth = 0)
+    // covering all of it, or thousands of edges crossing it) stops at a budget
+    // of work, so that a hostile metafile cannot take minutes; real pictures
+    // stay far below it. A shape costs the pixels of its box and the work of
+    // its edges. Call with the painter's transform set.
+    bool spendPaint(const QRectF &logical, double penWidth = 0, double edges = 0)
     {
         const double grow = penWidth / 2 + 1;
         const QRectF onImage = m_painter->transform()
                                    .mapRect(logical.normalized().adjusted(-grow, -grow, grow, grow))
                                    .intersected(QRectF(QPointF(0, 0), QSizeF(m_size)));
-        m_paintBudget -= std::max(1.0, onImage.width() * onImage.height());
+        m_paintBudget -= std::max(1.0, onImage.width() * onImage.height()) + edges;
         return m_paintBudget >= 0;
+    }
+
+    // Qt's antialiasing rasterizer walks every edge once for each band of
+    // rows it renders, and makes the bands smaller the more cells the edges
+    // leave, down to one row: the work of a shape grows with the rows its
+    // edges cross times themselves (measured: some 8 ns a crossing and band,
+    // about 50 crossings a band), whatever the box around them. A zig-zag of
+    // thousands of points across the picture took minutes. A thick pen's
+    // outline counts the rows of each segment and of the pen's width; a thin
+    // pen is drawn line by line, some 10 ns a pixel of its length. The result
+    // is in painted pixels (some 0.1 ns each). Call with the painter's
+    // transform set.
+    double edgeWork(const QPainterPath &path, bool fill, bool stroke) const
+    {
+        const QTransform t = m_painter->transform();
+        const double rows = m_size.height(), width = m_size.width();
+        double penPixels = 0;
+        if (stroke && m_dc.pen.widthF() > 0)
+            penPixels = m_dc.pen.widthF() * std::sqrt(std::abs(t.determinant()));
+        const bool thickPen = penPixels > 1;
+        double crossings = 0, thinLength = 0;
+        auto edge = [&](QPointF a, QPointF b) {
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+                return;
+            // The cells an edge walks in the picture: its rows and its columns.
+            auto crossed = [&](double grow) {
+                const double top = std::max(0.0, std::min(a.y(), b.y()) - grow);
+                const double bottom = std::min(rows, std::max(a.y(), b.y()) + grow);
+                return bottom >= top ? bottom - top + 1 + std::min(width, std::abs(b.x() - a.x()) + 2 * grow) : 0.0;
+            };
+            if (fill)
+                crossings += crossed(0);
+            if (stroke && thickPen)
+                crossings += crossed(penPixels / 2);
+            else if (stroke)
+                thinLength += std::min(QLineF(a, b).length(), 4.0 * (rows + width));
+        };
+        QPointF start, last;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const QPointF p = t.map(QPointF(e.x, e.y));
+            if (e.isMoveTo()) {
+                if (fill && i > 0)
+                    edge(last, start); // a filled figure closes itself
+                start = p;
+            } else {
+                edge(last, p); // curves by their control points
+            }
+            last = p;
+        }
+        if (fill && path.elementCount() > 0)
+            edge(last, start);
+        constexpr double kPixelsPerStep = 80, kCrossingsPerBand = 50, kPixelsPerThinPixel = 100;
+        return kPixelsPerStep * crossings * std::min(rows, crossings / kCrossingsPerBand + 1)
+               + kPixelsPerThinPixel * thinLength + path.elementCount();
     }
 
     void rectangle(QRectF r, bool fill) { addShape(r, fill, 0); }
@@ -460,14 +531,8 @@ private:
             return;
         const MetaFont &f = m_dc.font;
         const SymbolFont symbols = symbolFontByName(f.face);
-        if (symbols != SymbolFont::None || f.charset == 2) {
-            for (QChar &c : s) {
-                const char16_t u = c.unicode();
-                if (u < 0x100 || (u >= 0xF000 && u <= 0xF0FF))
-                    c = QChar(mapSymbolByte(symbols == SymbolFont::None ? SymbolFont::Symbol : symbols,
-                                            static_cast<unsigned char>(u & 0xFF)));
-            }
-        }
+        if (symbols != SymbolFont::None || f.charset == 2)
+            s = symbolFontText(symbols == SymbolFont::None ? SymbolFont::Symbol : symbols, s);
         if (opaque)
             m_painter->fillRect(opaque->normalized(), m_dc.backColour);
         const bool updatePosition = m_dc.textAlign & 1; // TA_UPDATECP
@@ -1032,15 +1097,7 @@ private:
                 if (!drawable() || path.isEmpty())
                     break;
                 ++m_shapes;
-                applyState();
-                if (!m_valid || !spendPaint(path.controlPointRect(), m_dc.pen.widthF()))
-                    break;
-                QPainterPath filled = path;
-                filled.setFillRule(m_dc.fill);
-                if (type != 64)
-                    m_painter->fillPath(filled, m_dc.brush);
-                if (type != 62)
-                    m_painter->strokePath(path, m_dc.pen);
+                paintPath(path, type != 64, type != 62);
                 break;
             }
             case 67: // SELECTCLIPPATH: clipping is not drawn; the path is used up
@@ -1127,7 +1184,8 @@ private:
     int m_shapes = 0;
     std::vector<QImage> m_bitmaps;
     CodePageDecoders m_decoders;
-    // Pixels shapes and bitmaps may still paint: 2048 times the picture.
+    // Work shapes and bitmaps may still do: 2048 times the picture's pixels,
+    // at most kMaxPaintWork.
     double m_paintBudget = 0;
     // Letter area (pixels) text may still cover: 64 times the picture.
     double m_textBudget = 64.0 * double(kMaxOutputPixels);

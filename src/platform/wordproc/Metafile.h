@@ -12,12 +12,13 @@
 // (solid, hatched, stock), lines, rectangles, rounded rectangles, ellipses,
 // arcs, pies, chords, polygons, polylines and pattern fills, EMF Bezier
 // curves and paths, bitmaps and text (its font, colour, alignment and angle;
-// Symbol and Wingdings as the characters they look like), through the
+// Symbol, Wingdings and Webdings as the characters they look like), through the
 // window, viewport, mapping mode, world transform and saved states.
 // Clipping, regions, text backgrounds other than an opaque box, and raster
 // operations other than copying are not drawn. Painting stops at budgets of
-// thousands of times the picture's area (letters: 64 times), so that no
-// metafile takes more than seconds.
+// thousands of times the picture's area (letters: 64 times), counting for
+// each shape the work of its edges over the rows they cross as well as its
+// box, so that no metafile takes more than seconds.
 namespace wordproc {
 
 // The PNG bytes, or an empty array when the data is not a metafile that can

@@ -39,6 +39,15 @@ text.emf            an EMF of 100x50 pixels in MM_TEXT: green "Mm" in a
 many-shapes.emf     an EMF of 100x50 pixels painted over 2100 times with green
                     rectangles, which spend the budget of painted pixels, so
                     that the blue rectangle after them is not drawn.
+many-edges.emf      an EMF of 100x50 pixels: a green left half, then one red
+                    EMR_POLYGON16 zig-zag of 4000 points between the top and
+                    the bottom of the right half, whose edges crossing the
+                    same rows spend the budget of work though its box is
+                    small; the blue left half after it is not drawn.
+thick-polyline.emf  the same with an EMR_POLYLINE16 zig-zag of 400 points in a
+                    red pen 30 pixels wide.
+many-edges.wmf      the same as a WMF (placeable header, 100x50 at 96 units
+                    per inch) with a META_POLYGON of 4000 points.
 many-texts.emf      an EMF of 4000x4000 pixels whose 70 red "M"s in a
                     4000-pixel font spend the budget of letter area, so that
                     the blue "M" after them is not drawn.
@@ -286,6 +295,48 @@ def many_shapes_emf():
     return emf(records, (0, 0, 2645, 1322), 3)
 
 
+def zigzag(count, left, right, top, bottom):
+    """Points from left to right, in turn at the top and at the bottom."""
+    return [(left + i * (right - left) // count, top if i % 2 == 0 else bottom) for i in range(count)]
+
+
+def many_edges_emf(kind, count, pen_width):
+    brush = lambda index, r, g, b: emf_record(39, struct.pack("<II", index, 0) + colorref(r, g, b) + struct.pack("<I", 0))
+    points = zigzag(count, 50, 99, 0, 49)
+    records = [brush(1, 0, 200, 0), emf_record(37, struct.pack("<I", 1)),
+               emf_record(37, struct.pack("<I", 0x80000008)),  # NULL_PEN
+               emf_record(43, struct.pack("<iiii", 0, 0, 51, 51)),
+               brush(2, 255, 0, 0), emf_record(37, struct.pack("<I", 2)),
+               # CREATEPEN: index, solid, width, colour
+               emf_record(38, struct.pack("<IIiI", 3, 0, pen_width, 0) + colorref(255, 0, 0)),
+               emf_record(37, struct.pack("<I", 3 if pen_width else 0x80000008)),
+               emf_record(kind, struct.pack("<iiiiI", 50, 0, 99, 49, len(points))
+                          + b"".join(struct.pack("<hh", x, y) for x, y in points)),
+               brush(4, 0, 0, 255), emf_record(37, struct.pack("<I", 4)),
+               emf_record(43, struct.pack("<iiii", 0, 0, 51, 51))]
+    return emf(records, (0, 0, 2645, 1322), 5)
+
+
+def many_edges_wmf():
+    points = zigzag(4000, 50, 99, 0, 49)
+    records = [
+        wmf_record(0x020B, 0, 0),
+        wmf_record(0x020C, 50, 100),
+        wmf_record(0x02FA, 5, 0, 0, data=colorref(0, 0, 0)),                       # PS_NULL -> slot 0
+        wmf_record(0x012D, 0),
+        wmf_record(0x02FC, 0, data=colorref(0, 200, 0) + struct.pack("<H", 0)),   # -> slot 1
+        wmf_record(0x012D, 1),
+        wmf_record(0x041B, 51, 51, 0, 0),
+        wmf_record(0x02FC, 0, data=colorref(255, 0, 0) + struct.pack("<H", 0)),   # -> slot 2
+        wmf_record(0x012D, 2),
+        wmf_record(0x0324, len(points), data=b"".join(struct.pack("<hh", x, y) for x, y in points)),
+        wmf_record(0x02FC, 0, data=colorref(0, 0, 255) + struct.pack("<H", 0)),   # -> slot 3
+        wmf_record(0x012D, 3),
+        wmf_record(0x041B, 51, 51, 0, 0),
+    ]
+    return placeable(wmf(records, 4), 0, 0, 100, 50, 96)
+
+
 def many_texts_emf():
     records = [emf_font(1, -4000, "DejaVu Sans"), emf_record(37, struct.pack("<I", 1)),
                emf_record(24, colorref(255, 0, 0))]
@@ -307,6 +358,9 @@ def main():
         ("text.emf", text_emf),
         ("many-shapes.emf", many_shapes_emf),
         ("many-texts.emf", many_texts_emf),
+        ("many-edges.emf", lambda: many_edges_emf(86, 4000, 0)),
+        ("thick-polyline.emf", lambda: many_edges_emf(87, 400, 30)),
+        ("many-edges.wmf", many_edges_wmf),
     ]
     for name, make in fixtures:
         path = os.path.join(HERE, name)

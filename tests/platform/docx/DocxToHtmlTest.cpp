@@ -254,6 +254,21 @@ TEST(DocxToHtml, ListLabelsAreTheDocumentsOwnNumbers)
              "<w:startOverride w:val=\"10\"/></w:lvlOverride></w:num>",
          item(1, 0, "a") + item(1, 0, "b") + item(2, 0, "c") + item(3, 0, "d") + item(3, 0, "e"),
          {"1.a", "2.b", "3.c", "10.d", "11.e"}},
+        {"instances of one definition share the upper levels' numbers, also after a start override",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + level(1, "decimal", "%1.%2.")
+             + "</w:abstractNum>"
+               "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+               "<w:startOverride w:val=\"3\"/></w:lvlOverride></w:num>",
+         item(2, 0, "a") + item(1, 1, "b") + item(1, 1, "c") + item(1, 0, "d") + item(2, 1, "e"),
+         {"3.a", "3.1.b", "3.2.c", "4.d", "4.1.e"}},
+        {"an override restarts the shared counters where its instance begins; the others continue from there",
+         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + level(1, "lowerLetter", "%1.%2)")
+             + "</w:abstractNum>"
+               "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+               "<w:lvl w:ilvl=\"0\"><w:start w:val=\"10\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"(%1)\"/>"
+               "</w:lvl></w:lvlOverride></w:num>",
+         item(1, 0, "a") + item(1, 1, "b") + item(2, 0, "c") + item(1, 1, "d") + item(1, 0, "e") + item(2, 0, "f"),
+         {"1.a", "1.a)b", "(10)c", "10.a)d", "11.e", "(12)f"}},
         {"bullets keep their own characters on every level",
          "<w:abstractNum w:abstractNumId=\"1\">"
              + level(0, "bullet", "\xEF\x82\xB7", "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr>")
@@ -297,6 +312,34 @@ TEST(DocxToHtml, ListLabelsAreTheDocumentsOwnNumbers)
                                      + "</w:numbering>";
         const QString html = convertData(buildDocx(c.body, {{QStringLiteral("word/numbering.xml"), numbering}}));
         EXPECT_EQ(compactLines(html).split(u'\n', Qt::SkipEmptyParts), c.lines) << c.what;
+    }
+}
+
+// Characters of Symbol, Wingdings and Webdings, as symbols (w:sym) or as runs
+// in those fonts, reach the reader as the characters they look like.
+TEST(DocxToHtml, SymbolFontCharactersBecomeWhatTheyLookLike)
+{
+    auto run = [](const char *font, const char *text) {
+        return QByteArray("<w:r><w:rPr><w:rFonts w:ascii=\"") + font + "\" w:hAnsi=\"" + font + "\"/></w:rPr><w:t>" + text
+               + "</w:t></w:r>";
+    };
+    auto sym = [](const char *font, const char *code) {
+        return QByteArray("<w:r><w:sym w:font=\"") + font + "\" w:char=\"" + code + "\"/></w:r>";
+    };
+    const struct {
+        QByteArray runs;
+        QString text;
+    } cases[] = {
+        {sym("Symbol", "F061") + sym("Symbol", "F0B4") + sym("Symbol", "00B0"), QStringLiteral(u"α×°")},
+        {sym("Wingdings", "F0FC") + sym("Wingdings", "F04A") + sym("Webdings", "F061"), QStringLiteral(u"✓☺✔")},
+        {sym("Arial", "00A9") + sym("Symbol", "03A9"), QStringLiteral(u"©Ω")},
+        {run("Symbol", "a \xC2\xB4 \xC2\xAE") + run("Arial", "a"), QStringLiteral(u"α × →a")},
+        {run("Wingdings", "\xEF\x83\xA8J"), QStringLiteral(u"➔☺")},
+    };
+    for (const auto &c : cases) {
+        const QString html = convertData(buildDocx("<w:p>" + c.runs + "</w:p>"));
+        EXPECT_EQ(visibleText(html).trimmed(), c.text) << c.runs.constData();
+        EXPECT_FALSE(html.contains(QLatin1String("Symbol")) || html.contains(QLatin1String("dings"))) << qPrintable(html);
     }
 }
 

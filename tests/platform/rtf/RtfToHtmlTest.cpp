@@ -211,6 +211,8 @@ TEST(RtfToHtml, CodePagesAndUnicode)
         {"\\pard\\uc2 \\u1055\\'3f\\'3fx\\uc0\\u1056 y\\par", QStringLiteral(u"ПxРy")},
         {"\\pard{\\uc1\\u1057\\'3f}\\'3f\\par", QStringLiteral(u"С?")},
         {"\\pard\\f1 \\'b7\\'61\\f0  \\u61623?\\par", QStringLiteral(u"•α •")},
+        // text both in the code page and in Unicode: once, from the Unicode part
+        {"\\pard a{\\upr{b\\'e9}{\\*\\ud{\\uc0\\u1055\\u1088}}}c\\par", QStringLiteral(u"aПрc")},
         {"\\pard a\\~b\\emdash c\\endash d\\lquote e\\rquote\\ldblquote f\\rdblquote\\bullet\\par",
          QStringLiteral(u"a b—c–d‘e’“f”•")},
     };
@@ -224,6 +226,33 @@ TEST(RtfToHtml, CodePagesAndUnicode)
     EXPECT_EQ(plainText(cyr).trimmed(), QStringLiteral(u"Да"));
     const QString mac = convert("{\\rtf1\\mac \\'8e\\par}").html;
     EXPECT_EQ(plainText(mac).trimmed(), QStringLiteral(u"é"));
+}
+
+// Characters of Symbol, Wingdings and Webdings, in runs of those fonts or in
+// SYMBOL fields, reach the reader as the characters they look like; a field's
+// stored result is not shown beside them.
+TEST(RtfToHtml, SymbolFontCharactersBecomeWhatTheyLookLike)
+{
+    const QByteArray fonts = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}"
+                             "{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset2 Wingdings;}"
+                             "{\\f3\\fnil\\fcharset2 Webdings;}}\n\\pard ";
+    const struct {
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {"{\\f1 a\\'b4\\'b0\\'ae}", QStringLiteral(u"α×°→")},
+        {"{\\f1\\u945 ?}{\\f2 J\\'fc}{\\f3 a}", QStringLiteral(u"α☺✓✔")},
+        {"x{\\field{\\*\\fldinst SYMBOL 174 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt {\\f1\\'ae}}}y",
+         QStringLiteral(u"x→y")},
+        {"{\\field{\\*\\fldinst SYMBOL 97}{\\fldrslt a}}{\\field{\\*\\fldinst SYMBOL 0xFC \\\\f Wingdings}}",
+         QStringLiteral(u"α✓")},
+        {"{\\field{\\*\\fldinst SYMBOL 169 \\\\f \"Arial\"}{\\fldrslt c}}{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}}",
+         QStringLiteral(u"©€")},
+    };
+    for (const auto &c : cases) {
+        const QString html = convert(fonts + c.rtf + "\\par}").html;
+        EXPECT_EQ(plainText(html).trimmed(), c.text) << c.rtf.constData();
+    }
 }
 
 // ---- Formatting -----------------------------------------------------------
@@ -486,6 +515,32 @@ TEST(RtfToHtml, TablesWithWidthsAndMergedCells)
     EXPECT_EQ(html.count(QLatin1String("<td")), 3 + 2 + 2 + 2);
     expectInOrder(plainText(html), {"a", "b", "c", "wide", "tall", "d", "e", "old", "f", "after"});
     EXPECT_LT(html.indexOf(QLatin1String("</table>")), html.indexOf(QLatin1String("after")));
+}
+
+// A table in a cell (\\itap 2, \\nestcell, \\nestrow, its row definition in
+// \\nesttableprops) stays a table inside that cell, as Word writes it.
+TEST(RtfToHtml, NestedTablesStayInTheirCell)
+{
+    const QByteArray innerRow = "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}";
+    const QString html = convert(rtfDoc(
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 outer\\cell"
+        "\\pard\\intbl\\itap2 ia\\nestcell ib\\nestcell" + innerRow
+        + "\\pard\\intbl\\itap2 ic\\nestcell id\\nestcell" + innerRow
+        + "\\pard\\intbl\\itap1 below\\cell\\trowd\\cellx3000\\cellx6000\\row"
+          "\\pard after\\par")).html;
+    ASSERT_EQ(html.count(QLatin1String("<table")), 2) << qPrintable(html);
+    const qsizetype inner = html.indexOf(QLatin1String("<table"), html.indexOf(QLatin1String("<table")) + 1);
+    const qsizetype innerEnd = html.indexOf(QLatin1String("</table>"), inner);
+    const QString innerHtml = html.mid(inner, innerEnd - inner);
+    EXPECT_EQ(innerHtml.count(QLatin1String("<tr")), 2);
+    EXPECT_EQ(innerHtml.count(QLatin1String("<td")), 4);
+    expectInOrder(innerHtml, {"ia", "ib", "ic", "id"});
+    // the inner table sits in the outer row's second cell, before that cell's own text
+    EXPECT_EQ(html.left(inner).count(QLatin1String("<td")), 2);
+    EXPECT_GT(html.indexOf(QLatin1String("below")), innerEnd);
+    EXPECT_LT(html.indexOf(QLatin1String("below")), html.indexOf(QLatin1String("</td>"), innerEnd + 8));
+    EXPECT_EQ(html.count(QLatin1String("<tr")), 3);
+    expectInOrder(plainText(html), {"outer", "ia", "ib", "ic", "id", "below", "after"});
 }
 
 TEST(RtfToHtml, CellParagraphsAndWord2000RowProperties)

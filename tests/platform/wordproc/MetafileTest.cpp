@@ -187,6 +187,19 @@ TEST(Metafile, ShapesStopAtTheirBudgetOfPaintedPixels)
     expectPixels(image, {{25, 25, QColor(0, 200, 0)}, {75, 25, QColor(0, 200, 0)}});
 }
 
+// Many edges crossing the same rows cost the rasterizer their number times
+// the rows, however small their box: such shapes count their work against the
+// budget, and once it is spent nothing more is drawn (the blue half is not),
+// while the picture stays a picture.
+TEST(Metafile, EdgesCountTheirWorkAgainstTheBudget)
+{
+    for (const char *name : {"many-edges.emf", "thick-polyline.emf", "many-edges.wmf"}) {
+        const QImage image = png(wordproc::metafileToPng(fixture(name)));
+        ASSERT_EQ(image.size(), QSize(100, 50)) << name;
+        expectPixels(image, {{25, 25, QColor(0, 200, 0)}, {75, 25, QColor(Qt::transparent)}, {90, 10, QColor(Qt::transparent)}});
+    }
+}
+
 TEST(Metafile, DamagedMetafilesGiveNothingOrAPicture)
 {
     EXPECT_TRUE(wordproc::metafileToPng("not a metafile").isEmpty());
