@@ -582,3 +582,46 @@ TEST(TfmMainWorkflow, AnUnfinishedEarlierRunOfTheSameJobIsOfferedForResuming)
     EXPECT_EQ(questions.size(), 3);
     EXPECT_EQ(h.jobs.size(), jobsBefore + 1);
 }
+
+// Send, Validate and Check refuse a path that is no list file with the reason
+// and open nothing; the column box no longer shows the list chosen before.
+TEST(TfmMainWorkflow, SendValidateAndCheckRefuseWhatIsNotAList)
+{
+    Harness h;
+    int validations = 0, checks = 0;
+    h.w.Hooks().openValidationWindow = [&](const QString &, int) { ++validations; };
+    h.w.Hooks().openJobCheck = [&](QWidget *, const TEmailerSetup &) { ++checks; };
+    const QString good = writeList(QStringLiteral("good.csv"), "Ann,ann@example.org\n");
+    const QString text = writeList(QStringLiteral("contacts.txt"), "Ann,ann@example.org\n");
+    const QString dir = QFileInfo(text).absolutePath();
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {text, kinds},
+        {dir, QStringLiteral("is a folder")},
+        {dir + QStringLiteral("/gone.docx"), kinds},
+        {dir + QStringLiteral("/gone.csv"), QStringLiteral("does not exist")},
+    };
+    h.get<TPathEdit>("deSelectEmailTemplate")->setText(writeList(QStringLiteral("t.html"), "<p>Hi</p>"));
+    for (const auto &c : cases) {
+        for (const char *button : {"btSendEmail", "btnValidateEmailAddr", "btCheckJob"}) {
+            SCOPED_TRACE(c.path.toStdString() + " " + button);
+            h.browse("deSelectMailingList", {good});
+            ASSERT_EQ(h.columns()->count(), 2);
+            h.get<TPathEdit>("deSelectMailingList")->setText(c.path);
+            h.messages.clear();
+            QTest::mouseClick(h.get<QPushButton>(button), Qt::LeftButton);
+            ASSERT_EQ(h.messages.size(), 1);
+            EXPECT_TRUE(h.messages[0].contains(c.reason)) << h.messages[0].toStdString();
+            EXPECT_TRUE(h.messages[0].contains(c.path)) << h.messages[0].toStdString();
+            EXPECT_EQ(h.columns()->count(), 0);
+        }
+    }
+    EXPECT_TRUE(h.jobs.isEmpty());
+    EXPECT_TRUE(h.checked.isEmpty());
+    EXPECT_EQ(validations, 0);
+    EXPECT_EQ(checks, 0);
+    EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'\n').toStdString();
+}
