@@ -189,9 +189,9 @@ TEST(EmailAddrValidation, CommandLineRemovesTheInvalidRows)
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains("\"removed\": 0, \"removed_to\": null")) << again.out.toStdString();
     EXPECT_EQ(QFileInfo(list).lastModified(), before.lastModified());
-    writeFile(list, "bad\nok@example.com\n");
+    writeFile(list, "x,bad\ny,ok@example.com\n");
     ASSERT_EQ(runCli(validate).exitCode, 0);
-    EXPECT_EQ(readFile(list), QByteArray("ok@example.com\n"));
+    EXPECT_EQ(readFile(list), QByteArray("y,ok@example.com\n"));
 
     const ProcessResult usage = runCli({QStringLiteral("validate"), list, QStringLiteral("--column"),
                                         QStringLiteral("1"), QStringLiteral("--removed-to"), removed});

@@ -281,7 +281,7 @@ TEST(TfmMainWorkflow, SendChecksTheListAndTheTemplateFirst)
 {
     Harness h;
     h.send();
-    h.type("deSelectMailingList", QStringLiteral("/typed/list.csv"));
+    h.type("deSelectMailingList", writeList(QStringLiteral("typed.csv"), "a@b.org\n"));
     h.send();
     EXPECT_EQ(h.messages, (QStringList{QStringLiteral("Error. A list data file has not been selected."),
                                        QStringLiteral("Error. An email template file has not been selected.")}));
@@ -317,7 +317,8 @@ TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
     EXPECT_TRUE(h.calls.last().multi);
     EXPECT_EQ(h.get<TFileList>("jflEmailAtt")->Paths(), (QStringList{files[0], files[2], files[1]}));
 
-    h.type("deSelectMailingList", QStringLiteral("/typed/list.csv"));
+    const QString typedList = writeList(QStringLiteral("typed.csv"), "a@b.org\n");
+    h.type("deSelectMailingList", typedList);
     h.type("deSelectEmailTemplate", QStringLiteral("/typed/t.html"));
     h.type("deTextMacrosFolder", QStringLiteral("/macros"));
     QTest::keyClicks(h.get<QLineEdit>("edtEmailMsgSubject"), QStringLiteral("Hi [%COL_1%]"));
@@ -325,7 +326,7 @@ TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
     h.send();
     ASSERT_EQ(h.jobs.size(), 1);
     const TEmailerSetup &job = h.jobs[0];
-    EXPECT_EQ(job.ListDataFile, QStringLiteral("/typed/list.csv"));
+    EXPECT_EQ(job.ListDataFile, typedList);
     EXPECT_EQ(job.ListDataFile_EmailColIndex, -1);
     EXPECT_EQ(job.EmailTemplateFile, QStringLiteral("/typed/t.html"));
     EXPECT_EQ(job.EmailSubject, QStringLiteral("Hi [%COL_1%]"));
