@@ -69,10 +69,10 @@ TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
     o.password = QStringLiteral("s3cret");
     SmtpTestServer smtp(o);
     QStringList args = jobArgs(makeTempSubdir(), 12);
-    // Five e-mails per 1.2 seconds.
+    // Five e-mails per 2.4 seconds: long enough for a pause that is shown.
     args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
          << QStringLiteral("me@example.com") << QStringLiteral("--password-env") << QStringLiteral("TEST_SMTP_PW")
-         << QStringLiteral("--allow-plain-auth") << QStringLiteral("--throttle") << QStringLiteral("5/0.02");
+         << QStringLiteral("--allow-plain-auth") << QStringLiteral("--throttle") << QStringLiteral("5/0.04");
     const ProcessResult r = runCli(args, 60000, {QStringLiteral("TEST_SMTP_PW=s3cret")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("s3cret"));
@@ -207,6 +207,76 @@ TEST(SendTaskCli, AJobKilledMidwayAndResumedMailsEveryContactOnce)
     EXPECT_EQ(skipped + complete.value(QStringLiteral("sent")).toInt() +
                   complete.value(QStringLiteral("unconfirmed")).toInt(),
               40);
+}
+
+// A journal that holds an earlier run's records is sent into only when the
+// command says how: the rest (--resume) or everyone again (--send-again).
+TEST(SendTaskCli, AUsedJournalNeedsResumeOrSendAgain)
+{
+    SmtpTestServer smtp;
+    const QString dir = makeTempSubdir();
+    const QString journal = dir + QStringLiteral("/journal.csv");
+    QStringList args = jobArgs(dir, 3);
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--journal") << journal;
+    ASSERT_EQ(runCli(args, 60000).exitCode, 0);
+    ASSERT_EQ(smtp.receivedMessages().size(), 3);
+
+    const ProcessResult again = runCli(args, 60000);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("already holds records")) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("--resume") && again.err.contains("--send-again")) << again.err.toStdString();
+    EXPECT_TRUE(again.out.isEmpty());
+    const ProcessResult both = runCli(args + QStringList{"--resume", "--send-again"}, 60000);
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_TRUE(both.err.contains("exclude each other")) << both.err.toStdString();
+    EXPECT_EQ(smtp.receivedMessages().size(), 3) << "refused before anything was sent";
+
+    const ProcessResult rest = runCli(args + QStringList{"--resume"}, 60000);
+    ASSERT_EQ(rest.exitCode, 0) << rest.err.toStdString();
+    EXPECT_EQ(jsonLines(rest.out).last().value(QStringLiteral("skipped")).toInt(), 3);
+    EXPECT_EQ(smtp.receivedMessages().size(), 3);
+
+    const ProcessResult everyone = runCli(args + QStringList{"--send-again"}, 60000);
+    ASSERT_EQ(everyone.exitCode, 0) << everyone.err.toStdString();
+    EXPECT_EQ(smtp.receivedMessages().size(), 6);
+    int sentRecords = 0;
+    for (const JournalRecord &r : ReadJournal(journal))
+        sentRecords += r.outcome == JournalOutcome::Sent;
+    EXPECT_EQ(sentRecords, 6) << "the second run appended to the journal";
+}
+
+// Any N+1 messages that reached the server span the whole interval, also
+// across a run killed in a pause and the run that resumed it: the resumed
+// run counts what the journal shows as sent.
+TEST(SendTaskCli, TheThrottleHoldsAcrossAKillAndAResume)
+{
+    SmtpTestServer::Options o;
+    o.extraArgs = {QStringLiteral("--delay-data-ms"), QStringLiteral("40")};
+    SmtpTestServer smtp(o);
+    const QString dir = makeTempSubdir();
+    QStringList args = jobArgs(dir, 7);
+    // Two e-mails per three seconds.
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--journal") << dir + QStringLiteral("/journal.csv")
+         << QStringLiteral("--throttle") << QStringLiteral("2/0.05");
+
+    QProcess first;
+    first.start(cliPath(), args);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitForThread([&] { return smtp.receivedMessages().size() >= 3; }, 60000));
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    const qsizetype before = smtp.receivedMessages().size();
+    ASSERT_LT(before, 7);
+
+    const ProcessResult resumed = runCli(args + QStringList{QStringLiteral("--resume")}, 60000);
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 7);
+    for (qsizetype i = 2; i < mail.size(); ++i)
+        EXPECT_GE(mail[i].arrival - mail[i - 2].arrival, 3.0)
+            << "messages " << i - 2 << " to " << i << " (the first run sent " << before << ")";
 }
 
 TEST(SendTaskCli, JournalOptionsAreChecked)
