@@ -60,6 +60,21 @@ SmtpTestServer::Options tokenServer(const QString &token)
     return o;
 }
 
+// Runs tarvolo-cli and kills it (SIGKILL) once the server has taken count
+// messages; returns how many it had taken by then, 0 when it never did.
+qsizetype killCliOnceTaken(const QStringList &args, const SmtpTestServer &smtp, int count)
+{
+    QProcess cli;
+    cli.start(cliPath(), args);
+    if (!cli.waitForStarted(10000))
+        return 0;
+    const bool taken = waitForThread([&] { return smtp.receivedMessages().size() >= count; }, 60000);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+    cli.waitForFinished(10000);
+    EXPECT_TRUE(taken) << "the server took fewer than " << count << " messages";
+    return taken ? smtp.receivedMessages().size() : 0;
+}
+
 } // namespace
 
 TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
@@ -172,13 +187,7 @@ TEST(SendTaskCli, AJobKilledMidwayAndResumedMailsEveryContactOnce)
     args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
          << QStringLiteral("me@example.com") << QStringLiteral("--journal") << journal;
 
-    QProcess first;
-    first.start(cliPath(), args);
-    ASSERT_TRUE(first.waitForStarted(10000));
-    ASSERT_TRUE(waitForThread([&] { return smtp.receivedMessages().size() >= 10; }, 60000));
-    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    ASSERT_TRUE(first.waitForFinished(10000));
-    const int before = static_cast<int>(smtp.receivedMessages().size());
+    const int before = static_cast<int>(killCliOnceTaken(args, smtp, 10));
     ASSERT_LT(before, 40) << "the job ended before it was killed";
 
     const ProcessResult resumed = runCli(args + QStringList{QStringLiteral("--resume")}, 60000);
@@ -261,14 +270,8 @@ TEST(SendTaskCli, TheThrottleHoldsAcrossAKillAndAResume)
          << QStringLiteral("me@example.com") << QStringLiteral("--journal") << dir + QStringLiteral("/journal.csv")
          << QStringLiteral("--throttle") << QStringLiteral("2/0.05");
 
-    QProcess first;
-    first.start(cliPath(), args);
-    ASSERT_TRUE(first.waitForStarted(10000));
-    ASSERT_TRUE(waitForThread([&] { return smtp.receivedMessages().size() >= 3; }, 60000));
-    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    ASSERT_TRUE(first.waitForFinished(10000));
-    const qsizetype before = smtp.receivedMessages().size();
-    ASSERT_LT(before, 7);
+    const qsizetype before = killCliOnceTaken(args, smtp, 3);
+    ASSERT_LT(before, 7) << "the job ended before it was killed";
 
     const ProcessResult resumed = runCli(args + QStringList{QStringLiteral("--resume")}, 60000);
     ASSERT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();

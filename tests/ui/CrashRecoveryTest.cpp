@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QProcess>
@@ -64,6 +65,14 @@ TEST(CrashRecovery, AProgramKilledDuringASendOffersTheRestAtTheNextStart)
         sendUntilKilled();
         return;
     }
+    // The settings and journals of this test are not those of the next.
+    struct LeaveNoTrace {
+        ~LeaveNoTrace()
+        {
+            QDir(JournalFolder()).removeRecursively();
+            QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition")).removeRecursively();
+        }
+    } leaveNoTrace;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     SmtpTestServer::Options o;
     o.extraArgs = {QStringLiteral("--delay-data-ms"), QStringLiteral("150")};
