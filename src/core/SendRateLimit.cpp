@@ -61,7 +61,9 @@ TSendRateLimit::Verdict TSendRateLimit::onTaskMessage(quint16 id, const TEmailSe
         break;
     }
     v.due = v.due && enabled();
-    if (v.due)
+    // A resumed job that has nobody left to send to is not held back.
+    const bool nothingLeft = id == MSG_SEND_TOTAL && data.TotalSkipped + data.TotalErrors >= data.TotalEmailAddresses;
+    if (v.due && !nothingLeft)
         v.waitMs = waitMs(now);
     return v;
 }

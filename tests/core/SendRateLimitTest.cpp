@@ -59,7 +59,15 @@ TEST(SendRateLimit, TaskMessagesThatAwaitAVerdictGetTheWait)
 {
     TSendRateLimit limit(limitOf(2, 60));
     limit.noteEarlierSends({kT0.addSecs(-50), kT0.addSecs(-10)});
-    TSendRateLimit::Verdict v = limit.onTaskMessage(MSG_SEND_TOTAL, unconfirmedSoFar(1), kT0);
+    TEmailSendingMSGDATA total = unconfirmedSoFar(1);
+    total.TotalEmailAddresses = 4;
+    total.TotalSkipped = 3;
+    total.TotalErrors = 1; // the unconfirmed one
+    TSendRateLimit::Verdict v = limit.onTaskMessage(MSG_SEND_TOTAL, total, kT0);
+    EXPECT_TRUE(v.due);
+    EXPECT_EQ(v.waitMs, 0) << "nobody left to send to";
+    total.TotalEmailAddresses = 5;
+    v = limit.onTaskMessage(MSG_SEND_TOTAL, total, kT0);
     EXPECT_TRUE(v.due);
     EXPECT_EQ(v.waitMs, 10000) << "the earlier run's two sends fill the minute";
 
