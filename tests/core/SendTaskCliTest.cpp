@@ -2,6 +2,7 @@
 #include "core/StoredSignIns.h"
 #include "support/OAuthTestServer.h"
 #include "platform/mime/MimeTestUtil.h"
+#include "support/SendJob.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
@@ -198,18 +199,7 @@ TEST(SendTaskCli, AJobKilledMidwayAndResumedMailsEveryContactOnce)
     QStringList received;
     for (const SmtpTestServer::Message &m : smtp.receivedMessages())
         received << m.rcptTos;
-    EXPECT_EQ(received.removeDuplicates(), 0) << received.join(u' ').toStdString();
-    QStringList unconfirmed;
-    for (const JournalRecord &r : ReadJournal(journal)) {
-        if (r.outcome == JournalOutcome::Unconfirmed)
-            unconfirmed << r.address;
-    }
-    unconfirmed.removeDuplicates();
-    EXPECT_LE(unconfirmed.size(), 1);
-    for (int i = 1; i <= 40; ++i) {
-        const QString a = QStringLiteral("p%1@example.com").arg(i);
-        EXPECT_TRUE(received.contains(a) || unconfirmed.contains(a)) << a.toStdString();
-    }
+    expectEveryContactOnce(received, journal, 40);
     // What the first run had sent was passed over, and said so.
     const int skipped = complete.value(QStringLiteral("skipped")).toInt();
     EXPECT_GE(skipped, before - 1);

@@ -148,19 +148,8 @@ TEST(CrashRecovery, AProgramKilledDuringASendOffersTheRestAtTheNextStart)
 
     // Every contact of B once; a contact whose message was in flight at the
     // kill may be left unconfirmed instead.
-    QStringList to = received(smtp);
-    EXPECT_EQ(to.removeDuplicates(), 0) << to.join(u' ').toStdString();
-    EXPECT_FALSE(to.contains(QStringLiteral("al@example.org"))) << "list A was not sent again";
-    QStringList unconfirmed;
-    for (const JournalRecord &r : ReadJournal(sends[0].JournalFile))
-        if (r.outcome == JournalOutcome::Unconfirmed)
-            unconfirmed << r.address;
-    unconfirmed.removeDuplicates();
-    EXPECT_LE(unconfirmed.size(), 1);
-    for (int i = 1; i <= 10; ++i) {
-        const QString address = QStringLiteral("p%1@example.com").arg(i);
-        EXPECT_TRUE(to.contains(address) || unconfirmed.contains(address)) << address.toStdString();
-    }
+    EXPECT_FALSE(received(smtp).contains(QStringLiteral("al@example.org"))) << "list A was not sent again";
+    const QStringList unconfirmed = expectEveryContactOnce(received(smtp), sends[0].JournalFile, 10);
 
     // B is done now: sending it again asks, No by default, and No sends nothing.
     if (!unconfirmed.isEmpty())
