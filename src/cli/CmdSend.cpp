@@ -79,11 +79,7 @@ public:
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer); // a pause cut short lets one e-mail too many through
         QObject::connect(&m_timer, &QTimer::timeout, [this] { decide(m_limit.waitMs(QDateTime::currentDateTime())); });
-        if (m_limit.enabled()) {
-            const QDateTime now = QDateTime::currentDateTime();
-            m_limit.noteEarlierSends(
-                JobSendTimes(job, now.addSecs(-qint64(limit.SvrThrottleSending_IntervalSecs)), now));
-        }
+        m_limit.noteJournals(job, QDateTime::currentDateTime());
     }
 
     void onMessage(const TaskMessage &m)

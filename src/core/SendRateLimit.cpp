@@ -19,6 +19,12 @@ void TSendRateLimit::noteEarlierSends(const QList<QDateTime> &times)
         noteSent(t);
 }
 
+void TSendRateLimit::noteJournals(const TEmailerSetup &job, const QDateTime &now)
+{
+    if (enabled())
+        noteEarlierSends(JobSendTimes(job, now.addSecs(-qint64(m_limit.SvrThrottleSending_IntervalSecs)), now));
+}
+
 void TSendRateLimit::noteSent(const QDateTime &when)
 {
     m_latest.insert(std::upper_bound(m_latest.begin(), m_latest.end(), when), when);

@@ -22,6 +22,9 @@ public:
     bool enabled() const { return m_limit.SvrThrottleSending_Enabled; }
     // Messages sent before this run, in any order.
     void noteEarlierSends(const QList<QDateTime> &times);
+    // Those of them within the interval before now that the job's journals
+    // show (JobSendTimes); nothing when the limit is off.
+    void noteJournals(const TEmailerSetup &job, const QDateTime &now);
     void noteSent(const QDateTime &when);
     // How long the next message must wait at now; 0 when it may start.
     qint64 waitMs(const QDateTime &now) const;

@@ -175,13 +175,8 @@ void TfmSend::showEvent(QShowEvent *event)
 
 void TfmSend::FormShow()
 {
-    const TSvrThrottling &throttling = FEmailSvr.SvrThrottling;
-    FSendRateLimit = TSendRateLimit(throttling);
-    if (FSendRateLimit.enabled()) {
-        const QDateTime t = now();
-        FSendRateLimit.noteEarlierSends(
-            JobSendTimes(FEmailerSetup, t.addSecs(-qint64(throttling.SvrThrottleSending_IntervalSecs)), t));
-    }
+    FSendRateLimit = TSendRateLimit(FEmailSvr.SvrThrottling);
+    FSendRateLimit.noteJournals(FEmailerSetup, now());
     // With a limit the task starts no message before this window allows it.
     FEmailerSetup.AwaitSendRateVerdict = FSendRateLimit.enabled();
     FMailerTaskControl = StartSendEmailTask(*OmniEventMonitor1, FEmailSvr, FEmailerSetup);
