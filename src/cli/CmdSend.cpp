@@ -3,15 +3,19 @@
 #include "cli/JobArgs.h"
 #include "cli/ServerArgs.h"
 #include "cli/Json.h"
+#include "core/JobJournal.h"
+#include "core/SendRateLimit.h"
 #include "core/SendTask.h"
 #include "core/SmtpTest.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -63,62 +67,66 @@ void printMessage(const TaskMessage &m)
     printJsonLine(line);
 }
 
-// The send window's rate limit: after N e-mails reported sent within the
-// interval, pause the task for the rest of the interval. The task waits for
-// the word after each e-mail, so it is given on every one.
+// The send window's rate limit, on the same rule: the task waits for the
+// word after the list is read and after each message that may have gone out;
+// a pause lasts until the next message keeps within the limit, counting the
+// messages the journal shows from earlier runs.
 class Throttle
 {
 public:
-    explicit Throttle(const TSvrThrottling &limit) : m_limit(limit)
+    Throttle(const TSvrThrottling &limit, const TEmailerSetup &job) : m_limit(limit)
     {
-        m_timer.setInterval(1000);
+        m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer); // a pause cut short lets one e-mail too many through
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { decide(m_limit.waitMs(QDateTime::currentDateTime())); });
+        m_limit.noteJournals(job, QDateTime::currentDateTime());
     }
 
-    void onSent()
+    void onMessage(const TaskMessage &m)
     {
-        ++m_sentInWindow;
-        if (!m_limit.SvrThrottleSending_Enabled)
+        if (!m.value.holds<TEmailSendingMSGDATA>())
             return;
-        const QDateTime now = QDateTime::currentDateTime();
-        if (m_sentInWindow == 1)
-            m_first = now;
-        m_last = now;
-        if (m_sentInWindow < m_limit.SvrThrottleSending_EmailLimit) {
-            ResumeSendEmailTask();
+        const TSendRateLimit::Verdict v =
+            m_limit.onTaskMessage(m.id, m.value.record<TEmailSendingMSGDATA>(), QDateTime::currentDateTime());
+        if (!v.due)
             return;
-        }
-        const qint64 elapsed = m_first.secsTo(m_last);
-        if (elapsed > m_limit.SvrThrottleSending_IntervalSecs) {
-            m_sentInWindow = 0;
-            ResumeSendEmailTask();
-            return;
-        }
-        PauseSendEmailTask();
-        m_pausedSecs = static_cast<int>(m_limit.SvrThrottleSending_IntervalSecs - elapsed);
-        m_timer.start();
+        if (v.waitMs >= TSendRateLimit::kShortestPauseMs)
+            PauseSendEmailTask();
+        decide(v.waitMs);
     }
 
     void stop() { m_timer.stop(); }
 
 private:
-    void tick()
+    void decide(qint64 waitMs)
     {
-        if (--m_pausedSecs > 0)
-            return;
-        m_timer.stop();
-        m_sentInWindow = 0;
-        ResumeSendEmailTask();
+        if (waitMs > 0)
+            m_timer.start(static_cast<int>(std::min<qint64>(waitMs, INT_MAX)));
+        else
+            ResumeSendEmailTask();
     }
 
-    TSvrThrottling m_limit;
-    int m_sentInWindow = 0;
-    int m_pausedSecs = 0;
-    QDateTime m_first;
-    QDateTime m_last;
+    TSendRateLimit m_limit;
     QTimer m_timer;
 };
+
+// A journal that already holds records belongs to an earlier run: going on
+// without saying how would mail its contacts twice.
+void checkJournalUse(const TEmailerSetup &job, bool sendAgain)
+{
+    if (job.JournalFile.isEmpty() || job.JournalResume || sendAgain || !QFileInfo(job.JournalFile).isFile())
+        return;
+    try {
+        if (ReadJournal(job.JournalFile).isEmpty())
+            return;
+    } catch (const TarvoloError &) {
+        return; // not a journal: the send says so when it opens it
+    }
+    throw TarvoloError(QStringLiteral("The journal %1 already holds records of an earlier run. Give --resume to send "
+                                    "only to the contacts it does not record as sent, or --send-again to send to "
+                                    "every contact again.")
+                         .arg(QDir::toNativeSeparators(job.JournalFile)));
+}
 
 // "N/MINUTES"; minutes may be a fraction so that short intervals can be tried.
 TSvrThrottling parseThrottle(const QString &text)
@@ -148,7 +156,8 @@ int cmdSend(const QStringList &args)
                  jobOptionNames() + serverOptionNames()
                      << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
                      << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row"),
-                 serverFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed"));
+                 serverFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
+                                   << QStringLiteral("send-again"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
@@ -172,8 +181,13 @@ int cmdSend(const QStringList &args)
         job.JournalFile = QFileInfo(a.value(QStringLiteral("journal"))).absoluteFilePath();
     job.JournalResume = a.has(QStringLiteral("resume"));
     job.JournalResendUnconfirmed = a.has(QStringLiteral("resend-unconfirmed"));
+    const bool sendAgain = a.has(QStringLiteral("send-again"));
     if ((job.JournalResume || job.JournalResendUnconfirmed) && job.JournalFile.isEmpty())
         throw UsageError(QStringLiteral("--resume needs --journal FILE."));
+    if (sendAgain && job.JournalFile.isEmpty())
+        throw UsageError(QStringLiteral("--send-again needs --journal FILE."));
+    if (sendAgain && job.JournalResume)
+        throw UsageError(QStringLiteral("--resume and --send-again exclude each other: give one."));
     job.AwaitSendRateVerdict = svr.SvrThrottling.SvrThrottleSending_Enabled;
 
     if (a.has(QStringLiteral("test-to"))) {
@@ -190,15 +204,15 @@ int cmdSend(const QStringList &args)
         return success ? 0 : 2;
     }
 
+    checkJournalUse(job, sendAgain);
     TaskEventMonitor monitor;
-    Throttle throttle(svr.SvrThrottling);
+    Throttle throttle(svr.SvrThrottling, job);
     QEventLoop loop;
     int status = 1;
     QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &task, const TaskMessage &m) {
         printMessage(m);
-        if (m.id == MSG_SEND_SENT) {
-            throttle.onSent();
-        } else if (m.id == MSG_SEND_COMPLETE || m.id == MSG_SEND_STALLED) {
+        throttle.onMessage(m);
+        if (m.id == MSG_SEND_COMPLETE || m.id == MSG_SEND_STALLED) {
             status = m.id == MSG_SEND_COMPLETE ? 0 : 2;
             throttle.stop();
             task.stop();

@@ -38,9 +38,12 @@ const Command kCommands[] = {
      "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
      "      --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
      "      --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]\n"
-     "      [--journal FILE [--resume [--resend-unconfirmed]]] [--retries N] [--retry-delay SECONDS]\n"
-     "      [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]",
-     "Sends one e-mail to every contact of the list, printing one JSON line per step."},
+     "      [--journal FILE [--resume [--resend-unconfirmed] | --send-again]] [--retries N]\n"
+     "      [--retry-delay SECONDS] [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]",
+     "Sends one e-mail to every contact of the list, printing one JSON line per step.\n"
+     "A journal that already holds records is refused unless --resume (only the contacts it does not record\n"
+     "as sent) or --send-again (every contact again) is given. The throttle counts the messages the journal\n"
+     "shows as sent or unconfirmed, so no interval holds more than N messages across stops and resumes."},
     {"test-connection", cmdTestConnection,
      "test-connection --server HOST --port P [--security none|starttls|ssl | --ssl] --user U\n"
      "      [--password-env VAR | --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N]\n"

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -481,7 +484,9 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
 {
     JournalSummary s;
     QSet<QString> unconfirmed;
+    QHash<QString, bool> decided; // by contact: its latest word settles it
     for (const JournalRecord &r : records) {
+        decided.insert(contactKey(r.row, r.address), r.outcome != JournalOutcome::Unconfirmed);
         const QString key = r.address.toLower();
         if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped) {
             s.sent.insert(key);
@@ -497,6 +502,7 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
             s.unconfirmed << r.address;
     }
     s.records = static_cast<int>(records.size());
+    s.decided = static_cast<int>(std::count(decided.cbegin(), decided.cend(), true));
     return s;
 }
 
@@ -536,6 +542,21 @@ QString NewJournalPath(const QString &folder, const TEmailerSetup &job, const QD
     return path;
 }
 
+TJournalJobInfo JournalJobInfoOf(const TEmailerSetup &job)
+{
+    TJournalJobInfo info;
+    info.fingerprint = job.JournalFingerprint;
+    info.listFile = job.ListDataFile;
+    info.started = JournalNow();
+    info.emailColumn = job.ListDataFile_EmailColIndex;
+    info.templateFile = job.EmailTemplateFile;
+    info.subject = job.EmailSubject;
+    info.textFolder = job.TextFileFolder;
+    info.attachments = job.EmailAttachments;
+    info.filter = job.ListDataFilterCondition;
+    return info;
+}
+
 void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info)
 {
     QJsonObject o;
@@ -544,48 +565,148 @@ void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info
     o.insert(QStringLiteral("started"), info.started.toString(Qt::ISODate));
     o.insert(QStringLiteral("total"), info.total);
     o.insert(QStringLiteral("finished"), info.finished);
+    o.insert(QStringLiteral("dismissed"), info.dismissed);
+    o.insert(QStringLiteral("column"), info.emailColumn);
+    o.insert(QStringLiteral("template"), info.templateFile);
+    o.insert(QStringLiteral("subject"), info.subject);
+    o.insert(QStringLiteral("folder"), info.textFolder);
+    o.insert(QStringLiteral("attachments"), QJsonArray::fromStringList(info.attachments));
+    o.insert(QStringLiteral("filter"), info.filter);
     writeFileAtomicallyRefusingLinks(journalPath + QStringLiteral(".job"), QJsonDocument(o).toJson());
 }
 
-std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QString &fingerprint)
+std::optional<TJournalJobInfo> ReadJournalJobInfo(const QString &journalPath)
+{
+    QFile f(journalPath + QStringLiteral(".job"));
+    const QFileInfo info(f);
+    // A link planted in a shared folder must not choose what is offered.
+    if (info.isSymLink() || !info.isFile() || f.size() > 1024 * 1024 || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    TJournalJobInfo info;
+    info.fingerprint = o.value(QStringLiteral("fingerprint")).toString();
+    info.listFile = o.value(QStringLiteral("list")).toString();
+    info.started = QDateTime::fromString(o.value(QStringLiteral("started")).toString(), Qt::ISODate);
+    info.total = o.value(QStringLiteral("total")).toInt();
+    info.finished = o.value(QStringLiteral("finished")).toBool();
+    info.dismissed = o.value(QStringLiteral("dismissed")).toBool();
+    info.emailColumn = o.value(QStringLiteral("column")).toInt(-1);
+    info.templateFile = o.value(QStringLiteral("template")).toString();
+    info.subject = o.value(QStringLiteral("subject")).toString();
+    info.textFolder = o.value(QStringLiteral("folder")).toString();
+    for (const QJsonValue &a : o.value(QStringLiteral("attachments")).toArray())
+        info.attachments << a.toString();
+    info.filter = o.value(QStringLiteral("filter")).toString();
+    if (info.fingerprint.isEmpty() || !info.started.isValid())
+        return std::nullopt;
+    return info;
+}
+
+namespace {
+
+// The latest run in folder whose fingerprint passes the test, by its start.
+std::optional<TEarlierRun> latestRun(const QString &folder, const std::function<bool(const QString &)> &wanted)
 {
     std::optional<TEarlierRun> latest;
     const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("*.csv.job")}, QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly) || f.size() > 65536)
-            continue;
-        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-        if (o.value(QStringLiteral("fingerprint")).toString() != fingerprint)
-            continue;
         TEarlierRun run;
         run.journalPath = dir.filePath(name.chopped(4));
-        run.info.fingerprint = fingerprint;
-        run.info.listFile = o.value(QStringLiteral("list")).toString();
-        run.info.started = QDateTime::fromString(o.value(QStringLiteral("started")).toString(), Qt::ISODate);
-        run.info.total = o.value(QStringLiteral("total")).toInt();
-        run.info.finished = o.value(QStringLiteral("finished")).toBool();
-        if (!QFileInfo::exists(run.journalPath))
+        const std::optional<TJournalJobInfo> info = ReadJournalJobInfo(run.journalPath);
+        if (!info || !wanted(info->fingerprint) || !QFileInfo(run.journalPath).isFile())
             continue;
+        run.info = *info;
         if (!latest || run.info.started > latest->info.started)
             latest = run;
     }
+    return latest;
+}
+
+// Another program holds the journal: it is sending that job right now.
+bool journalInUse(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return busy;
+}
+
+} // namespace
+
+std::optional<TEarlierRun> FindLatestRun(const QString &folder, const QString &fingerprint)
+{
+    std::optional<TEarlierRun> latest =
+        latestRun(folder, [&fingerprint](const QString &fp) { return fp == fingerprint; });
     if (!latest)
         return std::nullopt;
     // Whatever the user would answer, a second program must not send it too.
-    const int fd = ::open(QFile::encodeName(latest->journalPath).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        ::close(fd);
-        if (busy)
-            throw TarvoloError(QStringLiteral("This job is being sent by another program right now (its journal is "
-                                              "%1). Wait until it has ended.")
-                                   .arg(QDir::toNativeSeparators(latest->journalPath)));
-    }
-    if (latest->info.finished)
-        return std::nullopt;
+    if (journalInUse(latest->journalPath))
+        throw TarvoloError(QStringLiteral("This job is being sent by another program right now (its journal is "
+                                          "%1). Wait until it has ended.")
+                               .arg(QDir::toNativeSeparators(latest->journalPath)));
     latest->summary = SummarizeJournal(ReadJournal(latest->journalPath));
     return latest;
+}
+
+std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QString &fingerprint)
+{
+    std::optional<TEarlierRun> latest = FindLatestRun(folder, fingerprint);
+    if (!latest || latest->info.finished)
+        return std::nullopt;
+    return latest;
+}
+
+std::optional<TEarlierRun> FindRunToOfferAtStart(const QString &folder)
+{
+    std::optional<TEarlierRun> latest = latestRun(folder, [](const QString &) { return true; });
+    // A run whose choices were not kept cannot be opened again.
+    if (!latest || latest->info.finished || latest->info.dismissed || latest->info.templateFile.isEmpty() ||
+        journalInUse(latest->journalPath))
+        return std::nullopt;
+    try {
+        latest->summary = SummarizeJournal(ReadJournal(latest->journalPath));
+    } catch (const TarvoloError &) {
+        return std::nullopt; // said when that job is sent
+    }
+    return latest;
+}
+
+void DismissRunAtStart(const TEarlierRun &run)
+{
+    TJournalJobInfo info = run.info;
+    info.dismissed = true;
+    WriteJournalJobInfo(run.journalPath, info);
+}
+
+namespace {
+
+QString runDate(const TEarlierRun &run)
+{
+    const QDateTime when = run.summary.lastTime.isValid() ? run.summary.lastTime : run.info.started;
+    return QLocale().toString(when.toLocalTime(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+QString StoppedRunQuestionText(const TEarlierRun &run)
+{
+    return QStringLiteral("The send of %1 stopped on %2 with %3 of %4 contacts decided. Send to the rest?")
+        .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
+        .arg(run.summary.decided)
+        .arg(run.info.total);
+}
+
+QString SentRunQuestionText(const TEarlierRun &run)
+{
+    return QStringLiteral("%1 was sent to every contact on %2 (%3 sent). Send it to every contact again?")
+        .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
+        .arg(run.summary.sent.size());
 }
 
 QString ResumeQuestionText(const TEarlierRun &run)

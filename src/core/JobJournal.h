@@ -112,6 +112,7 @@ struct JournalSummary {
     QSet<QString> sent;             // addresses, lower case
     QStringList unconfirmed;        // as written, in file order
     int records = 0;
+    int decided = 0;                // contacts (row and address) whose latest word is not "unconfirmed"
     QDateTime lastTime;
 };
 
@@ -141,9 +142,23 @@ struct TJournalJobInfo {
     QDateTime started;
     int total = 0;
     bool finished = false; // every contact decided: none left, none unconfirmed
+    // The user declined to send the rest when the program started.
+    bool dismissed = false;
+    // What opens the job again in the main window.
+    int emailColumn = -1;
+    QString templateFile;
+    QString subject;
+    QString textFolder;
+    QStringList attachments;
+    QString filter;
 };
 
+// The job info of a run about to start: the job's fingerprint, choices and
+// start time; no contacts counted yet.
+TJournalJobInfo JournalJobInfoOf(const TEmailerSetup &job);
 void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info);
+// The ".job" beside a journal; nothing when there is none or it is damaged.
+std::optional<TJournalJobInfo> ReadJournalJobInfo(const QString &journalPath);
 
 // An earlier run of a job that did not decide every contact.
 struct TEarlierRun {
@@ -156,6 +171,19 @@ struct TEarlierRun {
 // undecided (stopped, stalled or crashed). Throws TarvoloError when its
 // journal is not one, or when another program is sending the job right now.
 std::optional<TEarlierRun> FindUnfinishedRun(const QString &folder, const QString &fingerprint);
+// The latest run in folder with this fingerprint, finished or not; throws
+// as FindUnfinishedRun does.
+std::optional<TEarlierRun> FindLatestRun(const QString &folder, const QString &fingerprint);
+// The latest run of any job in folder, when it left contacts undecided, the
+// user has not declined it, and no program is sending it now. Never throws:
+// a journal that cannot be read is not offered.
+std::optional<TEarlierRun> FindRunToOfferAtStart(const QString &folder);
+// Records that the user declined to send the rest of that run at start.
+void DismissRunAtStart(const TEarlierRun &run);
 
 // The question put to the user before such a job is sent again.
 QString ResumeQuestionText(const TEarlierRun &run);
+// At start, after a run that left contacts undecided.
+QString StoppedRunQuestionText(const TEarlierRun &run);
+// Before a job is sent again whose latest run decided every contact.
+QString SentRunQuestionText(const TEarlierRun &run);

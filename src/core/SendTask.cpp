@@ -229,7 +229,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     int rowCount = 0;
     std::unique_ptr<JobJournal> journal;
     std::vector<bool> done; // rows an earlier run settled
-    TJournalJobInfo jobInfo{job.JournalFingerprint, job.ListDataFile, JournalNow(), 0, false};
+    TJournalJobInfo jobInfo = JournalJobInfoOf(job);
     try {
         const auto workingFiles = LockWorkingFiles();
         // A text file, a document or a folder is no list of 0 contacts:
@@ -272,6 +272,9 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         JobJournal *&journal;
         ~JournalGuard() { journal = nullptr; }
     } journalGuard{FJournal};
+    // An earlier run of the job may have filled the send-rate limit: the
+    // first message waits for the window's word too.
+    const bool stoppedAtStart = job.AwaitSendRateVerdict && !obeyCommands(ctx, QDeadlineTimer(0), true);
     // The hook points into this job; the session outlives it.
     struct HookGuard {
         SmtpClient &smtp;
@@ -291,7 +294,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         }
         return next;
     };
-    for (;;) {
+    while (!stoppedAtStart) {
         if (!obeyCommands(ctx, QDeadlineTimer(0)))
             break;
 
@@ -480,6 +483,10 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             if (!record(outcome, errorText(e), message.messageId))
                 return;
             send(MSG_SEND_ERROR);
+            // A message that may have gone out counts against the limit.
+            if (outcome == JournalOutcome::Unconfirmed && job.AwaitSendRateVerdict &&
+                !obeyCommands(ctx, QDeadlineTimer(0), true))
+                break;
         }
     }
 

@@ -46,7 +46,15 @@ void sendWithLog(const TEmailSvr &AEmailSvr, const std::function<Mime::MimeMessa
         client->setStatusSink(statusLine);
         client->connectToHost();
         NoteServerSizeLimit(ServerSizeLimitKey(svr), client->sizeLimit());
-        statusLine(QStringLiteral("Login OK. Sending test email.."));
+        // STARTTLS and the login, each said only once it has happened.
+        client->login();
+        if (client->hasAuthenticated())
+            statusLine(QStringLiteral("Logged in as %1.").arg(svr.SvrUserName));
+        else if (client->hasExtension("AUTH"))
+            statusLine(QStringLiteral("No login was made."));
+        else
+            statusLine(QStringLiteral("The server needs no login."));
+        statusLine(QStringLiteral("Sending test email.."));
         // Built only now, so that an address the message cannot carry fails
         // at the sending step, as a refused recipient would.
         const Mime::MimeMessage message = build();

@@ -19,9 +19,10 @@ constexpr quint16 MSG_SMTPTEST_STATUS = 1099;
 
 // Sends one plain-text e-mail with a fresh client configured as a job's
 // connection, and reports every stage as a line: the client's stage texts,
-// "Login OK. Sending test email..", "Success!", the disconnect, or
-// "Error: Failed to establish connection. " with the reason. The password
-// never appears in a line. Never throws.
+// "Logged in as USER." once the server has taken the login (or "The server
+// needs no login." when it offers none), "Sending test email..", "Success!",
+// the disconnect, or "Error: Failed to establish connection. " with the
+// reason. The password never appears in a line. Never throws.
 void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
                    const std::function<void(const QString &)> &statusLine);
 

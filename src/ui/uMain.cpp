@@ -130,6 +130,12 @@ TfmMain::TfmMain(QWidget *parent)
         return box.clickedButton() == everyone ? THooks::ResumeAnswer::SendToEveryone : THooks::ResumeAnswer::Cancel;
     };
 
+    FHooks.askYesNo = [](QWidget *p, const QString &question, bool defaultYes) {
+        QMessageBox box(QMessageBox::Question, kAppTitle, question, QMessageBox::Yes | QMessageBox::No, p);
+        box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
+
     actTemplatePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                      QStringLiteral("Template Preview"), this);
     actTemplatePreview->setObjectName(QStringLiteral("actTemplatePreview"));
@@ -578,27 +584,81 @@ void TfmMain::actSendEmailExecute()
     TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
     if (FHooks.confirmJobBeforeSend && !FHooks.confirmJobBeforeSend(this, job))
         return;
-    // Every send keeps a journal; a job an earlier run left unfinished may
-    // be resumed in its own, after asking.
-    const QString folder = JournalFolder();
+    // Every send keeps a journal. A job an earlier run left unfinished may be
+    // resumed in its own, after asking; one it finished is sent again only
+    // when the user says so.
     job.JournalFingerprint = JobFingerprint(job);
-    if (const std::optional<TEarlierRun> earlier = FindUnfinishedRun(folder, job.JournalFingerprint)) {
-        bool resendUnconfirmed = false;
-        switch (FHooks.askResume(this, ResumeQuestionText(*earlier), resendUnconfirmed)) {
-        case THooks::ResumeAnswer::Cancel:
-            return;
-        case THooks::ResumeAnswer::SendToTheRest:
-            job.JournalFile = earlier->journalPath;
-            job.JournalResume = true;
-            job.JournalResendUnconfirmed = resendUnconfirmed;
-            break;
-        case THooks::ResumeAnswer::SendToEveryone:
-            break;
+    if (const std::optional<TEarlierRun> earlier = FindLatestRun(JournalFolder(), job.JournalFingerprint)) {
+        if (earlier->info.finished) {
+            if (!FHooks.askYesNo(this, SentRunQuestionText(*earlier), false))
+                return;
+        } else {
+            bool resendUnconfirmed = false;
+            switch (FHooks.askResume(this, ResumeQuestionText(*earlier), resendUnconfirmed)) {
+            case THooks::ResumeAnswer::Cancel:
+                return;
+            case THooks::ResumeAnswer::SendToTheRest:
+                job.JournalFile = earlier->journalPath;
+                job.JournalResume = true;
+                job.JournalResendUnconfirmed = resendUnconfirmed;
+                break;
+            case THooks::ResumeAnswer::SendToEveryone:
+                break;
+            }
         }
     }
+    startSend(job);
+}
+
+void TfmMain::startSend(TEmailerSetup job)
+{
     if (job.JournalFile.isEmpty())
-        job.JournalFile = NewJournalPath(folder, job, QDateTime::currentDateTime());
+        job.JournalFile = NewJournalPath(JournalFolder(), job, QDateTime::currentDateTime());
+    // A store that cannot be written is reported; the journal still guards
+    // the contacts, so the send goes on.
+    guarded([this] { saveSettings(); });
     FHooks.openSendWindow(this, FSettings.FEmailSvr, job);
+}
+
+void TfmMain::offerUnfinishedRun()
+{
+    const std::optional<TEarlierRun> run = FindRunToOfferAtStart(JournalFolder());
+    if (!run)
+        return;
+    if (!FHooks.askYesNo(this, StoppedRunQuestionText(*run), true)) {
+        DismissRunAtStart(*run);
+        return;
+    }
+    showJob(run->info);
+    TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
+    // Its rows are those of the list as that run filtered it.
+    job.ListDataFilterCondition = run->info.filter;
+    if (FHooks.confirmJobBeforeSend && !FHooks.confirmJobBeforeSend(this, job))
+        return;
+    job.JournalFingerprint = JobFingerprint(job);
+    job.JournalFile = run->journalPath;
+    job.JournalResume = true;
+    startSend(job);
+}
+
+void TfmMain::showJob(const TJournalJobInfo &info)
+{
+    deSelectMailingList->setText(info.listFile);
+    cmbSelectColumn->clear();
+    if (QFileInfo(info.listFile).isFile()) {
+        try {
+            fillColumns(info.listFile);
+        } catch (const std::exception &) {
+            // The send says what is wrong with the list.
+        }
+    }
+    cmbSelectColumn->setCurrentIndex(info.emailColumn < cmbSelectColumn->count() ? info.emailColumn : -1);
+    deSelectEmailTemplate->setText(info.templateFile);
+    edtEmailMsgSubject->setText(info.subject);
+    deTextMacrosFolder->setText(info.textFolder);
+    jflEmailAtt->clear();
+    jflEmailAtt->AddFiles(info.attachments);
+    ckgbFilterData->setChecked(false);
 }
 
 void TfmMain::actCheckJobExecute()
@@ -710,6 +770,8 @@ void TfmMain::showEvent(QShowEvent *event)
     jflEmailAtt->clear();
     jflEmailAtt->AddFiles(lu.FEmailAttachmentList);
     ckgbFilterData->setChecked(false);
+    // Asked once the window is up, with the job it names shown in it.
+    QTimer::singleShot(0, this, [this] { guarded([this] { offerUnfinishedRun(); }); });
     // Said once the window is up, not silently sent without a password.
     if (StoredPasswordUnreadable(*jaini))
         QTimer::singleShot(0, this, [this] {

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAppSettingsStorage;
+struct TJournalJobInfo;
 class TFileList;
 class TLinkLabel;
 class TPathEdit;
@@ -55,6 +56,8 @@ public:
         // sent again. resendUnconfirmed receives the user's tick.
         enum class ResumeAnswer { SendToTheRest, SendToEveryone, Cancel };
         std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed)> askResume;
+        // A question with Yes and No; defaultYes picks the button Enter presses.
+        std::function<bool(QWidget *parent, const QString &question, bool defaultYes)> askYesNo;
     };
 
     explicit TfmMain(QWidget *parent = nullptr);
@@ -84,6 +87,13 @@ private:
     void lblAttRemoveSelectedClick();
     void lblAttRemoveAllClick();
     void actSendEmailExecute();
+    // Stores the window's choices, then opens the send window: a crash
+    // during the send must not leave another job showing at the next start.
+    void startSend(TEmailerSetup job);
+    // At start: the latest send that left contacts undecided, offered with
+    // its own list, template and subject.
+    void offerUnfinishedRun();
+    void showJob(const TJournalJobInfo &info);
     void actCheckJobExecute();
     void deSelectMailingListEdited();
     void orderTabs();

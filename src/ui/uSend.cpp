@@ -151,6 +151,10 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     // A coarse timer may tick early, and a pause cut short lets one e-mail too many through.
     tmrEmailSendingResume->setTimerType(Qt::PreciseTimer);
     connect(tmrEmailSendingResume, &QTimer::timeout, this, &TfmSend::tmrEmailSendingResumeTimer);
+    FShortWait = new QTimer(this);
+    FShortWait->setSingleShot(true);
+    FShortWait->setTimerType(Qt::PreciseTimer);
+    connect(FShortWait, &QTimer::timeout, this, [] { ResumeSendEmailTask(); });
 }
 
 TfmSend::~TfmSend()
@@ -171,9 +175,10 @@ void TfmSend::showEvent(QShowEvent *event)
 
 void TfmSend::FormShow()
 {
-    FTotalEmailSent = 0;
+    FSendRateLimit = TSendRateLimit(FEmailSvr.SvrThrottling);
+    FSendRateLimit.noteJournals(FEmailerSetup, now());
     // With a limit the task starts no message before this window allows it.
-    FEmailerSetup.AwaitSendRateVerdict = FEmailSvr.SvrThrottling.SvrThrottleSending_Enabled;
+    FEmailerSetup.AwaitSendRateVerdict = FSendRateLimit.enabled();
     FMailerTaskControl = StartSendEmailTask(*OmniEventMonitor1, FEmailSvr, FEmailerSetup);
 }
 
@@ -200,6 +205,7 @@ void TfmSend::FormClose()
     FClosed = true;
     // A countdown left running would resume a task that is being stopped.
     tmrEmailSendingResume->stop();
+    FShortWait->stop();
     if (FStarted && FPctComplete != 100) {
         setStatus(QStringLiteral("CANCELLING"));
         addLogLine(QStringLiteral(" Cancel signal received. Process terminating.."));
@@ -276,7 +282,6 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         showCounters(data);
         // A connection opened again on the way is told here.
         addLogText(data.ErrorLogSL);
-        applySendRateLimit();
         break;
     case MSG_SEND_STALLED:
         setStatus(QStringLiteral("STALLED"));
@@ -300,6 +305,11 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         break;
     default:
         break;
+    }
+    if (hasRecord) {
+        const TSendRateLimit::Verdict verdict = FSendRateLimit.onTaskMessage(message.id, data, now());
+        if (verdict.due)
+            applySendRateLimit(verdict.waitMs);
     }
 }
 
@@ -344,29 +354,19 @@ void TfmSend::lblReportLinkActivated(const QString &link)
     }
 }
 
-void TfmSend::applySendRateLimit()
+void TfmSend::applySendRateLimit(qint64 waitMs)
 {
-    const TSvrThrottling &throttling = FEmailSvr.SvrThrottling;
-    ++FTotalEmailSent;
-    if (!throttling.SvrThrottleSending_Enabled)
-        return;
-    const QDateTime t = now();
-    if (FTotalEmailSent == 1)
-        FTimeEmailSent_First = t;
-    FTimeEmailSent_Last = t;
-    // The task waits for the word after each e-mail: go on, or pause.
-    if (FTotalEmailSent < throttling.SvrThrottleSending_EmailLimit) {
+    if (waitMs <= 0) {
         ResumeSendEmailTask();
         return;
     }
-    const qint64 elapsed = FTimeEmailSent_First.msecsTo(FTimeEmailSent_Last) / 1000;
-    if (elapsed > throttling.SvrThrottleSending_IntervalSecs) {
-        FTotalEmailSent = 0;
-        ResumeSendEmailTask();
+    if (waitMs < TSendRateLimit::kShortestPauseMs) {
+        FShortWait->start(static_cast<int>(waitMs));
         return;
     }
     PauseSendEmailTask();
-    FEmailSendingPaused_Secs = static_cast<std::int32_t>(throttling.SvrThrottleSending_IntervalSecs - elapsed);
+    // Whole seconds, rounded up: the countdown never ends early.
+    FEmailSendingPaused_Secs = static_cast<std::int32_t>((waitMs + 999) / 1000);
     tmrEmailSendingResume->setInterval(countdownTickMs());
     tmrEmailSendingResume->start();
     // Shown at once, so the first second of a pause does not show an old
@@ -394,7 +394,6 @@ void TfmSend::tmrEmailSendingResumeTimer()
         return;
     }
     tmrEmailSendingResume->stop();
-    FTotalEmailSent = 0;
     ResumeSendEmailTask();
     pnlMsg->hide();
 }

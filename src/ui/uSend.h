@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Records.h"
+#include "core/SendRateLimit.h"
 #include "platform/tasks/Task.h"
 
 #include <QDateTime>
@@ -42,7 +43,8 @@ protected:
 private:
     void FormShow();
     void FormClose();
-    void applySendRateLimit();
+    // Gives the waiting task its word: go on, or pause for waitMs first.
+    void applySendRateLimit(qint64 waitMs);
     void showCounters(const TEmailSendingMSGDATA &data);
     void setStatus(const QString &status);
     // A line of the window's own, after the date and time.
@@ -58,10 +60,9 @@ private:
 
     TEmailSvr FEmailSvr;
     TEmailerSetup FEmailerSetup;
-    std::int32_t FTotalEmailSent = 0;
     std::int32_t FPctComplete = 0;
-    QDateTime FTimeEmailSent_First;
-    QDateTime FTimeEmailSent_Last;
+    // Counts this run's messages and those the job's journals show.
+    TSendRateLimit FSendRateLimit;
     std::int32_t FEmailSendingPaused_Secs = 0;
     TaskControl FMailerTaskControl;
     bool FStarted = false;
@@ -77,5 +78,6 @@ private:
     QPlainTextEdit *mmoStatusLog = nullptr;
     TaskEventMonitor *OmniEventMonitor1 = nullptr;
     QTimer *tmrEmailSendingResume = nullptr;
+    QTimer *FShortWait = nullptr; // holds the next message back for less than a pause
     QLabel *lblReport = nullptr;
 };

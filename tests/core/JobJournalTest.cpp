@@ -299,3 +299,89 @@ TEST(JobJournal, APlantedSymbolicLinkIsRefusedAndItsTargetKept)
         EXPECT_TRUE(QFileInfo(path + suffix).isSymLink());
     }
 }
+
+// At start the latest run of any job is offered when it left contacts
+// undecided, with how many it decided; a finished job is asked about before
+// it goes to everyone again.
+TEST(JobJournal, TheLatestUnfinishedRunIsOfferedAtStartUntilDeclined)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QString folder = makeTempSubdir();
+    const QString finished = folder + QStringLiteral("/2026-03-01 10-00-00 a.csv.csv");
+    const QString stopped = folder + QStringLiteral("/2026-03-02 10-00-00 b.csv.csv");
+    writeFile(finished, "row,address,outcome,detail,message_id,time\r\n"
+                        "1,a@x.org,sent,ok,1@x,2026-03-01T10:00:00Z\r\n"
+                        "2,b@x.org,sent,ok,2@x,2026-03-01T10:00:05Z\r\n");
+    // Three of five decided: a contact that was unconfirmed and then sent
+    // counts once, one still unconfirmed does not.
+    writeFile(stopped, "row,address,outcome,detail,message_id,time\r\n"
+                       "1,a@x.org,sent,ok,1@x,2026-03-02T10:00:00Z\r\n"
+                       "2,b@x.org,unconfirmed,lost,2@x,2026-03-02T10:00:01Z\r\n"
+                       "3,c@x.org,refused,550,3@x,2026-03-02T10:00:02Z\r\n"
+                       "4,d@x.org,unconfirmed,lost,4@x,2026-03-02T10:00:03Z\r\n"
+                       "2,b@x.org,sent,ok,5@x,2026-03-02T10:07:00Z\r\n");
+    TJournalJobInfo a;
+    a.fingerprint = QStringLiteral("fa");
+    a.listFile = QStringLiteral("/lists/a.csv");
+    a.started = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+    a.total = 2;
+    a.finished = true;
+    a.templateFile = QStringLiteral("/t/a.html");
+    WriteJournalJobInfo(finished, a);
+    TJournalJobInfo b = a;
+    b.fingerprint = QStringLiteral("fb");
+    b.listFile = QStringLiteral("/lists/b.csv");
+    b.started = a.started.addDays(1);
+    b.total = 5;
+    b.finished = false;
+    b.emailColumn = 2;
+    b.subject = QStringLiteral("News, \"quoted\"");
+    b.textFolder = QStringLiteral("/texts");
+    b.attachments = QStringList{QStringLiteral("/a 1.pdf"), QStringLiteral("/b.pdf")};
+    b.filter = QStringLiteral("{COL_1} {equals} {x}\r\n");
+    WriteJournalJobInfo(stopped, b);
+
+    std::optional<TEarlierRun> run = FindRunToOfferAtStart(folder);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->journalPath, stopped);
+    const TJournalJobInfo &kept = run->info;
+    EXPECT_EQ(kept.listFile, b.listFile);
+    EXPECT_EQ(kept.emailColumn, 2);
+    EXPECT_EQ(kept.templateFile, b.templateFile);
+    EXPECT_EQ(kept.subject, b.subject);
+    EXPECT_EQ(kept.textFolder, b.textFolder);
+    EXPECT_EQ(kept.attachments, b.attachments);
+    EXPECT_EQ(kept.filter, b.filter);
+    EXPECT_EQ(run->summary.decided, 3);
+    const QString stoppedOn = QLocale().toString(QDateTime(QDate(2026, 3, 2), QTime(10, 7), Qt::UTC).toLocalTime(),
+                                                 QLocale::ShortFormat);
+    EXPECT_EQ(StoppedRunQuestionText(*run),
+              QStringLiteral("The send of b.csv stopped on %1 with 3 of 5 contacts decided. Send to the rest?")
+                  .arg(stoppedOn));
+
+    const std::optional<TEarlierRun> done = FindLatestRun(folder, QStringLiteral("fa"));
+    ASSERT_TRUE(done.has_value());
+    EXPECT_TRUE(done->info.finished);
+    const QString sentOn = QLocale().toString(QDateTime(QDate(2026, 3, 1), QTime(10, 0, 5), Qt::UTC).toLocalTime(),
+                                              QLocale::ShortFormat);
+    EXPECT_EQ(SentRunQuestionText(*done),
+              QStringLiteral("a.csv was sent to every contact on %1 (2 sent). Send it to every contact again?").arg(sentOn));
+
+    {
+        // Being sent by another program right now: not offered, no error.
+        JobJournal sending(stopped);
+        EXPECT_FALSE(FindRunToOfferAtStart(folder).has_value());
+    }
+    // Declined once, it is not offered at start again, and Send email
+    // still finds it unfinished.
+    DismissRunAtStart(*run);
+    EXPECT_FALSE(FindRunToOfferAtStart(folder).has_value());
+    EXPECT_TRUE(FindUnfinishedRun(folder, QStringLiteral("fb")).has_value());
+
+    // Only the latest run counts: a finished one after it means nothing is offered.
+    b.dismissed = false;
+    WriteJournalJobInfo(stopped, b);
+    a.started = b.started.addSecs(60);
+    WriteJournalJobInfo(finished, a);
+    EXPECT_FALSE(FindRunToOfferAtStart(folder).has_value());
+}

@@ -2,6 +2,7 @@
 #include "core/StoredSignIns.h"
 #include "support/OAuthTestServer.h"
 #include "platform/mime/MimeTestUtil.h"
+#include "support/SendJob.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
@@ -61,6 +62,21 @@ SmtpTestServer::Options tokenServer(const QString &token)
     return o;
 }
 
+// Runs tarvolo-cli and kills it (SIGKILL) once the server has taken count
+// messages; returns how many it had taken by then, 0 when it never did.
+qsizetype killCliOnceTaken(const QStringList &args, const SmtpTestServer &smtp, int count)
+{
+    QProcess cli;
+    cli.start(cliPath(), args);
+    if (!cli.waitForStarted(10000))
+        return 0;
+    const bool taken = waitForThread([&] { return smtp.receivedMessages().size() >= count; }, 60000);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+    cli.waitForFinished(10000);
+    EXPECT_TRUE(taken) << "the server took fewer than " << count << " messages";
+    return taken ? smtp.receivedMessages().size() : 0;
+}
+
 } // namespace
 
 TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
@@ -70,10 +86,10 @@ TEST(SendTaskCli, RunsAThrottledJobWithThePasswordFromTheEnvironment)
     o.password = QStringLiteral("s3cret");
     SmtpTestServer smtp(o);
     QStringList args = jobArgs(makeTempSubdir(), 12);
-    // Five e-mails per 1.2 seconds.
+    // Five e-mails per 2.4 seconds: long enough for a pause that is shown.
     args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
          << QStringLiteral("me@example.com") << QStringLiteral("--password-env") << QStringLiteral("TEST_SMTP_PW")
-         << QStringLiteral("--allow-plain-auth") << QStringLiteral("--throttle") << QStringLiteral("5/0.02");
+         << QStringLiteral("--allow-plain-auth") << QStringLiteral("--throttle") << QStringLiteral("5/0.04");
     const ProcessResult r = runCli(args, 60000, {QStringLiteral("TEST_SMTP_PW=s3cret")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("s3cret"));
@@ -173,13 +189,7 @@ TEST(SendTaskCli, AJobKilledMidwayAndResumedMailsEveryContactOnce)
     args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
          << QStringLiteral("me@example.com") << QStringLiteral("--journal") << journal;
 
-    QProcess first;
-    first.start(cliPath(), args);
-    ASSERT_TRUE(first.waitForStarted(10000));
-    ASSERT_TRUE(waitForThread([&] { return smtp.receivedMessages().size() >= 10; }, 60000));
-    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    ASSERT_TRUE(first.waitForFinished(10000));
-    const int before = static_cast<int>(smtp.receivedMessages().size());
+    const int before = static_cast<int>(killCliOnceTaken(args, smtp, 10));
     ASSERT_LT(before, 40) << "the job ended before it was killed";
 
     const ProcessResult resumed = runCli(args + QStringList{QStringLiteral("--resume")}, 60000);
@@ -190,24 +200,77 @@ TEST(SendTaskCli, AJobKilledMidwayAndResumedMailsEveryContactOnce)
     QStringList received;
     for (const SmtpTestServer::Message &m : smtp.receivedMessages())
         received << m.rcptTos;
-    EXPECT_EQ(received.removeDuplicates(), 0) << received.join(u' ').toStdString();
-    QStringList unconfirmed;
-    for (const JournalRecord &r : ReadJournal(journal)) {
-        if (r.outcome == JournalOutcome::Unconfirmed)
-            unconfirmed << r.address;
-    }
-    unconfirmed.removeDuplicates();
-    EXPECT_LE(unconfirmed.size(), 1);
-    for (int i = 1; i <= 40; ++i) {
-        const QString a = QStringLiteral("p%1@example.com").arg(i);
-        EXPECT_TRUE(received.contains(a) || unconfirmed.contains(a)) << a.toStdString();
-    }
+    expectEveryContactOnce(received, journal, 40);
     // What the first run had sent was passed over, and said so.
     const int skipped = complete.value(QStringLiteral("skipped")).toInt();
     EXPECT_GE(skipped, before - 1);
     EXPECT_EQ(skipped + complete.value(QStringLiteral("sent")).toInt() +
                   complete.value(QStringLiteral("unconfirmed")).toInt(),
               40);
+}
+
+// A journal that holds an earlier run's records is sent into only when the
+// command says how: the rest (--resume) or everyone again (--send-again).
+TEST(SendTaskCli, AUsedJournalNeedsResumeOrSendAgain)
+{
+    SmtpTestServer smtp;
+    const QString dir = makeTempSubdir();
+    const QString journal = dir + QStringLiteral("/journal.csv");
+    QStringList args = jobArgs(dir, 3);
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--journal") << journal;
+    ASSERT_EQ(runCli(args, 60000).exitCode, 0);
+    ASSERT_EQ(smtp.receivedMessages().size(), 3);
+
+    const ProcessResult again = runCli(args, 60000);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("already holds records")) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("--resume") && again.err.contains("--send-again")) << again.err.toStdString();
+    EXPECT_TRUE(again.out.isEmpty());
+    const ProcessResult both = runCli(args + QStringList{"--resume", "--send-again"}, 60000);
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_TRUE(both.err.contains("exclude each other")) << both.err.toStdString();
+    EXPECT_EQ(smtp.receivedMessages().size(), 3) << "refused before anything was sent";
+
+    const ProcessResult rest = runCli(args + QStringList{"--resume"}, 60000);
+    ASSERT_EQ(rest.exitCode, 0) << rest.err.toStdString();
+    EXPECT_EQ(jsonLines(rest.out).last().value(QStringLiteral("skipped")).toInt(), 3);
+    EXPECT_EQ(smtp.receivedMessages().size(), 3);
+
+    const ProcessResult everyone = runCli(args + QStringList{"--send-again"}, 60000);
+    ASSERT_EQ(everyone.exitCode, 0) << everyone.err.toStdString();
+    EXPECT_EQ(smtp.receivedMessages().size(), 6);
+    int sentRecords = 0;
+    for (const JournalRecord &r : ReadJournal(journal))
+        sentRecords += r.outcome == JournalOutcome::Sent;
+    EXPECT_EQ(sentRecords, 6) << "the second run appended to the journal";
+}
+
+// Any N+1 messages that reached the server span the whole interval, also
+// across a run killed in a pause and the run that resumed it: the resumed
+// run counts what the journal shows as sent.
+TEST(SendTaskCli, TheThrottleHoldsAcrossAKillAndAResume)
+{
+    SmtpTestServer::Options o;
+    o.extraArgs = {QStringLiteral("--delay-data-ms"), QStringLiteral("40")};
+    SmtpTestServer smtp(o);
+    const QString dir = makeTempSubdir();
+    QStringList args = jobArgs(dir, 7);
+    // Two e-mails per three seconds.
+    args << QStringLiteral("--port") << QString::number(smtp.port()) << QStringLiteral("--user")
+         << QStringLiteral("me@example.com") << QStringLiteral("--journal") << dir + QStringLiteral("/journal.csv")
+         << QStringLiteral("--throttle") << QStringLiteral("2/0.05");
+
+    const qsizetype before = killCliOnceTaken(args, smtp, 3);
+    ASSERT_LT(before, 7) << "the job ended before it was killed";
+
+    const ProcessResult resumed = runCli(args + QStringList{QStringLiteral("--resume")}, 60000);
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 7);
+    for (qsizetype i = 2; i < mail.size(); ++i)
+        EXPECT_GE(mail[i].arrival - mail[i - 2].arrival, 3.0)
+            << "messages " << i - 2 << " to " << i << " (the first run sent " << before << ")";
 }
 
 TEST(SendTaskCli, JournalOptionsAreChecked)

@@ -65,7 +65,8 @@ TEST(SendTestEmail, SendsOnePlainTextMessageAndLogsEveryStage)
         const bool tls = mode == SmtpTestServer::Mode::Tls;
 
         const QStringList lines = runTest(serverRecord(server.port(), tls), testMessage());
-        const QStringList expected = connectLines() + QStringList{"Login OK. Sending test email..", "Success!",
+        const QStringList expected = connectLines() + QStringList{"Logged in as alice@example.com.",
+                                                                  "Sending test email..", "Success!",
                                                                   "Disconnecting.", "Disconnected."};
         EXPECT_EQ(lines, expected);
 
@@ -126,17 +127,16 @@ TEST(SendTestEmail, FailuresEndWithOneErrorLineThatNeverHoldsThePassword)
         QStringList expected;
     } rows[] = {
         {"wrong password", serverRecord(server.port()), testMessage(),
-         connectLines() + QStringList{"Login OK. Sending test email..",
-                                      error + "Authentication failed: 535 5.7.8 Authentication credentials invalid"}},
+         connectLines() + QStringList{error + "Authentication failed: 535 5.7.8 Authentication credentials invalid"}},
         {"unreachable port", serverRecord(closedPort), testMessage(),
          connectLines().mid(0, 2) +
              QStringList{error + QStringLiteral("Cannot connect to 127.0.0.1 on port %1: Connection refused")
                                      .arg(closedPort)}},
         {"refused recipient", rightPassword, testMessage(QStringLiteral("nobody@example.org")),
-         connectLines() + QStringList{"Login OK. Sending test email..",
+         connectLines() + QStringList{"Logged in as alice@example.com.", "Sending test email..",
                                       error + "RCPT TO refused: 550 5.1.1 <nobody@example.org>: Recipient address rejected: User unknown"}},
         {"untouched address", rightPassword, testMessage(QStringLiteral("[EMAIL ADDRESS]")),
-         connectLines() + QStringList{"Login OK. Sending test email..",
+         connectLines() + QStringList{"Logged in as alice@example.com.", "Sending test email..",
                                       error + "The e-mail address \"[EMAIL ADDRESS]\" cannot be used in a message."}},
     };
     for (const auto &row : rows) {
@@ -148,6 +148,19 @@ TEST(SendTestEmail, FailuresEndWithOneErrorLineThatNeverHoldsThePassword)
         }
     }
     EXPECT_TRUE(server.receivedMessages().isEmpty());
+}
+
+// A server that offers no AUTH is not logged in to, and the log says so
+// instead of claiming a login.
+TEST(SendTestEmail, AServerWithoutLoginIsSaidToNeedNone)
+{
+    SmtpTestServer server;
+    const QStringList lines = runTest(serverRecord(server.port()), testMessage());
+    const QStringList expected = connectLines() + QStringList{"The server needs no login.", "Sending test email..",
+                                                              "Success!", "Disconnecting.", "Disconnected."};
+    EXPECT_EQ(lines, expected);
+    ASSERT_EQ(server.receivedMessages().size(), 1);
+    EXPECT_TRUE(server.receivedMessages()[0].authUser.isEmpty());
 }
 
 // What a server says of its size limit at a connection (the connection test

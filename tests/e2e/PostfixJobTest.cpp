@@ -299,7 +299,7 @@ TEST(PostfixJob, TheConnectionTestDeliversItsMessage)
     QStringList status;
     SendTestEmail(svr, msg, [&status](const QString &line) { status << line; });
 
-    EXPECT_TRUE(status.contains(QStringLiteral("Login OK. Sending test email.."))) << status.join(u'\n').toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("Logged in as %1.").arg(User))) << status.join(u'\n').toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("Success!"))) << status.join(u'\n').toStdString();
     for (const QString &line : status)
         EXPECT_FALSE(line.contains(Password));

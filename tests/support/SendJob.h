@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/JobJournal.h"
 #include "core/Records.h"
 #include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 
@@ -41,4 +44,25 @@ inline QByteArray contactRows(int n)
     for (int i = 1; i <= n; ++i)
         csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
     return csv;
+}
+
+// After a job of contactRows(contacts) was killed and resumed: every contact
+// got the message exactly once (received: the recipients the server took),
+// or is the one contact the journal leaves unconfirmed, whose message was in
+// flight at the kill. Returns the unconfirmed addresses.
+inline QStringList expectEveryContactOnce(QStringList received, const QString &journal, int contacts)
+{
+    EXPECT_EQ(received.removeDuplicates(), 0) << received.join(u' ').toStdString();
+    QStringList unconfirmed;
+    for (const JournalRecord &r : ReadJournal(journal)) {
+        if (r.outcome == JournalOutcome::Unconfirmed)
+            unconfirmed << r.address;
+    }
+    unconfirmed.removeDuplicates();
+    EXPECT_LE(unconfirmed.size(), 1);
+    for (int i = 1; i <= contacts; ++i) {
+        const QString a = QStringLiteral("p%1@example.com").arg(i);
+        EXPECT_TRUE(received.contains(a) || unconfirmed.contains(a)) << a.toStdString();
+    }
+    return unconfirmed;
 }

@@ -47,6 +47,8 @@ struct Harness {
     QList<TEmailSvr> servers;
     QList<TEmailerSetup> checked; // jobs checked before their send
     bool goOnAfterCheck = true;
+    QStringList questions;   // Yes/No questions asked, as "yes: text" or "no: text" by their default
+    QList<bool> yesAnswers;  // the next answers; No when none is left
 
     Harness()
     {
@@ -62,6 +64,10 @@ struct Harness {
         w.Hooks().openSendWindow = [this](QWidget *, const TEmailSvr &svr, const TEmailerSetup &job) {
             servers.append(svr);
             jobs.append(job);
+        };
+        w.Hooks().askYesNo = [this](QWidget *, const QString &question, bool defaultYes) {
+            questions << (defaultYes ? QStringLiteral("yes: ") : QStringLiteral("no: ")) + question;
+            return !yesAnswers.isEmpty() && yesAnswers.takeFirst();
         };
         w.show();
     }
@@ -570,18 +576,136 @@ TEST(TfmMainWorkflow, AnUnfinishedEarlierRunOfTheSameJobIsOfferedForResuming)
     h.get<QLineEdit>("edtEmailMsgSubject")->setText(QStringLiteral("News"));
 
     // A journal edited into nonsense is refused with its name and line.
+    const QByteArray kept = readFile(first.JournalFile);
     writeFile(first.JournalFile, "row,address,outcome,detail,message_id,time\r\n1,a@b.org,maybe,,,\r\n");
     const qsizetype jobsBefore = h.jobs.size();
     h.send();
     EXPECT_EQ(h.jobs.size(), jobsBefore);
     ASSERT_EQ(h.errors.size(), 1);
     EXPECT_TRUE(h.errors[0].contains(first.JournalFile + QStringLiteral(", line 2"))) << h.errors[0].toStdString();
+    writeFile(first.JournalFile, kept);
 
-    // A run that decided every contact is not offered again.
+    // A run that decided every contact is not offered for resuming; sending
+    // it to everyone again is asked first, No being the default.
     WriteJournalJobInfo(first.JournalFile, {first.JournalFingerprint, first.ListDataFile, started, 3, true});
+    h.yesAnswers = {false, true};
     h.send();
     EXPECT_EQ(questions.size(), 3);
-    EXPECT_EQ(h.jobs.size(), jobsBefore + 1);
+    EXPECT_EQ(h.jobs.size(), jobsBefore);
+    ASSERT_EQ(h.questions.size(), 1);
+    EXPECT_EQ(h.questions[0],
+              QStringLiteral("no: members.csv was sent to every contact on %1 (1 sent). Send it to every contact again?")
+                  .arg(QLocale().toString(QDateTime::fromString(QStringLiteral("2026-03-01T10:00:01+01:00"),
+                                                                Qt::ISODate)
+                                              .toLocalTime(),
+                                          QLocale::ShortFormat)));
+    h.send();
+    ASSERT_EQ(h.jobs.size(), jobsBefore + 1);
+    EXPECT_NE(h.jobs.last().JournalFile, first.JournalFile) << "everyone again: a journal of its own";
+    EXPECT_FALSE(h.jobs.last().JournalResume);
+}
+
+// A crash during a send must not leave the window showing another job: the
+// choices are stored before the send window opens, that is before the first
+// contact.
+TEST(TfmMainWorkflow, TheChoicesAreStoredWhenASendStarts)
+{
+    Harness h;
+    const QString dir = makeTempSubdir(QStringLiteral("stored"));
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Hi</p>");
+    const QString list = writeList(QStringLiteral("b.csv"), "Ann,ann@example.org\n");
+    h.browse("deSelectMailingList", {list});
+    h.type("deSelectEmailTemplate", dir + QStringLiteral("/t.html"));
+    h.get<QLineEdit>("edtEmailMsgSubject")->setText(QStringLiteral("For list B"));
+    TLastUsed storedAtOpen;
+    h.w.Hooks().openSendWindow = [&](QWidget *, const TEmailSvr &, const TEmailerSetup &) {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        LoadSettings(store, s);
+        storedAtOpen = s.FLastUsed;
+    };
+    h.send();
+    EXPECT_EQ(storedAtOpen.FListDataFile, list);
+    EXPECT_EQ(storedAtOpen.FListEmailColName, QStringLiteral("COL_2"));
+    EXPECT_EQ(storedAtOpen.FEmailTemplateFile, dir + QStringLiteral("/t.html"));
+    EXPECT_EQ(storedAtOpen.FEmailSubject, QStringLiteral("For list B"));
+}
+
+// After a send that ended with contacts undecided (stopped, or the program
+// killed), the next start offers that job, not the one the window last
+// showed, and sends only to the rest in that run's journal.
+TEST(TfmMainWorkflow, AStartAfterAnUnfinishedSendOffersThatJob)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QString dir = makeTempSubdir(QStringLiteral("offer"));
+    writeFile(dir + QStringLiteral("/b.html"), "<p>Hi [%COL_1%]</p>");
+    const QString listA = writeList(QStringLiteral("a.csv"), "Al,al@example.org\n");
+    const QString listB = writeList(QStringLiteral("b.csv"), "Bo,bo@example.org\nCy,cy@example.org\nDi,di@example.org\n");
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        s.FLastUsed.FListDataFile = listA;
+        s.FLastUsed.FEmailSubject = QStringLiteral("For list A");
+        SaveSettings(store, s);
+    }
+    // The run of list B that stopped after one contact.
+    TEmailerSetup b;
+    b.ListDataFile = listB;
+    b.ListDataFile_EmailColIndex = 1;
+    b.EmailTemplateFile = dir + QStringLiteral("/b.html");
+    b.EmailSubject = QStringLiteral("For [%COL_1%]");
+    b.ListDataFilterCondition = QStringLiteral(" {COL_1} {greater than} {A}\r\n");
+    b.JournalFingerprint = JobFingerprint(b);
+    QDir().mkpath(JournalFolder());
+    const QString journal = NewJournalPath(JournalFolder(), b, QDateTime::currentDateTime());
+    writeFile(journal, "row,address,outcome,detail,message_id,time\r\n"
+                       "1,bo@example.org,sent,250 ok,1@x,2026-03-01T10:00:00Z\r\n");
+    TJournalJobInfo info = JournalJobInfoOf(b);
+    info.total = 3;
+    WriteJournalJobInfo(journal, info);
+    const QString question = QStringLiteral("yes: The send of b.csv stopped on %1 with 1 of 3 contacts decided. "
+                                            "Send to the rest?")
+                                 .arg(QLocale().toString(QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC).toLocalTime(),
+                                                         QLocale::ShortFormat));
+    {
+        Harness h;
+        h.yesAnswers = {true};
+        ASSERT_TRUE(waitUntil([&] { return !h.jobs.isEmpty(); }, 5000)) << h.questions.join(u'\n').toStdString();
+        EXPECT_EQ(h.questions, QStringList{question});
+        const TEmailerSetup &sent = h.jobs[0];
+        EXPECT_EQ(sent.ListDataFile, listB);
+        EXPECT_EQ(sent.ListDataFile_EmailColIndex, 1);
+        EXPECT_EQ(sent.EmailTemplateFile, b.EmailTemplateFile);
+        EXPECT_EQ(sent.EmailSubject, b.EmailSubject);
+        EXPECT_EQ(sent.ListDataFilterCondition, b.ListDataFilterCondition);
+        EXPECT_EQ(sent.JournalFile, journal);
+        EXPECT_TRUE(sent.JournalResume);
+        EXPECT_FALSE(sent.JournalResendUnconfirmed);
+        // The window shows that job, and it is what the store now holds.
+        EXPECT_EQ(h.get<TPathEdit>("deSelectMailingList")->text(), listB);
+        EXPECT_EQ(h.get<QLineEdit>("edtEmailMsgSubject")->text(), b.EmailSubject);
+        EXPECT_EQ(h.columns()->currentText(), QStringLiteral("COL_2"));
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        LoadSettings(store, s);
+        EXPECT_EQ(s.FLastUsed.FListDataFile, listB);
+    }
+    {
+        // Declined: the window keeps what it showed, and the next start does
+        // not ask again.
+        Harness h;
+        h.yesAnswers = {false};
+        ASSERT_TRUE(waitUntil([&] { return !h.questions.isEmpty(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_TRUE(h.jobs.isEmpty());
+    }
+    {
+        Harness h;
+        QTest::qWait(100);
+        EXPECT_TRUE(h.questions.isEmpty()) << h.questions.join(u'\n').toStdString();
+        EXPECT_TRUE(h.jobs.isEmpty());
+    }
+    QDir(JournalFolder()).removeRecursively();
 }
 
 // Send, Validate and Check refuse a path that is no list file with the reason

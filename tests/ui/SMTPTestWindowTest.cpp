@@ -79,7 +79,8 @@ TEST(TfmSMTPTest, SendsTheTestEmailAndLogsTheStages)
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return logLines(w).contains("Disconnected."); }, 20000));
     const QStringList expected{"Resolving hostname 127.0.0.1.", "Connecting to 127.0.0.1.", "Connected.",
-                               "Login OK. Sending test email..", "Success!", "Disconnecting.", "Disconnected."};
+                               "Logged in as alice@example.com.", "Sending test email..", "Success!",
+                               "Disconnecting.", "Disconnected."};
     EXPECT_EQ(logLines(w), expected);
     ASSERT_EQ(server.receivedMessages().size(), 1);
     EXPECT_EQ(server.receivedMessages()[0].rcptTos, QStringList{"bob@example.org"});
@@ -109,7 +110,7 @@ TEST(TfmSMTPTest, FailuresShowTheErrorLineButNeverThePassword)
         QStringList expected;
     } rows[] = {
         {server.port(),
-         {"Resolving hostname 127.0.0.1.", "Connecting to 127.0.0.1.", "Connected.", "Login OK. Sending test email..",
+         {"Resolving hostname 127.0.0.1.", "Connecting to 127.0.0.1.", "Connected.",
           error + "Authentication failed: 535 5.7.8 Authentication credentials invalid"}},
         {closedPort,
          {"Resolving hostname 127.0.0.1.", "Connecting to 127.0.0.1.",

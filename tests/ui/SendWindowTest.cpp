@@ -307,6 +307,7 @@ TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
             countdown << v.throttleMsg->text();
         else
             pausedByTask = false; // resumed
+        now = now.addSecs(1); // each tick stands for a second
     });
     w.show();
     ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }, kJobMs));
@@ -324,12 +325,13 @@ TEST_F(SendWindowTest, TheThrottlePausesTheTaskCountsDownAndResumes)
     EXPECT_EQ(smtp.receivedMessages().size(), 8);
 }
 
-TEST_F(SendWindowTest, ACountingWindowThatIsOverOpensANewOne)
+TEST_F(SendWindowTest, AGapLongerThanTheIntervalLetsNoMoreThanNThrough)
 {
     SmtpTestServer smtp;
     TfmSend::setCountdownTickMs(5);
     // Two per minute, the second e-mail 90 seconds after the first: no pause;
-    // the third opens a new window that the fourth fills at once.
+    // the third would be the second within a minute of the second: a pause
+    // of the whole minute.
     TfmSend w(nullptr, throttled(smtp.port(), 2, 60), csvJob(contactRows(5)));
     View v(w);
     QList<bool> pausedAfterSent;
@@ -340,13 +342,13 @@ TEST_F(SendWindowTest, ACountingWindowThatIsOverOpensANewOne)
         pausedAfterSent << v.pnlMsg->isVisible();
         if (pausedAfterSent.size() == 1)
             now = now.addSecs(90);
-        if (pausedAfterSent.size() == 4)
+        if (pausedAfterSent.size() == 3)
             textAtPause = v.throttleMsg->text();
     });
     w.show();
     ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE") && !v.timer->isActive(); }, kJobMs));
     ASSERT_EQ(pausedAfterSent.size(), 5);
-    EXPECT_EQ(pausedAfterSent.mid(0, 4), (QList<bool>{false, false, false, true}));
+    EXPECT_EQ(pausedAfterSent.mid(0, 3), (QList<bool>{false, false, true}));
     EXPECT_EQ(textAtPause, QStringLiteral("Email Throtting ACTIVE! 00:01:00 minutes until email sending will resume."));
     EXPECT_EQ(smtp.receivedMessages().size(), 5);
 }
@@ -389,4 +391,38 @@ TEST_F(SendWindowTest, ClosingBeforeAnyRowStopsTheJob)
     EXPECT_EQ(v.logLines().constLast(), stamped(QStringLiteral(" Cancel signal received. Process terminating..")));
     ASSERT_TRUE(waitUntil([&] { return ended; }, kJobMs));
     EXPECT_EQ(smtp.receivedMessages().size(), 0);
+}
+
+// Closing the window stops the job; sending the rest in a new window counts
+// what the journal shows as sent, so the messages on either side of the stop
+// keep to the limit together.
+TEST_F(SendWindowTest, TheThrottleHoldsAcrossAStopAndASendToTheRest)
+{
+    TfmSend::setClock({});
+    SmtpTestServer smtp(slowServer());
+    const TEmailSvr svr = throttled(smtp.port(), 2, 3);
+    TEmailerSetup job = csvJob(contactRows(6));
+    job.JournalFile = makeTempSubdir() + QStringLiteral("/journal.csv");
+    {
+        TfmSend w(nullptr, svr, job);
+        View v(w);
+        bool ended = false;
+        QObject::connect(v.monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+        w.show();
+        ASSERT_TRUE(waitUntil([&] { return v.sent->text() == QLatin1String("3"); }, kJobMs));
+        w.close();
+        ASSERT_TRUE(waitUntil([&] { return ended; }, kJobMs));
+    }
+    const qsizetype before = smtp.receivedMessages().size();
+    ASSERT_LT(before, 6);
+    job.JournalResume = true;
+    TfmSend w(nullptr, svr, job);
+    View v(w);
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }, kJobMs));
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 6);
+    for (qsizetype i = 2; i < mail.size(); ++i)
+        EXPECT_GE(mail[i].arrival - mail[i - 2].arrival, 3.0)
+            << "messages " << i - 2 << " to " << i << " (the first window sent " << before << ")";
 }

@@ -160,6 +160,7 @@ void SmtpClient::login()
                 m_loginRefusal = e;
             throw;
         }
+        m_authenticated = true; // runUntilReady() threw unless the server said 235
     }
     m_loggedIn = true;
 }
@@ -915,6 +916,7 @@ void SmtpClient::closeSocket()
     m_authMechanisms.clear();
     m_sizeLimit = 0;
     m_loggedIn = false;
+    m_authenticated = false;
 }
 
 void SmtpClient::status(const QString &line) const

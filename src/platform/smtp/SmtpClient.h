@@ -97,6 +97,9 @@ public:
     // offered. send() does this itself the first time.
     void login();
     bool isLoggedIn() const { return m_loggedIn; }
+    // The server said 235 to this connection's AUTH (false when login()
+    // found nothing to do: no user name, or a server that offers no AUTH).
+    bool hasAuthenticated() const { return m_authenticated; }
     // One message: MAIL FROM, RCPT TO for each recipient, DATA, the
     // dot-stuffed message and the final dot. PIPELINING is used when the
     // server offers it. A refused command is followed by RSET, so the
@@ -214,6 +217,7 @@ private:
     QSet<QByteArray> m_authMechanisms;
     qint64 m_sizeLimit = 0;
     bool m_loggedIn = false;
+    bool m_authenticated = false;
     std::optional<SmtpError> m_loginRefusal; // a permanent refusal of the login, kept for this client's life
     QByteArray m_bearerMechanism;           // the one AUTH used for the token
     QString m_bearerChallenge;              // the server's decoded error challenge
