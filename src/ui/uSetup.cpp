@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -259,6 +260,20 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     grid->addItem(new QSpacerItem(0, 6), row++, 0);
     grid->addLayout(retryGrid, row++, 0, 1, 2);
 
+    // Certificates trusted in the connection test, each for one host and port.
+    lstCertificatePins = new QListWidget(group);
+    lstCertificatePins->setObjectName(QStringLiteral("lstCertificatePins"));
+    lstCertificatePins->setMaximumHeight(lstCertificatePins->fontMetrics().height() * 3 + 8);
+    btForgetCertificate = new QPushButton(QStringLiteral("Forget"), group);
+    btForgetCertificate->setObjectName(QStringLiteral("btForgetCertificate"));
+    btForgetCertificate->setEnabled(false);
+    auto *pinsRow = new QHBoxLayout;
+    pinsRow->addWidget(lstCertificatePins, 1);
+    pinsRow->addWidget(btForgetCertificate, 0, Qt::AlignTop);
+    grid->addItem(new QSpacerItem(0, 6), row++, 0);
+    grid->addWidget(label(QStringLiteral("Trusted server certificates"), group, lstCertificatePins), row++, 0, 1, 2);
+    grid->addLayout(pinsRow, row++, 0, 1, 2);
+
     btTest = new QPushButton(QStringLiteral("&Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
     btOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -285,6 +300,9 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     connect(btOK, &QPushButton::clicked, this, &TfmSetup::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btTest, &QPushButton::clicked, this, &TfmSetup::btTestClick);
+    connect(lstCertificatePins, &QListWidget::currentRowChanged, this,
+            [this](int r) { btForgetCertificate->setEnabled(r >= 0); });
+    connect(btForgetCertificate, &QPushButton::clicked, this, &TfmSetup::btForgetCertificateClick);
 
     setFixedSize(QSize(356, 363).expandedTo(sizeHint()));
 }
@@ -324,6 +342,25 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     seSvrRetryTries->setValue(AEmailSvr.SvrRetry_Tries);
     seSvrRetryDelay->setValue(AEmailSvr.SvrRetry_FirstDelayMs / 1000);
     seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);
+    FCertificatePins = AEmailSvr.SvrCertificatePins;
+    ShowCertificatePins();
+}
+
+void TfmSetup::ShowCertificatePins()
+{
+    lstCertificatePins->clear();
+    for (const TSvrCertificatePin &pin : std::as_const(FCertificatePins))
+        lstCertificatePins->addItem(QStringLiteral("%1  SHA-256 %2").arg(pin.Server(), pin.Sha256));
+    btForgetCertificate->setEnabled(lstCertificatePins->currentRow() >= 0);
+}
+
+void TfmSetup::btForgetCertificateClick()
+{
+    const int r = lstCertificatePins->currentRow();
+    if (r < 0 || r >= FCertificatePins.size())
+        return;
+    FCertificatePins.removeAt(r);
+    ShowCertificatePins();
 }
 
 TEmailSvr TfmSetup::ServerFromFields() const
@@ -347,6 +384,7 @@ TEmailSvr TfmSetup::ServerFromFields() const
     svr.SvrOAuth.TokenUrl = edtOAuthTokenUrl->text().trimmed();
     svr.SvrOAuth.Scope = edtOAuthScope->text().trimmed();
     svr.SvrOAuth.RefreshToken = FOAuthRefreshToken;
+    svr.SvrCertificatePins = FCertificatePins;
     return svr;
 }
 
@@ -412,6 +450,9 @@ void TfmSetup::btTestClick()
 
     TfmSMTPTest test(this, svr);
     test.exec();
+    // A certificate trusted there is kept with the other settings on OK.
+    FCertificatePins = test.CertificatePins();
+    ShowCertificatePins();
     // Enter confirms the dialog now, not another test.
     btOK->setFocus(Qt::OtherFocusReason);
 }
