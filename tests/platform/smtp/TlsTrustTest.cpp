@@ -117,9 +117,8 @@ TEST(TlsTrust, PinnedCertificateIsAcceptedAndAnotherOneIsRefusedAsChanged)
         // The same name, another key: the server's certificate was replaced.
         SmtpTestServer replaced(serverWith(QStringLiteral("selfsigned-new"), tls));
         const Attempt changed = sendTo(replaced, tls, pinned);
-        EXPECT_TRUE(changed.error.startsWith(QStringLiteral("The certificate of 127.0.0.1:%1 has changed since it "
-                                                            "was trusted"))
-                                                 .arg(replaced.port())))
+        EXPECT_TRUE(changed.error.startsWith(
+            QStringLiteral("The certificate of 127.0.0.1:%1 has changed since it was trusted").arg(replaced.port())))
             << qPrintable(changed.error);
         EXPECT_TRUE(changed.error.contains(SmtpTestServer::certificateSha256(QStringLiteral("selfsigned-new"))));
         ASSERT_TRUE(changed.certificate.has_value());
