@@ -161,7 +161,7 @@ void TfmSMTPTest::ShowUntrustedCertificate(const TlsPeerCertificate &certificate
                         .arg(certificate.validFrom.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                              certificate.validUntil.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
                     QStringLiteral("SHA-256: %1").arg(fingerprint.left(half)),
-                    QStringLiteral("         %1").arg(fingerprint.mid(half))}
+                    fingerprint.mid(half)}
             .join(u'\n'));
     btTrustCertificate->setText(QStringLiteral("Trust this certificate for %1").arg(server));
     lblCertificate->setVisible(true);

@@ -264,15 +264,17 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     lstCertificatePins = new QListWidget(group);
     lstCertificatePins->setObjectName(QStringLiteral("lstCertificatePins"));
     lstCertificatePins->setMaximumHeight(lstCertificatePins->fontMetrics().height() * 3 + 8);
+    lstCertificatePins->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btForgetCertificate = new QPushButton(QStringLiteral("Forget"), group);
     btForgetCertificate->setObjectName(QStringLiteral("btForgetCertificate"));
     btForgetCertificate->setEnabled(false);
-    auto *pinsRow = new QHBoxLayout;
-    pinsRow->addWidget(lstCertificatePins, 1);
-    pinsRow->addWidget(btForgetCertificate, 0, Qt::AlignTop);
+    auto *pinsHead = new QHBoxLayout;
+    pinsHead->addWidget(label(QStringLiteral("Trusted server certificates"), group, lstCertificatePins));
+    pinsHead->addStretch(1);
+    pinsHead->addWidget(btForgetCertificate);
     grid->addItem(new QSpacerItem(0, 6), row++, 0);
-    grid->addWidget(label(QStringLiteral("Trusted server certificates"), group, lstCertificatePins), row++, 0, 1, 2);
-    grid->addLayout(pinsRow, row++, 0, 1, 2);
+    grid->addLayout(pinsHead, row++, 0, 1, 2);
+    grid->addWidget(lstCertificatePins, row++, 0, 1, 2);
 
     btTest = new QPushButton(QStringLiteral("&Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
@@ -349,8 +351,13 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
 void TfmSetup::ShowCertificatePins()
 {
     lstCertificatePins->clear();
-    for (const TSvrCertificatePin &pin : std::as_const(FCertificatePins))
-        lstCertificatePins->addItem(QStringLiteral("%1  SHA-256 %2").arg(pin.Server(), pin.Sha256));
+    for (const TSvrCertificatePin &pin : std::as_const(FCertificatePins)) {
+        // The fingerprint's ends tell the entries apart; the whole one is in the tip.
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1  %2\u2026%3").arg(pin.Server(), pin.Sha256.left(11), pin.Sha256.right(8)),
+            lstCertificatePins);
+        item->setToolTip(QStringLiteral("SHA-256 %1").arg(pin.Sha256));
+    }
     btForgetCertificate->setEnabled(lstCertificatePins->currentRow() >= 0);
 }
 

@@ -400,16 +400,21 @@ TEST(TfmSetup, ListsTrustedCertificatesAndForgetsTheChosenOne)
     dlg.show();
     auto *list = child<QListWidget>(dlg, "lstCertificatePins");
     auto *forget = child<QPushButton>(dlg, "btForgetCertificate");
+    // "AB:44:45:99…52:D0:A6": the ends of the fingerprint, the whole in the tip.
+    const auto shown = [](const TSvrCertificatePin &pin) {
+        return pin.Server() + "  " + pin.Sha256.left(11) + QChar(0x2026) + pin.Sha256.right(8);
+    };
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), "mail.example.test:465  SHA-256 " + first.Sha256);
-    EXPECT_EQ(list->item(1)->text(), "mail.example.test:587  SHA-256 " + second.Sha256);
+    EXPECT_EQ(list->item(0)->text(), shown(first));
+    EXPECT_EQ(list->item(1)->text(), shown(second));
+    EXPECT_EQ(list->item(1)->toolTip(), "SHA-256 " + second.Sha256);
     EXPECT_FALSE(forget->isEnabled()) << "nothing chosen yet";
 
     list->setCurrentRow(0);
     ASSERT_TRUE(forget->isEnabled());
     QTest::mouseClick(forget, Qt::LeftButton);
     ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text(), "mail.example.test:587  SHA-256 " + second.Sha256);
+    EXPECT_EQ(list->item(0)->text(), shown(second));
     EXPECT_EQ(dlg.GetEmailSvr().SvrCertificatePins, QList<TSvrCertificatePin>{second});
 }
 
