@@ -157,9 +157,7 @@ void TfmSMTPTest::ShowUntrustedCertificate(const TlsPeerCertificate &certificate
                         : QStringLiteral("The certificate of %1 could not be verified:").arg(server),
                     QStringLiteral("For: %1").arg(certificate.subject),
                     QStringLiteral("Issued by: %1").arg(certificate.issuer),
-                    QStringLiteral("Valid from %1 to %2 (UTC)")
-                        .arg(certificate.validFrom.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                             certificate.validUntil.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                    QStringLiteral("Valid %1").arg(certificate.validity()),
                     QStringLiteral("SHA-256: %1").arg(fingerprint.left(half)),
                     fingerprint.mid(half)}
             .join(u'\n'));

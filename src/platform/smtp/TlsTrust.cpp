@@ -44,10 +44,15 @@ TlsPeerCertificate describeCertificate(const QSslCertificate &certificate, const
     return c;
 }
 
+QString TlsPeerCertificate::validity() const
+{
+    return QStringLiteral("from %1 to %2 (UTC)").arg(dateText(validFrom), dateText(validUntil));
+}
+
 QString TlsPeerCertificate::describe() const
 {
-    return QStringLiteral("Certificate for \"%1\", issued by \"%2\", valid from %3 to %4 (UTC), SHA-256 fingerprint %5")
-        .arg(subject, issuer, dateText(validFrom), dateText(validUntil), sha256);
+    return QStringLiteral("Certificate for \"%1\", issued by \"%2\", valid %3, SHA-256 fingerprint %4")
+        .arg(subject, issuer, validity(), sha256);
 }
 
 bool TlsTrust::isPinned(const QSslCertificate &certificate) const

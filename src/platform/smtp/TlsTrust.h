@@ -23,6 +23,8 @@ struct TlsPeerCertificate {
     // "Certificate for "x", issued by "y", valid from 2026-01-01 to
     // 2027-01-01 (UTC), SHA-256 fingerprint AB:CD:..."
     QString describe() const;
+    // "from 2026-01-01 10:00 to 2027-01-01 10:00 (UTC)"
+    QString validity() const;
 };
 
 // The extra trust a connection may be given beyond the system's roots: the
