@@ -1,7 +1,7 @@
 #include "cli/ServerArgs.h"
 
 #include "cli/Json.h"
-
+#include "core/EmailSvrData.h"
 #include "core/OAuthSignIn.h"
 #include "core/Settings.h"
 #include "core/StoredSignIns.h"
@@ -22,13 +22,34 @@ QString secretFromEnvironment(const Args &a, const QString &option)
 
 constexpr int kMaxSeconds = 24 * 3600;
 
+// Certificates trusted by fingerprint for the server and port connected
+// to, and a file of further authorities.
+void addTrustFromArgs(const Args &a, TEmailSvr &svr)
+{
+    const quint16 port = MakeSmtpSettings(svr).port; // as connected: SSL/TLS moves 25 to 465
+    for (const QString &text : a.values(QStringLiteral("trust-fingerprint"))) {
+        const QString sha256 = normalizeFingerprint(text);
+        if (sha256.isEmpty())
+            throw UsageError(QStringLiteral("--trust-fingerprint takes a SHA-256 fingerprint, 64 hexadecimal digits "
+                                            "(colons allowed): \"%1\".")
+                                 .arg(text));
+        svr.SvrCertificatePins << TSvrCertificatePin{svr.SvrName, port, sha256};
+    }
+    svr.SvrCaFile = a.value(QStringLiteral("ca-file"));
+    if (!TlsTrust{{}, svr.SvrCaFile}.caFileReadable())
+        throw TarvoloError(
+            QStringLiteral("The certificate authority file \"%1\" holds no certificate that can be read.")
+                .arg(svr.SvrCaFile));
+}
+
 } // namespace
 
 QStringList serverOptionNames()
 {
     return {QStringLiteral("server"),          QStringLiteral("port"),        QStringLiteral("security"),
             QStringLiteral("user"),            QStringLiteral("password-env"), QStringLiteral("oauth-token-env"),
-            QStringLiteral("sender-name"),     QStringLiteral("reply-to"),    QStringLiteral("greeting-timeout")};
+            QStringLiteral("sender-name"),     QStringLiteral("reply-to"),    QStringLiteral("greeting-timeout"),
+            QStringLiteral("trust-fingerprint"), QStringLiteral("ca-file")};
 }
 
 QStringList serverFlagNames()
@@ -111,5 +132,6 @@ TEmailSvr serverFromArgs(const Args &a)
     svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
     svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
     svr.SvrGreetingTimeoutMs = secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0);
+    addTrustFromArgs(a, svr);
     return svr;
 }

@@ -10,7 +10,8 @@ QStringList serverFlagNames();
 // --server, --port, --security none|starttls|ssl (or the older --ssl: STARTTLS
 // on 587, TLS from the first byte elsewhere), --user, --password-env,
 // --oauth-token-env, --allow-plain-auth, --sender-name, --reply-to,
-// --greeting-timeout. Secrets come only from the environment.
+// --greeting-timeout, --trust-fingerprint (repeatable), --ca-file. Secrets
+// come only from the environment.
 TEmailSvr serverFromArgs(const Args &a);
 // Seconds, perhaps a fraction, as milliseconds: a number up to a day, above 0
 // unless zeroAllowed (not a NaN or an infinity), else a usage error.

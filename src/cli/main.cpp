@@ -39,17 +39,22 @@ const Command kCommands[] = {
      "      --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
      "      --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]\n"
      "      [--journal FILE [--resume [--resend-unconfirmed] | --send-again]] [--retries N]\n"
-     "      [--retry-delay SECONDS] [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]",
+     "      [--retry-delay SECONDS] [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]\n"
+     "      [--trust-fingerprint SHA256]... [--ca-file FILE]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step.\n"
      "A journal that already holds records is refused unless --resume (only the contacts it does not record\n"
      "as sent) or --send-again (every contact again) is given. The throttle counts the messages the journal\n"
-     "shows as sent or unconfirmed, so no interval holds more than N messages across stops and resumes."},
+     "shows as sent or unconfirmed, so no interval holds more than N messages across stops and resumes.\n"
+     "--trust-fingerprint trusts the server's certificate with that SHA-256 fingerprint for HOST and P only,\n"
+     "whoever issued it; --ca-file FILE adds the certificate authorities in FILE (PEM) to the system's."},
     {"test-connection", cmdTestConnection,
      "test-connection --server HOST --port P [--security none|starttls|ssl | --ssl] --user U\n"
      "      [--password-env VAR | --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N]\n"
-     "      [--reply-to R] --to ADDR [--subject S]",
+     "      [--reply-to R] --to ADDR [--subject S] [--trust-fingerprint SHA256]... [--ca-file FILE]",
      "Sends one plain-text test e-mail as the connection test does, printing each log line as JSON;\n"
-     "exit 0 when the server took it, 2 when the test failed."},
+     "exit 0 when the server took it, 2 when the test failed. A certificate that cannot be verified is\n"
+     "shown with its SHA-256 fingerprint, which --trust-fingerprint then takes; --ca-file FILE adds the\n"
+     "certificate authorities in FILE (PEM) to the system's."},
     {"oauth-sign-in", cmdOAuthSignIn,
      "oauth-sign-in --user U (--provider NAME | --authorization-url URL --token-url URL [--scope S])\n"
      "      --client-id ID [--client-secret-env VAR] [--timeout SECONDS]",

@@ -31,6 +31,15 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
     s.plainAuthAdvice = QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" as the connection security in Setup "
                                        "(--security with tarvolo-cli), or tick \"Allow password over an unencrypted "
                                        "connection\" (--allow-plain-auth).");
+    // A pin is for the port actually connected to.
+    for (const TSvrCertificatePin &pin : AEmailSvr.SvrCertificatePins) {
+        if (pin.IsFor(s.host, s.port))
+            s.trust.pinnedSha256 << normalizeFingerprint(pin.Sha256);
+    }
+    s.trust.caFile = AEmailSvr.SvrCaFile;
+    s.untrustedAdvice = QStringLiteral("If it is your own server's certificate, trust it in the connection test of "
+                                       "Setup (--trust-fingerprint with tarvolo-cli), or add the authority that "
+                                       "issued it to the system's trusted certificates (--ca-file).");
     if (AEmailSvr.SvrLogin == TSvrLogin::OAuth2) {
         s.password.clear();
         s.oauthToken = AEmailSvr.SvrOAuth.AccessToken;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,23 @@ inline std::int32_t DefaultPortFor(TSvrSecurity security)
     return 25;
 }
 
+// A server certificate the user chose to trust although it could not be
+// verified: good for this host and port only.
+struct TSvrCertificatePin {
+    QString Host;
+    std::int32_t Port = 0;
+    QString Sha256; // "AB:CD:..."
+
+    bool operator==(const TSvrCertificatePin &) const = default;
+    // "host:port"
+    QString Server() const { return Host + u':' + QString::number(Port); }
+    // Host names are compared without regard to letter case.
+    bool IsFor(const QString &host, std::int32_t port) const
+    {
+        return Port == port && Host.compare(host, Qt::CaseInsensitive) == 0;
+    }
+};
+
 // One SMTP server. SvrUserName is also the From address of every e-mail.
 struct TEmailSvr {
     QString SvrName;
@@ -92,6 +110,11 @@ struct TEmailSvr {
     std::int32_t SvrRetry_FirstDelayMs = 60 * 1000;
     // A new connection not greeted within this time gives up.
     std::int32_t SvrGreetingTimeoutMs = 60 * 1000;
+    // Trusted certificates of any server; a connection uses those of its
+    // own host and port.
+    QList<TSvrCertificatePin> SvrCertificatePins;
+    // Further certificate authorities (PEM) beside the system's; empty: none.
+    QString SvrCaFile;
 };
 
 // One mail-merge job.

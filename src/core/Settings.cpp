@@ -1,8 +1,10 @@
 #include "core/Settings.h"
 
 #include "platform/settings/AppSettingsStorage.h"
+#include "platform/smtp/TlsTrust.h"
 
 #include <algorithm>
+#include <optional>
 
 const QString kSettingsOrganization = QStringLiteral("Tarvolo Home Edition");
 const QString kSettingsApplication = QStringLiteral("v10");
@@ -10,6 +12,9 @@ const QString kSettingsApplication = QStringLiteral("v10");
 namespace {
 const QString kAttachments = QStringLiteral("LastUsed_EmailAttachments");
 const QString kItemName = QStringLiteral("File");
+// A list of its own: a program that does not know it reads past it.
+const QString kPins = QStringLiteral("EmailSvr_SvrCertificatePins");
+const QString kPinItemName = QStringLiteral("Pin");
 
 // The stored OAuth 2.0 values; the secret ones are protected like the password.
 struct OAuthValue {
@@ -26,6 +31,22 @@ const OAuthValue kOAuthValues[] = {
     {QStringLiteral("EmailSvr_SvrOAuthClientSecret"), &TSvrOAuth::ClientSecret, true},
     {QStringLiteral("EmailSvr_SvrOAuthRefreshToken"), &TSvrOAuth::RefreshToken, true},
 };
+// "host:port AB:CD:..."; the host may be an IPv6 address with colons of its own.
+QString pinText(const TSvrCertificatePin &pin) { return pin.Server() + u' ' + pin.Sha256; }
+
+std::optional<TSvrCertificatePin> pinFromText(const QString &text)
+{
+    const qsizetype space = text.lastIndexOf(u' ');
+    const qsizetype colon = text.lastIndexOf(u':', space);
+    if (space < 0 || colon <= 0)
+        return std::nullopt;
+    bool ok = false;
+    TSvrCertificatePin pin{text.left(colon), text.mid(colon + 1, space - colon - 1).toInt(&ok),
+                           normalizeFingerprint(text.mid(space + 1))};
+    if (!ok || pin.Port < 1 || pin.Port > 65535 || pin.Sha256.isEmpty())
+        return std::nullopt;
+    return pin;
+}
 } // namespace
 
 QString SecurityText(TSvrSecurity security)
@@ -93,6 +114,14 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
         kRetryDelaySecsRange.clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), 60)) * 1000;
     svr.SvrGreetingTimeoutMs =
         kGreetingTimeoutSecsRange.clamp(store.ReadInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), 60)) * 1000;
+    QStringList pins;
+    store.ReadStringList(kPins, pins, true, kPinItemName);
+    svr.SvrCertificatePins.clear();
+    for (const QString &text : std::as_const(pins)) {
+        const std::optional<TSvrCertificatePin> pin = pinFromText(text);
+        if (pin && !svr.SvrCertificatePins.contains(*pin))
+            svr.SvrCertificatePins << *pin;
+    }
     // Kept as text: a limit may pass what a stored integer holds.
     settings.FSizeLimitServer = store.ReadString(QStringLiteral("EmailSvr_SvrSizeLimitServer"), QString());
     bool limitOk = false;
@@ -149,6 +178,10 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     store.WriteInteger(QStringLiteral("EmailSvr_SvrRetry_Tries"), svr.SvrRetry_Tries);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrRetry_FirstDelaySecs"), svr.SvrRetry_FirstDelayMs / 1000);
     store.WriteInteger(QStringLiteral("EmailSvr_SvrGreetingTimeoutSecs"), svr.SvrGreetingTimeoutMs / 1000);
+    QStringList pins;
+    for (const TSvrCertificatePin &pin : svr.SvrCertificatePins)
+        pins << pinText(pin);
+    store.WriteStringList(kPins, pins, kPinItemName);
     store.WriteString(QStringLiteral("EmailSvr_SvrSizeLimitServer"), settings.FSizeLimitServer);
     store.WriteString(QStringLiteral("EmailSvr_SvrSizeLimit"), QString::number(settings.FSizeLimit));
 

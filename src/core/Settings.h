@@ -67,7 +67,9 @@ TSvrSecurity SecurityFromText(const QString &text, TSvrSecurity def);
 // record holds; port, SSL, throttle flag, limit and interval to 25, false,
 // false, 20 and 600; retry tries, first retry delay and greeting wait to 3,
 // 60 s and 60 s (the delays are stored in seconds). Numbers outside the
-// ranges above are brought into them. Never fails.
+// ranges above are brought into them. Trusted certificates are a list of
+// "host:port SHA-256" entries of their own; a damaged entry is dropped.
+// Never fails.
 void LoadSettings(const TAppSettingsStorage &store, TSettings &settings);
 // Whether the stored SMTP password could not be read (its key file lost or
 // refused). SaveSettings keeps it as stored until another one is set.

@@ -36,7 +36,8 @@ namespace {
 
 // Connects as a job would, builds the message and sends it, saying each step.
 void sendWithLog(const TEmailSvr &AEmailSvr, const std::function<Mime::MimeMessage()> &build,
-                 const std::function<void(const QString &)> &statusLine)
+                 const std::function<void(const QString &)> &statusLine,
+                 const std::function<void(const TlsPeerCertificate &)> &untrusted = {})
 {
     const QString errorPrefix = QStringLiteral("Error: Failed to establish connection. ");
     try {
@@ -63,6 +64,10 @@ void sendWithLog(const TEmailSvr &AEmailSvr, const std::function<Mime::MimeMessa
         NoteServerSizeLimit(ServerSizeLimitKey(svr), client->sizeLimit());
         statusLine(QStringLiteral("Success!"));
         client->quit();
+    } catch (const SmtpError &e) {
+        statusLine(errorPrefix + e.message());
+        if (e.untrustedCertificate() && untrusted)
+            untrusted(*e.untrustedCertificate());
     } catch (const TarvoloError &e) {
         statusLine(errorPrefix + e.message());
     } catch (const std::exception &e) {
@@ -73,9 +78,10 @@ void sendWithLog(const TEmailSvr &AEmailSvr, const std::function<Mime::MimeMessa
 } // namespace
 
 void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
-                   const std::function<void(const QString &)> &statusLine)
+                   const std::function<void(const QString &)> &statusLine,
+                   const std::function<void(const TlsPeerCertificate &)> &untrusted)
 {
-    sendWithLog(AEmailSvr, [&] { return buildTestMessage(AEmailSvr, AEmailMsg); }, statusLine);
+    sendWithLog(AEmailSvr, [&] { return buildTestMessage(AEmailSvr, AEmailMsg); }, statusLine, untrusted);
 }
 
 void SendJobTestMessage(const TEmailSvr &AEmailSvr, const TEmailerSetup &job, int rowIndex, const QString &toAddress,
@@ -108,9 +114,11 @@ TaskControl StartSendTestEmailTask(TaskEventMonitor &monitor, const TEmailSvr &A
         [](TaskContext &ctx) {
             const TEmailSvr svr = ctx.param(QStringLiteral("AEmailSvr")).record<TEmailSvr>();
             const TEmailMsg msg = ctx.param(QStringLiteral("AEmailMsg")).record<TEmailMsg>();
-            SendTestEmail(svr, msg, [&ctx](const QString &line) {
-                ctx.send(MSG_SMTPTEST_STATUS, TaskValue::fromRecord(line));
-            });
+            SendTestEmail(
+                svr, msg, [&ctx](const QString &line) { ctx.send(MSG_SMTPTEST_STATUS, TaskValue::fromRecord(line)); },
+                [&ctx](const TlsPeerCertificate &certificate) {
+                    ctx.send(MSG_SMTPTEST_CERTIFICATE, TaskValue::fromRecord(certificate));
+                });
         },
         QStringLiteral("SendTestEmailTask"));
     task.setParameter(QStringLiteral("AEmailSvr"), TaskValue::fromRecord(AEmailSvr))

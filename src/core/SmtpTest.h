@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Records.h"
+#include "platform/smtp/TlsTrust.h"
 #include "platform/tasks/Task.h"
 
 #include <QString>
@@ -16,15 +17,20 @@ struct TEmailMsg {
 
 // Connection test to window: one status line (a QString record).
 constexpr quint16 MSG_SMTPTEST_STATUS = 1099;
+// Connection test to window: the certificate the server presented when it
+// could not be verified (a TlsPeerCertificate record), after the error line.
+constexpr quint16 MSG_SMTPTEST_CERTIFICATE = 1098;
 
 // Sends one plain-text e-mail with a fresh client configured as a job's
 // connection, and reports every stage as a line: the client's stage texts,
 // "Logged in as USER." once the server has taken the login (or "The server
 // needs no login." when it offers none), "Sending test email..", "Success!",
 // the disconnect, or "Error: Failed to establish connection. " with the
-// reason. The password never appears in a line. Never throws.
+// reason. The password never appears in a line. A certificate that could not
+// be verified also goes to untrusted, for an offer to trust it. Never throws.
 void SendTestEmail(const TEmailSvr &AEmailSvr, const TEmailMsg &AEmailMsg,
-                   const std::function<void(const QString &)> &statusLine);
+                   const std::function<void(const QString &)> &statusLine,
+                   const std::function<void(const TlsPeerCertificate &)> &untrusted = {});
 
 // The test message of a job: the message the contact of row rowIndex
 // (counted from 0) would get, sent to toAddress with "[TEST] " before its

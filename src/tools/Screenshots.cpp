@@ -116,6 +116,10 @@ Sample makeSample(const QString &dir)
     s.svr.SvrThrottling.SvrThrottleSending_Enabled = true;
     s.svr.SvrThrottling.SvrThrottleSending_EmailLimit = 50;
     s.svr.SvrThrottling.SvrThrottleSending_IntervalSecs = 600;
+    // The shop's own server in the back office, trusted in the connection test.
+    s.svr.SvrCertificatePins = {{QStringLiteral("mail.shop.example"), 465,
+                                 QStringLiteral("AB:44:45:99:48:76:9D:88:F0:8B:06:59:74:4B:2F:8E:"
+                                                "94:52:5D:75:5D:98:62:44:98:25:22:E2:96:52:D0:A6")}};
     s.job.ListDataFile = s.list;
     s.job.ListDataFile_EmailColIndex = 2;
     s.job.EmailTemplateFile = s.letter;

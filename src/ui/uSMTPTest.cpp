@@ -66,6 +66,19 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
     columns->addLayout(left, 1);
     columns->addLayout(right);
 
+    // Shown only when the server's certificate could not be verified.
+    lblCertificate = new QLabel(this);
+    lblCertificate->setObjectName(QStringLiteral("lblCertificate"));
+    lblCertificate->setWordWrap(true);
+    lblCertificate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblCertificate->setVisible(false);
+    btTrustCertificate = new QPushButton(this);
+    btTrustCertificate->setObjectName(QStringLiteral("btTrustCertificate"));
+    btTrustCertificate->setVisible(false);
+    auto *trustRow = new QHBoxLayout;
+    trustRow->addWidget(btTrustCertificate);
+    trustRow->addStretch(1);
+
     btSendTestMsg = new QPushButton(QStringLiteral("&Send test email"), this);
     btSendTestMsg->setObjectName(QStringLiteral("btSendTestMsg"));
     btSendTestMsg->setDefault(true);
@@ -79,10 +92,13 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addLayout(columns, 1);
+    layout->addWidget(lblCertificate);
+    layout->addLayout(trustRow);
     layout->addLayout(buttons);
 
     connect(btSendTestMsg, &QPushButton::clicked, this, &TfmSMTPTest::btSendTestMsgClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btTrustCertificate, &QPushButton::clicked, this, &TfmSMTPTest::btTrustCertificateClick);
 
     setFixedSize(QSize(356, 382).expandedTo(sizeHint()));
 }
@@ -125,6 +141,44 @@ void TfmSMTPTest::taskMessage(const TaskControl &, const TaskMessage &message)
 {
     if (message.id == MSG_SMTPTEST_STATUS && message.value.holds<QString>())
         mmoStatusLog->appendPlainText(message.value.record<QString>());
+    else if (message.id == MSG_SMTPTEST_CERTIFICATE && message.value.holds<TlsPeerCertificate>())
+        ShowUntrustedCertificate(message.value.record<TlsPeerCertificate>());
+}
+
+void TfmSMTPTest::ShowUntrustedCertificate(const TlsPeerCertificate &certificate)
+{
+    FUntrusted = certificate;
+    const QString server = TSvrCertificatePin{certificate.host, certificate.port, {}}.Server();
+    const QString fingerprint = certificate.sha256;
+    const qsizetype half = fingerprint.size() / 2 + 1; // after a colon, so each line keeps whole bytes
+    lblCertificate->setText(
+        QStringList{certificate.changed
+                        ? QStringLiteral("The certificate of %1 has changed since it was trusted:").arg(server)
+                        : QStringLiteral("The certificate of %1 could not be verified:").arg(server),
+                    QStringLiteral("For: %1").arg(certificate.subject),
+                    QStringLiteral("Issued by: %1").arg(certificate.issuer),
+                    QStringLiteral("Valid %1").arg(certificate.validity()),
+                    QStringLiteral("SHA-256: %1").arg(fingerprint.left(half)),
+                    fingerprint.mid(half)}
+            .join(u'\n'));
+    btTrustCertificate->setText(QStringLiteral("Trust this certificate for %1").arg(server));
+    lblCertificate->setVisible(true);
+    btTrustCertificate->setVisible(true);
+    setFixedSize(QSize(356, 382).expandedTo(sizeHint()));
+}
+
+void TfmSMTPTest::btTrustCertificateClick()
+{
+    // One certificate per host and port: trusting a replaced one forgets the old.
+    const TSvrCertificatePin pin{FUntrusted.host, FUntrusted.port, FUntrusted.sha256};
+    QList<TSvrCertificatePin> &pins = FEmailSvr.SvrCertificatePins;
+    pins.removeIf([&](const TSvrCertificatePin &p) { return p.IsFor(pin.Host, pin.Port); });
+    pins << pin;
+    mmoStatusLog->appendPlainText(
+        QStringLiteral("The certificate %1 is trusted for %2. Send the test email again.").arg(pin.Sha256, pin.Server()));
+    lblCertificate->setVisible(false);
+    btTrustCertificate->setVisible(false);
+    btSendTestMsg->setFocus();
 }
 
 void TfmSMTPTest::taskTerminated(const TaskControl &task) { FTasks.removeAll(task); }

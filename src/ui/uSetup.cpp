@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -265,6 +266,22 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     grid->addItem(new QSpacerItem(0, 6), row++, 0);
     grid->addLayout(retryGrid, row++, 0, 1, 2);
 
+    // Certificates trusted in the connection test, each for one host and port.
+    lstCertificatePins = new QListWidget(group);
+    lstCertificatePins->setObjectName(QStringLiteral("lstCertificatePins"));
+    lstCertificatePins->setMaximumHeight(lstCertificatePins->fontMetrics().height() * 3 + 8);
+    lstCertificatePins->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    btForgetCertificate = new QPushButton(QStringLiteral("Forget"), group);
+    btForgetCertificate->setObjectName(QStringLiteral("btForgetCertificate"));
+    btForgetCertificate->setEnabled(false);
+    auto *pinsHead = new QHBoxLayout;
+    pinsHead->addWidget(label(QStringLiteral("Trusted server certificates"), group, lstCertificatePins));
+    pinsHead->addStretch(1);
+    pinsHead->addWidget(btForgetCertificate);
+    grid->addItem(new QSpacerItem(0, 6), row++, 0);
+    grid->addLayout(pinsHead, row++, 0, 1, 2);
+    grid->addWidget(lstCertificatePins, row++, 0, 1, 2);
+
     btTest = new QPushButton(QStringLiteral("&Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
     btOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -291,6 +308,9 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     connect(btOK, &QPushButton::clicked, this, &TfmSetup::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btTest, &QPushButton::clicked, this, &TfmSetup::btTestClick);
+    connect(lstCertificatePins, &QListWidget::currentRowChanged, this,
+            [this](int r) { btForgetCertificate->setEnabled(r >= 0); });
+    connect(btForgetCertificate, &QPushButton::clicked, this, &TfmSetup::btForgetCertificateClick);
 
     setFixedSize(QSize(356, 363).expandedTo(sizeHint()));
 }
@@ -331,6 +351,30 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     seSvrRetryTries->setValue(AEmailSvr.SvrRetry_Tries);
     seSvrRetryDelay->setValue(AEmailSvr.SvrRetry_FirstDelayMs / 1000);
     seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);
+    FCertificatePins = AEmailSvr.SvrCertificatePins;
+    ShowCertificatePins();
+}
+
+void TfmSetup::ShowCertificatePins()
+{
+    lstCertificatePins->clear();
+    for (const TSvrCertificatePin &pin : std::as_const(FCertificatePins)) {
+        // The fingerprint's ends tell the entries apart; the whole one is in the tip.
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1  %2\u2026%3").arg(pin.Server(), pin.Sha256.left(11), pin.Sha256.right(8)),
+            lstCertificatePins);
+        item->setToolTip(QStringLiteral("SHA-256 %1").arg(pin.Sha256));
+    }
+    btForgetCertificate->setEnabled(lstCertificatePins->currentRow() >= 0);
+}
+
+void TfmSetup::btForgetCertificateClick()
+{
+    const int r = lstCertificatePins->currentRow();
+    if (r < 0 || r >= FCertificatePins.size())
+        return;
+    FCertificatePins.removeAt(r);
+    ShowCertificatePins();
 }
 
 TEmailSvr TfmSetup::ServerFromFields() const
@@ -354,6 +398,7 @@ TEmailSvr TfmSetup::ServerFromFields() const
     svr.SvrOAuth.TokenUrl = edtOAuthTokenUrl->text().trimmed();
     svr.SvrOAuth.Scope = edtOAuthScope->text().trimmed();
     svr.SvrOAuth.RefreshToken = FOAuthRefreshToken;
+    svr.SvrCertificatePins = FCertificatePins;
     return svr;
 }
 
@@ -419,6 +464,9 @@ void TfmSetup::btTestClick()
 
     TfmSMTPTest test(this, svr);
     test.exec();
+    // A certificate trusted there is kept with the other settings on OK.
+    FCertificatePins = test.CertificatePins();
+    ShowCertificatePins();
     // Enter confirms the dialog now, not another test.
     btOK->setFocus(Qt::OtherFocusReason);
 }

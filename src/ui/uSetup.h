@@ -13,6 +13,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class OAuthAuthorizationFlow;
 struct OAuthTokens;
@@ -78,6 +79,8 @@ private:
     void OAuthSignInEnded(const QString &error, const OAuthTokens &tokens);
     // The server part of the record as the fields hold it, throttle aside.
     TEmailSvr ServerFromFields() const;
+    void ShowCertificatePins();
+    void btForgetCertificateClick();
 
     QLineEdit *edtSvrName = nullptr;
     QLineEdit *edtSvrPort = nullptr;
@@ -109,6 +112,9 @@ private:
     TClampSpinBox *seSvrRetryTries = nullptr;
     TClampSpinBox *seSvrRetryDelay = nullptr;
     TClampSpinBox *seSvrGreetingTimeout = nullptr;
+    QList<TSvrCertificatePin> FCertificatePins;
+    QListWidget *lstCertificatePins = nullptr;
+    QPushButton *btForgetCertificate = nullptr;
     QPushButton *btTest = nullptr;
     QPushButton *btOK = nullptr;
     QPushButton *btCancel = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSslCertificate>
 #include <QTcpServer>
 
 namespace {
@@ -89,6 +90,8 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
     wrongHost.mode = SmtpTestServer::Mode::Tls;
     wrongHost.cert = QStringLiteral("wronghost");
     SmtpTestServer server(wrongHost);
+    const QSslCertificate wrongHostCert =
+        QSslCertificate::fromPath(testDataPath(QStringLiteral("tls/wronghost.pem"))).value(0);
     SmtpTestServer noStartTls; // a plain server: STARTTLS chosen must not go on without it
     TEmailSvr startTls = recordFor(noStartTls.port());
     startTls.SvrSecurity = TSvrSecurity::StartTls;
@@ -103,7 +106,14 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
              .arg(closedPort)},
         {recordFor(server.port(), true),
          QStringLiteral("Error: Failed to establish connection. The secure connection (TLS) to 127.0.0.1 failed: The "
-                        "host name did not match any of the valid hosts for this certificate")},
+                        "host name did not match any of the valid hosts for this certificate. Certificate for "
+                        "\"wronghost\", issued by \"Tarvolo Test CA\", valid from %1 to %2 (UTC), SHA-256 "
+                        "fingerprint %3. If it is your own server's certificate, trust it in the connection test of "
+                        "Setup (--trust-fingerprint with tarvolo-cli), or add the authority that issued it to the "
+                        "system's trusted certificates (--ca-file).")
+             .arg(wrongHostCert.effectiveDate().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                  wrongHostCert.expiryDate().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                  SmtpTestServer::certificateSha256(QStringLiteral("wronghost")))},
         {startTls, QStringLiteral("Error: Failed to establish connection. 127.0.0.1 does not offer STARTTLS, so the "
                                   "connection cannot be encrypted; it was closed without sending anything.")},
     };

@@ -129,6 +129,19 @@ QList<SmtpTestServer::Message> SmtpTestServer::receivedMessages() const
 
 QString SmtpTestServer::caFile() { return testDataPath(QStringLiteral("tls/ca.pem")); }
 
+QString SmtpTestServer::certificateSha256(const QString &cert)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"),
+                                              testDataPath(QStringLiteral("tls/%1.pem").arg(cert)),
+                                              QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                              QStringLiteral("-sha256")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        throw std::runtime_error("openssl could not read the test certificate " + cert.toStdString());
+    // "sha256 Fingerprint=AB:CD:..."
+    return QString::fromLatin1(openssl.readAllStandardOutput()).section(u'=', 1).trimmed();
+}
+
 void SmtpTestServer::trustTestCa() { qputenv("SSL_CERT_FILE", caFile().toLocal8Bit()); }
 
 QStringList SmtpTestServer::authAttempts() const

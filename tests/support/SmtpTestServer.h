@@ -25,7 +25,9 @@ public:
 
     struct Options {
         Mode mode = Mode::Plain;
-        QString cert = QStringLiteral("server"); // or "wronghost"
+        // In tests/data/tls: "server", "wronghost" (both from the test CA),
+        // "selfsigned" or "selfsigned-new" (two self-signed ones of one name).
+        QString cert = QStringLiteral("server");
         QString user;                            // non-empty: AUTH required
         QString password;
         QStringList excludeAuth; // mechanisms not offered ("LOGIN", "PLAIN", "XOAUTH2")
@@ -71,6 +73,9 @@ public:
     // Points SSL_CERT_FILE at the test CA for this process.
     static void trustTestCa();
     static QString caFile();
+    // The SHA-256 fingerprint of a certificate in tests/data/tls as openssl
+    // prints it ("AB:CD:...").
+    static QString certificateSha256(const QString &cert);
 
 private:
     std::unique_ptr<QProcess> m_process;

@@ -32,7 +32,7 @@ def parse_args():
     p = argparse.ArgumentParser(description=__doc__)
     p.add_argument("--mode", choices=["plain", "starttls", "tls"], default="plain",
                    help="plain: no TLS at all; starttls: offers STARTTLS; tls: TLS from the first byte")
-    p.add_argument("--cert", default="server", help="certificate name in tests/data/tls (server, wronghost)")
+    p.add_argument("--cert", default="server", help="certificate name in tests/data/tls (server, wronghost, selfsigned, selfsigned-new)")
     p.add_argument("--user", help="require AUTH with this user name")
     p.add_argument("--password", default="")
     p.add_argument("--exclude-auth", action="append", default=[], help="an AUTH mechanism not to offer")

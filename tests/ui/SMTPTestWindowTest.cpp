@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -192,6 +194,55 @@ TEST(TfmSMTPTestExit, CloseTheTestWindowAndEnd)
     ASSERT_TRUE(waitUntil([&] { return logLines(w).contains("Connected."); }, 20000));
     w.close();
     // Returning ends the program with the test still waiting for its greeting.
+}
+
+// A replaced self-signed certificate: the window says it changed, shows what
+// it is, and trusting it replaces the old pin of that server only.
+TEST(TfmSMTPTest, UntrustedCertificateIsShownAndTrustedForItsServer)
+{
+    qunsetenv("SSL_CERT_FILE");
+    SmtpTestServer::Options o;
+    o.mode = SmtpTestServer::Mode::Tls;
+    o.cert = QStringLiteral("selfsigned-new");
+    SmtpTestServer server(o);
+    const QString sha256 = SmtpTestServer::certificateSha256(QStringLiteral("selfsigned-new"));
+    const TSvrCertificatePin other{QStringLiteral("other.example.test"), 465,
+                                   SmtpTestServer::certificateSha256(QStringLiteral("server"))};
+    TEmailSvr svr = localServer(server.port());
+    svr.SvrSecurity = TSvrSecurity::SslTls;
+    svr.SvrCertificatePins = {other, {QStringLiteral("127.0.0.1"), server.port(),
+                                      SmtpTestServer::certificateSha256(QStringLiteral("selfsigned"))}};
+    TfmSMTPTest w(nullptr, svr);
+    w.show();
+    typeRecipient(w, QStringLiteral("bob@example.org"));
+    auto *send = w.findChild<QPushButton *>(QStringLiteral("btSendTestMsg"));
+    auto *details = w.findChild<QLabel *>(QStringLiteral("lblCertificate"));
+    auto *trust = w.findChild<QPushButton *>(QStringLiteral("btTrustCertificate"));
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_FALSE(trust->isVisible());
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return trust->isVisible(); }, 20000)) << logLines(w).join(u'|').toStdString();
+
+    const QString server127 = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    EXPECT_EQ(trust->text(), QStringLiteral("Trust this certificate for ") + server127);
+    const QString text = details->text();
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The certificate of %1 has changed since it was trusted:").arg(server127)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nFor: mail.example.test\nIssued by: mail.example.test\nValid from ")));
+    QString shown = text.section(QStringLiteral("SHA-256: "), 1);
+    shown.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(shown, sha256);
+    EXPECT_TRUE(logLines(w).last().contains(QStringLiteral("has changed"))) << logLines(w).join(u'|').toStdString();
+
+    QTest::mouseClick(trust, Qt::LeftButton);
+    EXPECT_EQ(w.CertificatePins(),
+              (QList<TSvrCertificatePin>{other, {QStringLiteral("127.0.0.1"), server.port(), sha256}}));
+    EXPECT_FALSE(trust->isVisible());
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return logLines(w).contains(QStringLiteral("Success!")); }, 20000))
+        << logLines(w).join(u'|').toStdString();
+    EXPECT_EQ(server.receivedMessages().size(), 1);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
@@ -397,4 +398,82 @@ TEST(TfmSetup, SignInThroughTheBrowserKeepsTheRenewalToken)
     EXPECT_TRUE(result.SvrOAuth.AccessToken.isEmpty()) << "the access token is never kept";
     EXPECT_EQ(result.SvrOAuth.ClientId, "test-client");
     EXPECT_FALSE(status->text().contains(result.SvrOAuth.RefreshToken));
+}
+
+TEST(TfmSetup, ListsTrustedCertificatesAndForgetsTheChosenOne)
+{
+    const TSvrCertificatePin first{QStringLiteral("mail.example.test"), 465, SmtpTestServer::certificateSha256("selfsigned")};
+    const TSvrCertificatePin second{QStringLiteral("mail.example.test"), 587,
+                                    SmtpTestServer::certificateSha256("selfsigned-new")};
+    TEmailSvr svr = sampleServer();
+    svr.SvrCertificatePins = {first, second};
+    TfmSetup dlg;
+    dlg.SetEmailSvr(svr);
+    dlg.show();
+    auto *list = child<QListWidget>(dlg, "lstCertificatePins");
+    auto *forget = child<QPushButton>(dlg, "btForgetCertificate");
+    // "AB:44:45:99…52:D0:A6": the ends of the fingerprint, the whole in the tip.
+    const auto shown = [](const TSvrCertificatePin &pin) {
+        return pin.Server() + "  " + pin.Sha256.left(11) + QChar(0x2026) + pin.Sha256.right(8);
+    };
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), shown(first));
+    EXPECT_EQ(list->item(1)->text(), shown(second));
+    EXPECT_EQ(list->item(1)->toolTip(), "SHA-256 " + second.Sha256);
+    EXPECT_FALSE(forget->isEnabled()) << "nothing chosen yet";
+
+    list->setCurrentRow(0);
+    ASSERT_TRUE(forget->isEnabled());
+    QTest::mouseClick(forget, Qt::LeftButton);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), shown(second));
+    EXPECT_EQ(dlg.GetEmailSvr().SvrCertificatePins, QList<TSvrCertificatePin>{second});
+}
+
+// A certificate trusted in the connection test comes back to the dialog,
+// which keeps it with the other values.
+TEST(TfmSetup, CertificateTrustedInTheConnectionTestIsListed)
+{
+    qunsetenv("SSL_CERT_FILE");
+    SmtpTestServer::Options o;
+    o.mode = SmtpTestServer::Mode::Tls;
+    o.cert = QStringLiteral("selfsigned");
+    SmtpTestServer server(o);
+    TEmailSvr svr = sampleServer();
+    svr.SvrName = QStringLiteral("127.0.0.1");
+    svr.SvrPort = server.port();
+    svr.SvrSecurity = TSvrSecurity::SslTls;
+    TfmSetup dlg;
+    dlg.SetEmailSvr(svr);
+    dlg.show();
+
+    bool trusted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TfmSMTPTest *test = dlg.findChild<TfmSMTPTest *>();
+        if (!test || !test->isVisible())
+            return;
+        auto *send = test->findChild<QPushButton *>(QStringLiteral("btSendTestMsg"));
+        auto *trust = test->findChild<QPushButton *>(QStringLiteral("btTrustCertificate"));
+        if (!send->property("clicked").toBool()) {
+            send->setProperty("clicked", true);
+            QTest::mouseClick(send, Qt::LeftButton);
+        } else if (trust->isVisible()) {
+            poll.stop();
+            QTest::mouseClick(trust, Qt::LeftButton);
+            trusted = true;
+            test->close();
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(30000, &dlg, [&] {
+        if (auto *test = dlg.findChild<TfmSMTPTest *>())
+            test->close(); // the test fails below rather than hanging
+    });
+    QTest::mouseClick(child<QPushButton>(dlg, "btTest"), Qt::LeftButton);
+    ASSERT_TRUE(trusted);
+    const TSvrCertificatePin pin{QStringLiteral("127.0.0.1"), server.port(),
+                                 SmtpTestServer::certificateSha256("selfsigned")};
+    EXPECT_EQ(dlg.GetEmailSvr().SvrCertificatePins, QList<TSvrCertificatePin>{pin});
+    EXPECT_EQ(child<QListWidget>(dlg, "lstCertificatePins")->count(), 1);
 }

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QHostInfo>
 #include <QLoggingCategory>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QSysInfo>
@@ -697,6 +698,10 @@ void SmtpClient::openSocket()
     const QString extraCa = qEnvironmentVariable("SSL_CERT_FILE");
     if (!extraCa.isEmpty())
         tls.addCaCertificates(extraCa); // the path form keeps the system's roots
+    if (!m_settings.trust.addAuthorities(tls))
+        throw SmtpError(QStringLiteral("The certificate authority file \"%1\" holds no certificate that can be read.")
+                            .arg(m_settings.trust.caFile));
+    m_untrusted.reset();
 
     QString lastError;
     for (const QHostAddress &address : info.addresses()) {
@@ -704,6 +709,20 @@ void SmtpClient::openSocket()
         auto socket = std::make_unique<QSslSocket>();
         socket->setSslConfiguration(tls);
         socket->setPeerVerifyName(host);
+        // Emitted inside waitForEncrypted(), on this thread: a pinned
+        // certificate is let through here, any other is kept for the error.
+        QSslSocket *raw = socket.get();
+        QObject::connect(raw, &QSslSocket::sslErrors, raw, [this, raw](const QList<QSslError> &) {
+            const QSslCertificate presented = raw->peerCertificate();
+            if (m_settings.trust.isPinned(presented)) {
+                raw->ignoreSslErrors();
+                return;
+            }
+            if (!presented.isNull()) {
+                m_untrusted = describeCertificate(presented, m_settings.host, m_settings.port);
+                m_untrusted->changed = !m_settings.trust.pinnedSha256.isEmpty();
+            }
+        });
         if (m_settings.tls == SmtpSettings::Tls::Implicit)
             socket->connectToHostEncrypted(address.toString(), m_settings.port, host);
         else
@@ -722,7 +741,7 @@ void SmtpClient::openSocket()
 
     if (m_settings.tls == SmtpSettings::Tls::Implicit
         && !m_socket->waitForEncrypted(std::min(limited(kTlsTimeout), greetingTimeLeft())))
-        fail(tlsErrorText());
+        failTls();
 }
 
 void SmtpClient::startTlsHandshake()
@@ -730,10 +749,10 @@ void SmtpClient::startTlsHandshake()
     m_parser.clear();
     m_socket->startClientEncryption();
     if (!m_socket->waitForEncrypted(limited(kTlsTimeout)))
-        fail(tlsErrorText());
+        failTls();
 }
 
-QString SmtpClient::tlsErrorText() const
+void SmtpClient::failTls()
 {
     QStringList reasons;
     for (const QSslError &e : m_socket->sslHandshakeErrors())
@@ -741,8 +760,26 @@ QString SmtpClient::tlsErrorText() const
     if (reasons.isEmpty())
         reasons << m_socket->errorString();
     reasons.removeDuplicates();
-    return QStringLiteral("The secure connection (TLS) to %1 failed: %2")
-        .arg(m_settings.host, reasons.join(QStringLiteral("; ")));
+    const QString why = reasons.join(QStringLiteral("; "));
+    const std::optional<TlsPeerCertificate> certificate = std::exchange(m_untrusted, std::nullopt);
+    QString message;
+    if (!certificate)
+        message = QStringLiteral("The secure connection (TLS) to %1 failed: %2").arg(m_settings.host, why);
+    else if (certificate->changed)
+        message = QStringLiteral("The certificate of %1:%2 has changed since it was trusted, so the connection was "
+                                 "refused (%3). %4. Trust the new one only if you know that the server's "
+                                 "certificate was replaced.")
+                      .arg(m_settings.host)
+                      .arg(m_settings.port)
+                      .arg(why, certificate->describe());
+    else
+        message = QStringLiteral("The secure connection (TLS) to %1 failed: %2. %3. %4")
+                      .arg(m_settings.host, why, certificate->describe(), m_settings.untrustedAdvice)
+                      .trimmed();
+    SmtpError error(message);
+    if (certificate)
+        error.setUntrustedCertificate(*certificate);
+    failWith(error);
 }
 
 void SmtpClient::queueCommand(const QByteArray &line, const QString &shown)
@@ -898,10 +935,15 @@ void SmtpClient::fail(const QString &message, int replyCode)
     // A loss while the body was still going out delivered nothing: the
     // server never saw the final dot.
     const bool afterFinalDot = m_state == State::Body && m_finalDotSent && replyCode == 0;
+    failWith(SmtpError(message, replyCode, afterFinalDot));
+}
+
+void SmtpClient::failWith(const SmtpError &error)
+{
     closeSocket();
     setState(State::Stopped);
     m_refusal.reset();
-    throw SmtpError(message, replyCode, afterFinalDot);
+    throw error;
 }
 
 void SmtpClient::closeSocket()

@@ -2,6 +2,7 @@
 
 #include "platform/smtp/SmtpError.h"
 #include "platform/smtp/SmtpReply.h"
+#include "platform/smtp/TlsTrust.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -36,6 +37,10 @@ struct SmtpSettings {
     // added to the reason.
     bool allowPlainAuth = false;
     QString plainAuthAdvice;
+    // Certificates trusted for this host and port, and extra authorities.
+    TlsTrust trust;
+    // Added to the reason when the server's certificate cannot be verified.
+    QString untrustedAdvice;
     QString heloName; // empty: this computer's host name
     // Above 0: an upper bound in milliseconds for every wait, so that tests
     // need not sit out the minutes RFC 5321 allows a server.
@@ -48,8 +53,9 @@ struct SmtpSettings {
 
 // A blocking SMTP client for a worker thread without an event loop. One
 // object is one connection; every wait has a time-out. TLS verifies the
-// chain (system roots, plus the CA file named by SSL_CERT_FILE when set) and
-// the host name, and accepts TLS 1.2 or later only.
+// chain (system roots, plus the authorities of settings.trust and of the file
+// named by SSL_CERT_FILE) and the host name, and accepts TLS 1.2 or later
+// only; a certificate pinned in settings.trust passes without them.
 //
 // The exchange is a state machine: m_state names what the client waits for,
 // setState() is the one place that changes it, each command has a send
@@ -200,10 +206,13 @@ private:
     // Closes the connection and throws: for failures after which the session
     // cannot go on.
     [[noreturn]] void fail(const QString &message, int replyCode = 0);
+    [[noreturn]] void failWith(const SmtpError &error);
     // Records a refusal that send() or login() throws once the exchange rests.
     void refuse(const QString &what, const SmtpReply &reply);
     void closeSocket();
-    QString tlsErrorText() const;
+    // Closes the connection and throws why the handshake failed, with the
+    // certificate when it was the one that could not be verified.
+    [[noreturn]] void failTls();
     void status(const QString &line) const;
     void trace(const QString &line) const;
 
@@ -238,4 +247,6 @@ private:
     LineSink m_transcript;
     std::function<void()> m_beforeFinalDot;
     QDeadlineTimer m_greetingDeadline;
+    // The certificate refused during the last handshake.
+    std::optional<TlsPeerCertificate> m_untrusted;
 };
