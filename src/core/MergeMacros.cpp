@@ -270,14 +270,14 @@ MacroSpec ReadMacro(QStringView token, bool html)
 
 namespace {
 
-// One macro the merge acts on.
+// One macro the merge acts on. What it asks for is read again from its text
+// when it is merged: kept small, a piece costs little in a long template.
 struct Piece {
-    enum Kind { Value, Link, Open, Else, End };
+    enum Kind { Value, Link, Open, Else, End, AsWritten };
     Kind kind;
     qsizetype start;
     qsizetype end;
-    MacroSpec spec;        // Value, Link and Open
-    qsizetype link = -1;   // Link: its entry in the link macros
+    qsizetype link = -1; // Link: its entry in the link macros
 };
 
 // The macros of a text in order, with only the condition markers that pair
@@ -332,23 +332,23 @@ Analysis analyse(const QString &text, const QList<LinkMacro> &links, bool html)
         for (; t < typed.size() && typed[t].start < until; ++t) {
             const MacroMatch &m = typed[t];
             const QStringView token = view.mid(m.start, m.length);
-            MacroSpec spec = ReadMacro(token, html);
+            const MacroSpec spec = ReadMacro(token, html);
             switch (spec.kind) {
             case MacroSpec::Date:
             case MacroSpec::Column:
             case MacroSpec::File:
-                found.push_back({Piece::Value, m.start, m.start + m.length, std::move(spec)});
+                found.push_back({Piece::Value, m.start, m.start + m.length});
                 break;
             case MacroSpec::If:
-                found.push_back({Piece::Open, m.start, m.start + m.length, std::move(spec)});
+                found.push_back({Piece::Open, m.start, m.start + m.length});
                 conditions = true;
                 break;
             case MacroSpec::Else:
-                found.push_back({Piece::Else, m.start, m.start + m.length, {}});
+                found.push_back({Piece::Else, m.start, m.start + m.length});
                 conditions = true;
                 break;
             case MacroSpec::EndIf:
-                found.push_back({Piece::End, m.start, m.start + m.length, {}});
+                found.push_back({Piece::End, m.start, m.start + m.length});
                 conditions = true;
                 break;
             case MacroSpec::BadCondition:
@@ -360,10 +360,9 @@ Analysis analyse(const QString &text, const QList<LinkMacro> &links, bool html)
         }
         if (l < links.size()) {
             const LinkMacro &link = links[l];
-            MacroSpec spec = ReadMacro(link.token, false);
-            if (isConditionKind(spec.kind))
+            if (isConditionKind(ReadMacro(link.token, false).kind))
                 problem(link.start, link.token, misplaced);
-            found.push_back({Piece::Link, link.start, link.start + link.length, std::move(spec), l});
+            found.push_back({Piece::Link, link.start, link.start + link.length, l});
         }
     }
 
@@ -382,8 +381,7 @@ Analysis analyse(const QString &text, const QList<LinkMacro> &links, bool html)
                 continue;
             if (inMarkup(p.start) || inMarkup(p.end - 1)) {
                 problem(p.start, markerText(view.mid(p.start, p.end - p.start), html), misplaced);
-                p.kind = Piece::Value;
-                p.spec.kind = MacroSpec::Other; // stays as written
+                p.kind = Piece::AsWritten;
             }
         }
     }
@@ -428,8 +426,8 @@ Analysis analyse(const QString &text, const QList<LinkMacro> &links, bool html)
 
     a.pieces.reserve(found.size());
     for (size_t i = 0; i < found.size(); ++i)
-        if (paired[i] && !(found[i].kind == Piece::Value && found[i].spec.kind == MacroSpec::Other))
-            a.pieces.push_back(std::move(found[i]));
+        if (paired[i] && found[i].kind != Piece::AsWritten)
+            a.pieces.push_back(found[i]);
     std::stable_sort(a.problems.begin(), a.problems.end(),
                      [](const auto &x, const auto &y) { return x.first < y.first; });
     return a;
@@ -460,9 +458,9 @@ bool endsAtSibling(QStringView name)
 class Merger
 {
 public:
-    Merger(const QString &text, const QList<LinkMacro> &links, const Analysis &a, const QStringList &rowValues,
-           const QString &folder)
-        : m_text(text), m_links(links), m_a(a), m_rowValues(rowValues), m_folder(folder)
+    Merger(const QString &text, const QList<LinkMacro> &links, bool html, const Analysis &a,
+           const QStringList &rowValues, const QString &folder)
+        : m_text(text), m_links(links), m_html(html), m_a(a), m_rowValues(rowValues), m_folder(folder)
     {
     }
 
@@ -492,7 +490,7 @@ public:
             }
             switch (p.kind) {
             case Piece::Open:
-                frames.push_back({keep, holds(p.spec)});
+                frames.push_back({keep, holds(specOf(p))});
                 keep = keep && frames.back().result;
                 break;
             case Piece::Else:
@@ -513,14 +511,25 @@ public:
     }
 
 private:
-    QString cell(qint64 column) const
+    MacroSpec specOf(const Piece &p) const
+    {
+        if (p.kind == Piece::Link)
+            return ReadMacro(m_links[p.link].token, false);
+        return ReadMacro(QStringView(m_text).mid(p.start, p.end - p.start), m_html);
+    }
+
+    // Trimmed once per cell.
+    QString cell(qint64 column)
     {
         if (column < 1 || column > m_rowValues.size())
             return QString();
-        return TrimCellText(m_rowValues.at(static_cast<qsizetype>(column - 1)));
+        std::optional<QString> &trimmed = m_cells[static_cast<size_t>(column - 1)];
+        if (!trimmed)
+            trimmed = TrimCellText(m_rowValues.at(static_cast<qsizetype>(column - 1)));
+        return *trimmed;
     }
 
-    bool holds(const MacroSpec &spec) const
+    bool holds(const MacroSpec &spec)
     {
         const QString value = cell(spec.column);
         switch (spec.test) {
@@ -561,7 +570,7 @@ private:
     // The value of a macro, or the macro as written.
     void putValue(const Piece &p)
     {
-        const std::optional<QString> value = resolve(p.spec);
+        const std::optional<QString> value = resolve(specOf(p));
         if (!value)
             m_out += QStringView(m_text).mid(p.start, p.end - p.start);
         else if (p.kind == Piece::Link && m_links[p.link].url)
@@ -639,12 +648,14 @@ private:
 
     const QString &m_text;
     const QList<LinkMacro> &m_links;
+    const bool m_html;
     const Analysis &m_a;
     const QStringList &m_rowValues;
     const QString &m_folder;
     QString m_out;
     QString m_today;
     QHash<QString, std::optional<QString>> m_files;
+    std::vector<std::optional<QString>> m_cells = std::vector<std::optional<QString>>(size_t(m_rowValues.size()));
 };
 
 QList<LinkMacro> linkMacrosOf(const QString &html)
@@ -659,7 +670,7 @@ QString merge(const QString &text, const QList<LinkMacro> &links, bool html, con
     if (links.isEmpty() && !text.contains(QLatin1String("[%")))
         return text;
     const Analysis a = analyse(text, links, html);
-    return Merger(text, links, a, rowValues, folder).run();
+    return Merger(text, links, html, a, rowValues, folder).run();
 }
 
 } // namespace

@@ -88,7 +88,8 @@ public:
                 add(HtmlMarkup::StartTag, lt, nameStart, nameStart + tag.name.size(), tag.selfClosing);
                 const bool rawText = !tag.selfClosing && isRawTextElement(tag.name);
                 const QString rawName = tag.name;
-                tags.append(std::move(tag));
+                if (!markup)
+                    tags.append(std::move(tag));
                 if (rawText) {
                     const qsizetype contentStart = m_pos;
                     const qsizetype endTag = skipRawText(rawName);
