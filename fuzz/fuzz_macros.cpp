@@ -38,12 +38,20 @@ const QString &folder()
     return dir;
 }
 
+// Characters that can make or end a tag, a quoted attribute or an empty-element tag.
 bool hasMarkupCharacter(QStringView s)
 {
     for (const QChar c : s)
-        if (c == u'<' || c == u'>' || c == u'"' || c == u'\'')
+        if (c == u'<' || c == u'>' || c == u'"' || c == u'\'' || c == u'/')
             return true;
     return false;
+}
+
+// A macro right after these could join what stands before it with what its
+// value or the text after a left-out section begins with ("<" + "p>", "<!-" + "-").
+bool joinsMarkup(QChar before)
+{
+    return before == u'<' || before == u'!' || before == u'-' || before == u'/' || before == u'?';
 }
 
 // Every start tag closed by its own end tag, in order (elements that take no
@@ -84,7 +92,7 @@ bool wellFormed(const QString &html)
 // encoded, up to 9 characters for one) per macro, and a text without "[%"
 // comes back unchanged. Without markup or encoded macros the body merges as
 // plain text. A well-formed body stays well formed when no value can bring
-// markup into it.
+// markup into it and no macro stands where it could join two halves of a tag.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const char *p = reinterpret_cast<const char *>(data);
@@ -129,8 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const MacroMatch &m : FindMacros(text)) {
             const QStringView token = QStringView(text).mid(m.start, m.length);
             const MacroSpec::Kind kind = ReadMacro(token, true).kind;
-            if ((kind == MacroSpec::Column || kind == MacroSpec::File || kind == MacroSpec::Date)
-                && hasMarkupCharacter(token))
+            // A short date may hold '/'.
+            if (kind == MacroSpec::Date
+                || ((kind == MacroSpec::Column || kind == MacroSpec::File) && hasMarkupCharacter(token))
+                || (m.start > 0 && joinsMarkup(text[m.start - 1])))
                 markupInValues = true;
         }
         if (!markupInValues && !wellFormed(*body))
