@@ -247,6 +247,7 @@ TEST(MergeMacros, FallbacksAndConditions)
          "<p></p><p title=\"Anna\">z</p>"},
         // Inside a tag conditions do not work.
         {true, "<a href=\"x[%IF COL_1%]y[%END IF%]\">", "<a href=\"x[%IF COL_1%]y[%END IF%]\">"},
+        {true, "[%IF COL_4%]a<b title=\"[%END IF%]", "[%IF COL_4%]a<b title=\"[%END IF%]"},
         {true, "<a href=\"u?n=[%25COL_2|a b%25]&amp;m=[%25COL_1|x%25]\">", "<a href=\"u?n=a%20b&amp;m=Anna\">"},
     };
     for (const auto &c : cases) {

@@ -67,9 +67,14 @@ public:
                     const qsizetype nameStart = m_pos;
                     HtmlTag ignored;
                     // end tags may carry attributes; quotes matter
-                    const bool whole = readTagBody(ignored);
-                    add(whole ? HtmlMarkup::EndTag : HtmlMarkup::Other, lt, nameStart,
-                        nameStart + ignored.name.size(), false);
+                    if (readTagBody(ignored)) {
+                        add(HtmlMarkup::EndTag, lt, nameStart, nameStart + ignored.name.size(), false);
+                    } else if (markup) {
+                        // the rest of the text is inside the cut tag
+                        m_pos = n;
+                        add(HtmlMarkup::Other, lt, lt, lt, false);
+                        break;
+                    }
                 } else {
                     if (m_pos < n && m_text[m_pos] == u'>')
                         ++m_pos;
@@ -81,7 +86,9 @@ public:
                 const qsizetype nameStart = m_pos;
                 HtmlTag tag;
                 if (!readTagBody(tag)) {
-                    // a tag cut off by the end of the text is dropped
+                    // a tag cut off by the end of the text is dropped; the
+                    // rest of the text is inside it
+                    m_pos = n;
                     add(HtmlMarkup::Other, lt, lt, lt, false);
                     break;
                 }
