@@ -88,7 +88,8 @@ public:
                 if (!readTagBody(tag)) {
                     // a tag cut off by the end of the text is dropped; the
                     // rest of the text is inside it
-                    m_pos = n;
+                    if (markup)
+                        m_pos = n;
                     add(HtmlMarkup::Other, lt, lt, lt, false);
                     break;
                 }
