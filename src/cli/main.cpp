@@ -26,8 +26,9 @@ const Command kCommands[] = {
     {"columns", cmdColumns, "columns FILE", "Prints the column names of a list, the column that holds addresses and, for a CSV list, its encoding, "
      "separator, whether it starts with a byte-order mark and its line end."},
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] [--html] TEXT",
-     "Replaces the merge macros of TEXT with the values of one row; with --html TEXT is a message body, whose "
-     "link targets may hold percent-encoded macros."},
+     "Replaces the merge macros of TEXT with the values of one row, keeps the text its [%IF ...%] conditions "
+     "choose and inserts values as they are; with --html TEXT is a message body, whose link targets may hold "
+     "percent-encoded macros."},
     {"filter", cmdFilter, "filter FILE --condition TEXT",
      "Writes the rows that pass the filter condition to a copy of the list and prints its path."},
     {"validate", cmdValidate, "validate FILE --column C [--remove [--removed-to FILE]]",

@@ -38,6 +38,7 @@ struct KindInfo {
 // In the order the report lists them: blocking kinds first.
 constexpr KindInfo kKinds[] = {
     {JobProblemKind::UnknownColumn, "unknown_column", "Macro of a column the list does not have", true},
+    {JobProblemKind::MacroSyntax, "macro_syntax", "Condition that does not read or pair up", true},
     {JobProblemKind::MissingTextFile, "missing_text_file", "Text file missing", true},
     {JobProblemKind::MissingAttachment, "missing_attachment", "Attachment missing or unreadable", true},
     {JobProblemKind::MissingPicture, "missing_picture", "Picture missing or unreadable", true},
@@ -81,28 +82,36 @@ void checkMacros(const QString &text, bool subject, int width, const TEmailerSet
 {
     for (const MacroMatch &m : FindMacros(text)) {
         const QString token = text.mid(m.start, m.length);
-        const QString key = token.toUpper();
-        if (key.startsWith(QLatin1String("[%COL_"))) {
-            const qint64 n = ReadLeadingInteger(QStringView(token).mid(6, token.size() - 8));
-            if (n >= 1 && n <= width) {
-                use.columns.emplace(static_cast<int>(n - 1), token);
-                if (!subject)
-                    ++use.bodyCount[static_cast<int>(n - 1)];
-            } else if (!seen.contains(token + u'|' + inWhere(subject))) {
+        const MacroSpec spec = ReadMacro(token, !subject);
+        const bool first = !seen.contains(token + u'|' + inWhere(subject));
+        seen.insert(token + u'|' + inWhere(subject));
+        switch (spec.kind) {
+        case MacroSpec::Column:
+        case MacroSpec::If:
+            if (spec.column >= 1 && spec.column <= width) {
+                const int col = static_cast<int>(spec.column - 1);
+                // An empty cell is meant where a fallback stands for it or a condition tests it.
+                if (spec.kind == MacroSpec::Column && !spec.fallback)
+                    use.columns.emplace(col, token);
+                if (spec.kind == MacroSpec::Column && !subject)
+                    ++use.bodyCount[col];
+            } else if (first) {
                 problems.append({JobProblemKind::UnknownColumn, 0,
                                  QStringLiteral("%1 in %2: the list has %3 columns")
                                      .arg(token, inWhere(subject))
                                      .arg(width)});
             }
-        } else if (key.startsWith(QLatin1String("[%FILE_")) && !seen.contains(token + u'|' + inWhere(subject))) {
-            const QString name = token.mid(7, token.size() - 9);
+            break;
+        case MacroSpec::File: {
+            if (!first)
+                break;
             QString reason;
             if (subject) {
                 problems.append({JobProblemKind::SuspiciousMacro, 0,
                                  QStringLiteral("%1 in the subject: text files are not put into subjects").arg(token)});
             } else if (job.TextFileFolder.isEmpty()) {
                 reason = QStringLiteral("no folder of text files is chosen");
-            } else if (const QString path = MacroFilePath(job.TextFileFolder, name); path.isEmpty()) {
+            } else if (const QString path = MacroFilePath(job.TextFileFolder, spec.fileName); path.isEmpty()) {
                 reason = QStringLiteral("only files inside the chosen folder are read");
             } else {
                 QFile file;
@@ -114,14 +123,21 @@ void checkMacros(const QString &text, bool subject, int width, const TEmailerSet
             if (!reason.isEmpty())
                 problems.append(
                     {JobProblemKind::MissingTextFile, 0, QStringLiteral("%1 in the template: %2").arg(token, reason)});
-        } else if (key != QLatin1String("[%DATE%]") && !key.startsWith(QLatin1String("[%COL_"))
-                   && !seen.contains(token + u'|' + inWhere(subject))) {
-            problems.append({JobProblemKind::SuspiciousMacro, 0,
-                             QStringLiteral("%1 in %2 is not a macro and is sent as written")
-                                 .arg(token, inWhere(subject))});
+            break;
         }
-        seen.insert(token + u'|' + inWhere(subject));
+        case MacroSpec::Other:
+            if (first)
+                problems.append({JobProblemKind::SuspiciousMacro, 0,
+                                 QStringLiteral("%1 in %2 is not a macro and is sent as written")
+                                     .arg(token, inWhere(subject))});
+            break;
+        default: // dates, and condition markers, judged with their partners below
+            break;
+        }
     }
+    for (const ConditionProblem &p : FindConditionProblems(text, !subject))
+        problems.append({JobProblemKind::MacroSyntax, 0,
+                         QStringLiteral("%1 in %2: %3; it is sent as written").arg(p.marker, inWhere(subject), p.reason)});
 }
 
 bool isRemote(const QString &src)

@@ -15,6 +15,7 @@
 enum class JobProblemKind {
     // Blocking: the job should not go out like this.
     UnknownColumn,    // [%COL_n%] names a column the list does not have
+    MacroSyntax,      // a condition marker that does not read or pair up
     MissingTextFile,  // [%FILE_name%] without that file in the folder
     MissingAttachment,
     MissingPicture,   // a local picture of the template that cannot be read

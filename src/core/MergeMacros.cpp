@@ -4,23 +4,30 @@
 #include "lists/EmailAddr.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileText.h"
+#include "platform/html/HtmlTagScanner.h"
+#include "platform/html/HtmlToText.h"
 #include "util/DigitValue.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
 
 bool isLineBreak(QChar c) { return c == u'\n' || c == u'\r'; }
+
+// A blank inside a condition marker; word processors write a no-break space
+// for the second of two blanks.
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0xA0); }
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+bool isWordChar(QChar c) { return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
 
 // Letter case is folded for ASCII only, so a key keeps the token's length
 // and no other script's letters turn into macro names.
@@ -31,34 +38,6 @@ QString asciiUpper(QStringView s)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 32);
     return out;
-}
-
-// A macro that reaches the end of the text searched could go on in whatever
-// follows it.
-constexpr qsizetype kOpenMacro = -2;
-
-// Calls f(start, end) for every "[%" in s, in order: end is where the lazy
-// macro from there ends (at least one character, then the first "%]" on the
-// same line), -1 when a line break comes first, or kOpenMacro. The next "%]"
-// and line break are followed forward once, so nested starts cost nothing extra.
-template <typename F>
-void forEachMacroStart(QStringView s, F f)
-{
-    const qsizetype n = s.size();
-    qsizetype close = 0;
-    qsizetype lineBreak = 0;
-    for (qsizetype p = s.indexOf(u"[%"); p >= 0; p = s.indexOf(u"[%", p + 1)) {
-        close = std::max(close, p + 3);
-        while (close + 1 < n && !(s[close] == u'%' && s[close + 1] == u']'))
-            ++close;
-        lineBreak = std::max(lineBreak, p + 2);
-        while (lineBreak < n && !isLineBreak(s[lineBreak]))
-            ++lineBreak;
-        if (close + 1 < n && close < lineBreak)
-            f(p, close + 2);
-        else
-            f(p, lineBreak < n ? qsizetype(-1) : kOpenMacro);
-    }
 }
 
 bool isSafeFileName(const QString &name)
@@ -82,6 +61,123 @@ std::optional<QString> readMacroFile(const QString &folder, const QString &name)
     return readSystemText(path);
 }
 
+// The text of a condition marker as it reads: in HTML without the tags a
+// word processor puts around its runs, and with character references read.
+QString markerText(QStringView token, bool html)
+{
+    if (!html)
+        return token.toString();
+    QString plain;
+    plain.reserve(token.size());
+    for (qsizetype i = 0; i < token.size();) {
+        const QChar next = i + 1 < token.size() ? token[i + 1] : QChar();
+        if (token[i] == u'<' && (isAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?')) {
+            const qsizetype gt = token.indexOf(u'>', i + 1);
+            if (gt < 0)
+                return token.toString(); // a cut tag: the marker does not read
+            i = gt + 1;
+            continue;
+        }
+        plain += token[i++];
+    }
+    return decodeHtmlText(plain);
+}
+
+const QString &conditionForms()
+{
+    static const QString text = QStringLiteral(
+        "a condition reads [%IF COL_n%], [%IF COL_n = \"text\"%] or [%IF COL_n <> \"text\"%]");
+    return text;
+}
+
+bool isOpeningQuote(QChar c) { return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D) || c == QChar(0x201E); }
+bool isClosingQuote(QChar c) { return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D); }
+
+// Reads what stands between "[%" and "%]" as a condition marker; anything
+// else is Other.
+MacroSpec readCondition(QStringView s)
+{
+    MacroSpec spec;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && isBlank(s[i]))
+            ++i;
+    };
+    const auto keyword = [&](const char *word) {
+        const QLatin1StringView w(word);
+        if (s.mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0)
+            return false;
+        i += w.size();
+        return true;
+    };
+    qsizetype end = n;
+    while (end > 0 && isBlank(s[end - 1]))
+        --end;
+    skipBlanks();
+    const qsizetype first = i;
+    if (keyword("ELSE") && i == end) {
+        spec.kind = MacroSpec::Else;
+        return spec;
+    }
+    i = first;
+    if (keyword("END")) {
+        skipBlanks();
+        if (keyword("IF") && i == end)
+            spec.kind = MacroSpec::EndIf;
+        return spec;
+    }
+    i = first;
+    if (!keyword("IF") || (i < n && isWordChar(s[i])))
+        return spec;
+
+    spec.kind = MacroSpec::BadCondition;
+    spec.problem = conditionForms();
+    skipBlanks();
+    if (!keyword("COL_"))
+        return spec;
+    const qsizetype digits = i;
+    constexpr qint64 limit = qint64(1) << 40;
+    qint64 column = 0;
+    for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i)
+        column = std::min(limit, column * 10 + (s[i].unicode() - u'0'));
+    if (i == digits)
+        return spec;
+    skipBlanks();
+    if (i < n && s[i] == u'=') {
+        spec.test = MacroSpec::Equal;
+        ++i;
+    } else if (s.mid(i, 2) == u"<>") {
+        spec.test = MacroSpec::NotEqual;
+        i += 2;
+    } else if (i == end) {
+        spec.kind = MacroSpec::If;
+        spec.column = column;
+        spec.problem.clear();
+        return spec;
+    } else {
+        return spec;
+    }
+    skipBlanks();
+    if (i >= n || !isOpeningQuote(s[i]))
+        return spec;
+    qsizetype close = i + 1;
+    while (close < n && !isClosingQuote(s[close]))
+        ++close;
+    if (close >= n)
+        return spec;
+    const QStringView operand = s.mid(i + 1, close - i - 1);
+    i = close + 1;
+    skipBlanks();
+    if (i != n)
+        return spec;
+    spec.kind = MacroSpec::If;
+    spec.column = column;
+    spec.operand = operand.toString();
+    spec.problem.clear();
+    return spec;
+}
+
 } // namespace
 
 QString MacroFilePath(const QString &folder, const QString &name)
@@ -94,16 +190,27 @@ QString MacroFilePath(const QString &folder, const QString &name)
     return path + name;
 }
 
-QList<MacroMatch> FindMacros(QStringView text)
+QList<MacroMatch> FindMacros(QStringView s)
 {
+    // The next "%]" and line break are followed forward once, so starts
+    // inside a long unclosed stretch cost nothing extra.
     QList<MacroMatch> matches;
+    const qsizetype n = s.size();
+    qsizetype close = 0;
+    qsizetype lineBreak = 0;
     qsizetype from = 0;
-    forEachMacroStart(text, [&](qsizetype start, qsizetype end) {
-        if (start < from || end < 0)
-            return;
-        matches.append({start, end - start});
-        from = end;
-    });
+    for (qsizetype p = s.indexOf(u"[%"); p >= 0; p = s.indexOf(u"[%", std::max(p + 1, from))) {
+        close = std::max(close, p + 3);
+        while (close + 1 < n && !(s[close] == u'%' && s[close + 1] == u']'))
+            ++close;
+        lineBreak = std::max(lineBreak, p + 2);
+        while (lineBreak < n && !isLineBreak(s[lineBreak]))
+            ++lineBreak;
+        if (close + 1 < n && close < lineBreak) {
+            matches.append({p, close + 2 - p});
+            from = close + 2;
+        }
+    }
     return matches;
 }
 
@@ -136,39 +243,53 @@ qint64 ReadLeadingInteger(QStringView s)
     return negative ? -value : value;
 }
 
-namespace {
-
-// The value a macro stands for, or nothing when it stays as written.
-std::optional<QString> resolveMacro(const QString &token, const QStringList &rowValues, const QString &folder,
-                                    QString &today)
+MacroSpec ReadMacro(QStringView token, bool html)
 {
-    const QString key = asciiUpper(token);
+    MacroSpec spec;
+    if (token.size() < 4)
+        return spec;
+    const QString key = asciiUpper(token.first(std::min<qsizetype>(token.size(), 8)));
     if (key == QLatin1String("[%DATE%]")) {
-        if (today.isNull())
-            today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-        return today;
+        spec.kind = MacroSpec::Date;
+    } else if (key.startsWith(QLatin1String("[%COL_"))) {
+        const QStringView inner = token.mid(6, token.size() - 8);
+        const qsizetype bar = inner.indexOf(u'|');
+        spec.kind = MacroSpec::Column;
+        spec.column = ReadLeadingInteger(bar < 0 ? inner : inner.first(bar));
+        if (bar >= 0)
+            spec.fallback = inner.mid(bar + 1).toString();
+    } else if (key.startsWith(QLatin1String("[%FILE_"))) {
+        spec.kind = MacroSpec::File;
+        spec.fileName = token.mid(7, token.size() - 9).toString();
+    } else {
+        const QString text = markerText(token, html);
+        spec = readCondition(QStringView(text).mid(2, text.size() - 4));
     }
-    if (key.startsWith(QLatin1String("[%COL_"))) {
-        const qint64 n = ReadLeadingInteger(QStringView(token).mid(6, token.size() - 8));
-        if (n >= 1 && n <= rowValues.size())
-            return TrimCellText(rowValues.at(static_cast<qsizetype>(n - 1)));
-        return std::nullopt;
-    }
-    if (!folder.isEmpty() && key.startsWith(QLatin1String("[%FILE_")))
-        return readMacroFile(folder, token.mid(7, token.size() - 9));
-    return std::nullopt;
+    return spec;
 }
 
-// Text put in place of a stretch of the input that no macro may reach into
-// or across: a link macro's value, or the link macro as written.
-struct Insert {
+namespace {
+
+// One macro the merge acts on. What it asks for is read again from its text
+// when it is merged: kept small, a piece costs little in a long template.
+struct Piece {
+    enum Kind { Value, Link, Open, Else, End, AsWritten };
+    Kind kind;
     qsizetype start;
-    qsizetype length;
-    QString text;
+    qsizetype end;
+    qsizetype link = -1; // Link: its entry in the link macros
 };
 
-// The macros of each stretch between inserts.
-QList<MacroMatch> findMacrosBetween(QStringView text, const QList<Insert> &inserts)
+// The macros of a text in order, with only the condition markers that pair
+// up; those that do not, with why.
+struct Analysis {
+    std::vector<Piece> pieces;
+    QList<std::pair<qsizetype, ConditionProblem>> problems; // by position
+    QList<HtmlMarkup> markup; // of an HTML text that has conditions
+};
+
+// The typed macros of each stretch between link macros.
+QList<MacroMatch> findMacrosBetween(QStringView text, const QList<LinkMacro> &links)
 {
     QList<MacroMatch> matches;
     qsizetype from = 0;
@@ -176,216 +297,398 @@ QList<MacroMatch> findMacrosBetween(QStringView text, const QList<Insert> &inser
         for (const MacroMatch &m : FindMacros(text.mid(from, end - from)))
             matches.append({m.start + from, m.length});
     };
-    for (const Insert &in : inserts) {
-        piece(in.start);
-        from = in.start + in.length;
+    for (const LinkMacro &link : links) {
+        piece(link.start);
+        from = link.start + link.length;
     }
     piece(text.size());
     return matches;
 }
 
-struct Token {
-    QString text;
-    std::optional<QString> value;
-    QString merged;                // the value once the later macros have replaced their text in it
-    bool edgeRisk = false;         // the value was at some point empty or began with '%'
-    std::vector<qsizetype> steps;  // the matches holding this token, in order
-};
+bool isConditionKind(MacroSpec::Kind kind)
+{
+    return kind == MacroSpec::If || kind == MacroSpec::Else || kind == MacroSpec::EndIf
+           || kind == MacroSpec::BadCondition;
+}
 
-// Builds the result in one pass. Step by step, each macro's text is replaced
-// everywhere in the text so far, so a value holding the text of a macro found
-// later gets that macro's value too: each distinct value is followed through
-// the later steps on its own. Gives up (nothing) where a macro could form
-// across a value's edge or start inside another macro, which the one pass
-// cannot see.
-class OnePassMerge
+Analysis analyse(const QString &text, const QList<LinkMacro> &links, bool html)
+{
+    Analysis a;
+    const QStringView view(text);
+    const auto problem = [&](qsizetype at, QString marker, const QString &reason) {
+        a.problems.append({at, {std::move(marker), reason}});
+    };
+    const QString misplaced = QStringLiteral("conditions work in the text only, not inside a tag, a link target, "
+                                             "a comment, a script or a style");
+
+    // Every macro in order, the condition markers among them still unpaired.
+    std::vector<Piece> found;
+    const QList<MacroMatch> typed = findMacrosBetween(view, links);
+    found.reserve(static_cast<size_t>(typed.size() + links.size()));
+    qsizetype t = 0;
+    bool conditions = false;
+    for (qsizetype l = 0; l <= links.size(); ++l) {
+        const qsizetype until = l < links.size() ? links[l].start : text.size();
+        for (; t < typed.size() && typed[t].start < until; ++t) {
+            const MacroMatch &m = typed[t];
+            const QStringView token = view.mid(m.start, m.length);
+            const MacroSpec spec = ReadMacro(token, html);
+            switch (spec.kind) {
+            case MacroSpec::Date:
+            case MacroSpec::Column:
+            case MacroSpec::File:
+                found.push_back({Piece::Value, m.start, m.start + m.length});
+                break;
+            case MacroSpec::If:
+                found.push_back({Piece::Open, m.start, m.start + m.length});
+                conditions = true;
+                break;
+            case MacroSpec::Else:
+                found.push_back({Piece::Else, m.start, m.start + m.length});
+                conditions = true;
+                break;
+            case MacroSpec::EndIf:
+                found.push_back({Piece::End, m.start, m.start + m.length});
+                conditions = true;
+                break;
+            case MacroSpec::BadCondition:
+                problem(m.start, markerText(token, html), spec.problem);
+                break;
+            case MacroSpec::Other:
+                break;
+            }
+        }
+        if (l < links.size()) {
+            const LinkMacro &link = links[l];
+            if (isConditionKind(ReadMacro(link.token, false).kind))
+                problem(link.start, link.token, misplaced);
+            found.push_back({Piece::Link, link.start, link.start + link.length, l});
+        }
+    }
+
+    // In HTML a marker must stand in the text, where leaving text out keeps
+    // the tags whole.
+    if (conditions && html) {
+        a.markup = scanHtmlMarkup(view);
+        qsizetype k = 0;
+        const auto inMarkup = [&](qsizetype pos) {
+            while (k < a.markup.size() && a.markup[k].end <= pos)
+                ++k;
+            return k < a.markup.size() && a.markup[k].start <= pos;
+        };
+        for (Piece &p : found) {
+            if (p.kind == Piece::Value || p.kind == Piece::Link)
+                continue;
+            if (inMarkup(p.start) || inMarkup(p.end - 1)) {
+                problem(p.start, markerText(view.mid(p.start, p.end - p.start), html), misplaced);
+                p.kind = Piece::AsWritten;
+            }
+        }
+    }
+
+    // Pairs the markers; those left over stay as written.
+    std::vector<bool> paired(found.size(), false);
+    struct Open {
+        size_t at;
+        qsizetype elseAt;
+    };
+    std::vector<Open> open;
+    const auto name = [&](size_t i) { return markerText(view.mid(found[i].start, found[i].end - found[i].start), html); };
+    for (size_t i = 0; i < found.size(); ++i) {
+        switch (found[i].kind) {
+        case Piece::Open:
+            open.push_back({i, -1});
+            break;
+        case Piece::Else:
+            if (open.empty())
+                problem(found[i].start, name(i), QStringLiteral("it belongs to no [%IF ...%]"));
+            else if (open.back().elseAt >= 0)
+                problem(found[i].start, name(i), QStringLiteral("it is a second [%ELSE%] of one [%IF ...%]"));
+            else
+                open.back().elseAt = static_cast<qsizetype>(i);
+            break;
+        case Piece::End:
+            if (open.empty()) {
+                problem(found[i].start, name(i), QStringLiteral("it closes no [%IF ...%]"));
+            } else {
+                paired[i] = paired[open.back().at] = true;
+                if (open.back().elseAt >= 0)
+                    paired[static_cast<size_t>(open.back().elseAt)] = true;
+                open.pop_back();
+            }
+            break;
+        default:
+            paired[i] = true;
+        }
+    }
+    for (const Open &o : open)
+        problem(found[o.at].start, name(o.at), QStringLiteral("it has no [%END IF%]"));
+
+    a.pieces.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        if (paired[i] && found[i].kind != Piece::AsWritten)
+            a.pieces.push_back(found[i]);
+    std::stable_sort(a.problems.begin(), a.problems.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    return a;
+}
+
+bool isVoidElement(QStringView name)
+{
+    static const char *const kNames[] = {"area", "base", "br",   "col",   "embed",  "hr",      "img",
+                                         "input", "link", "meta", "param", "source", "track",   "wbr",
+                                         "basefont", "bgsound", "frame", "keygen"};
+    for (const char *n : kNames)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Elements whose end tag may be left out: a second one opened right inside
+// the first ends the first.
+bool endsAtSibling(QStringView name)
+{
+    static const char *const kNames[] = {"p", "li", "dt", "dd", "tr", "td", "th", "option"};
+    for (const char *n : kNames)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+class Merger
 {
 public:
-    OnePassMerge(const QString &text, const QList<MacroMatch> &matches, const QList<Insert> &inserts)
-        : m_text(text), m_matches(matches), m_inserts(inserts)
+    Merger(const QString &text, const QList<LinkMacro> &links, bool html, const Analysis &a,
+           const QStringList &rowValues, const QString &folder)
+        : m_text(text), m_links(links), m_html(html), m_a(a), m_rowValues(rowValues), m_folder(folder)
     {
     }
 
-    std::optional<QString> run(const QStringList &rowValues, const QString &folder, QString &today)
+    QString run()
     {
-        const QStringView text(m_text);
-        std::vector<qsizetype> tokenOf(static_cast<size_t>(m_matches.size()));
-        for (qsizetype i = 0; i < m_matches.size(); ++i) {
-            const QStringView token = text.mid(m_matches[i].start, m_matches[i].length);
-            if (token.mid(1).contains(u"[%"))
-                return std::nullopt;
-            auto it = m_index.constFind(token);
-            if (it == m_index.cend()) {
-                Token t;
-                t.text = token.toString();
-                t.value = resolveMacro(t.text, rowValues, folder, today);
-                if (t.value)
-                    m_lengths.insert(token.size());
-                m_tokens.push_back(std::move(t));
-                it = m_index.insert(token, static_cast<qsizetype>(m_tokens.size() - 1));
-            }
-            m_tokens[static_cast<size_t>(*it)].steps.push_back(i);
-            tokenOf[static_cast<size_t>(i)] = *it;
-        }
-        for (Token &t : m_tokens)
-            if (t.value && !followValue(t, tokenOf))
-                return std::nullopt;
-
-        QString out;
-        qsizetype pos = 0;
-        qsizetype next = 0;
-        const auto insertsBefore = [&](qsizetype at) {
-            for (; next < m_inserts.size() && m_inserts[next].start < at; ++next) {
-                out += text.mid(pos, m_inserts[next].start - pos);
-                out += m_inserts[next].text;
-                pos = m_inserts[next].start + m_inserts[next].length;
-            }
+        struct Frame {
+            bool outer;  // whether the text around the condition is kept
+            bool result; // the condition holds
         };
-        for (qsizetype i = 0; i < m_matches.size(); ++i) {
-            const MacroMatch &m = m_matches[i];
-            const Token &t = m_tokens[static_cast<size_t>(tokenOf[static_cast<size_t>(i)])];
-            // "[" before a value that is empty or starts with '%' makes a new "[%".
-            if (t.value && t.edgeRisk && m.start > 0 && text[m.start - 1] == u'[')
-                return std::nullopt;
-            insertsBefore(m.start);
-            out += text.mid(pos, m.start - pos);
-            out += t.value ? t.merged : t.text;
-            pos = m.start + m.length;
+        std::vector<Frame> frames;
+        bool keep = true;
+        qsizetype pos = 0;
+        qsizetype dropFrom = 0;
+        m_out.reserve(m_text.size());
+        for (const Piece &p : m_a.pieces) {
+            if (p.kind == Piece::Value || p.kind == Piece::Link) {
+                if (keep) {
+                    m_out += QStringView(m_text).mid(pos, p.start - pos);
+                    putValue(p);
+                    pos = p.end;
+                }
+                continue;
+            }
+            if (keep) {
+                m_out += QStringView(m_text).mid(pos, p.start - pos);
+                dropFrom = p.start;
+            }
+            switch (p.kind) {
+            case Piece::Open:
+                frames.push_back({keep, holds(specOf(p))});
+                keep = keep && frames.back().result;
+                break;
+            case Piece::Else:
+                keep = frames.back().outer && !frames.back().result;
+                break;
+            default:
+                keep = frames.back().outer;
+                frames.pop_back();
+                break;
+            }
+            if (keep) {
+                leaveOut(dropFrom, p.end);
+                pos = p.end;
+            }
         }
-        insertsBefore(text.size());
-        out += text.mid(pos);
-        return out;
+        m_out += QStringView(m_text).mid(pos);
+        return m_out;
     }
 
 private:
-    // Replays the steps after the token's first match on its value alone.
-    bool followValue(Token &t, const std::vector<qsizetype> &tokenOf)
+    MacroSpec specOf(const Piece &p) const
     {
-        QString s = *t.value;
-        qsizetype step = t.steps.front();
-        for (;;) {
-            if (s.isEmpty() || s.front() == u'%')
-                t.edgeRisk = true;
-            if (s.endsWith(u'['))
-                return false;
-            qsizetype next = -1;
-            bool open = false;
-            forEachMacroStart(s, [&](qsizetype start, qsizetype end) {
-                if (end == kOpenMacro)
-                    open = true;
-                if (end < 0 || !m_lengths.contains(end - start))
-                    return;
-                const auto it = m_index.constFind(QStringView(s).mid(start, end - start));
-                if (it == m_index.cend())
-                    return;
-                const Token &found = m_tokens[static_cast<size_t>(*it)];
-                const auto later = std::upper_bound(found.steps.begin(), found.steps.end(), step);
-                if (found.value && later != found.steps.end() && (next < 0 || *later < next))
-                    next = *later;
-            });
-            if (open)
-                return false;
-            if (next < 0)
-                break;
-            const Token &by = m_tokens[static_cast<size_t>(tokenOf[static_cast<size_t>(next)])];
-            s.replace(by.text, *by.value, Qt::CaseSensitive);
-            step = next;
+        if (p.kind == Piece::Link)
+            return ReadMacro(m_links[p.link].token, false);
+        return ReadMacro(QStringView(m_text).mid(p.start, p.end - p.start), m_html);
+    }
+
+    // Trimmed once per cell.
+    QString cell(qint64 column)
+    {
+        if (column < 1 || column > m_rowValues.size())
+            return QString();
+        std::optional<QString> &trimmed = m_cells[static_cast<size_t>(column - 1)];
+        if (!trimmed)
+            trimmed = TrimCellText(m_rowValues.at(static_cast<qsizetype>(column - 1)));
+        return *trimmed;
+    }
+
+    bool holds(const MacroSpec &spec)
+    {
+        const QString value = cell(spec.column);
+        switch (spec.test) {
+        case MacroSpec::NotEmpty:
+            return !value.isEmpty();
+        case MacroSpec::Equal:
+            return value.compare(TrimCellText(spec.operand), Qt::CaseInsensitive) == 0;
+        case MacroSpec::NotEqual:
+            return value.compare(TrimCellText(spec.operand), Qt::CaseInsensitive) != 0;
         }
-        t.merged = std::move(s);
-        return true;
+        return false;
+    }
+
+    std::optional<QString> resolve(const MacroSpec &spec)
+    {
+        switch (spec.kind) {
+        case MacroSpec::Date:
+            if (m_today.isNull())
+                m_today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+            return m_today;
+        case MacroSpec::Column:
+            if (spec.column < 1 || spec.column > m_rowValues.size())
+                return std::nullopt;
+            if (QString value = cell(spec.column); !value.isEmpty() || !spec.fallback)
+                return value;
+            return spec.fallback;
+        case MacroSpec::File:
+            if (m_folder.isEmpty())
+                return std::nullopt;
+            if (auto it = m_files.constFind(spec.fileName); it != m_files.cend())
+                return *it;
+            return *m_files.insert(spec.fileName, readMacroFile(m_folder, spec.fileName));
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // The value of a macro, or the macro as written.
+    void putValue(const Piece &p)
+    {
+        const std::optional<QString> value = resolve(specOf(p));
+        if (!value)
+            m_out += QStringView(m_text).mid(p.start, p.end - p.start);
+        else if (p.kind == Piece::Link && m_links[p.link].url)
+            m_out += EncodeForUrl(*value, m_links[p.link].startsValue);
+        else
+            m_out += *value;
+    }
+
+    // Writes text[from, to) with the values of the macros inside it.
+    void putRange(qsizetype from, qsizetype to)
+    {
+        auto it = std::lower_bound(m_a.pieces.begin(), m_a.pieces.end(), from,
+                                   [](const Piece &p, qsizetype at) { return p.start < at; });
+        for (; it != m_a.pieces.end() && it->end <= to; ++it) {
+            if (it->kind != Piece::Value && it->kind != Piece::Link)
+                continue;
+            m_out += QStringView(m_text).mid(from, it->start - from);
+            putValue(*it);
+            from = it->end;
+        }
+        m_out += QStringView(m_text).mid(from, to - from);
+    }
+
+    // Leaves text[from, to) out. In HTML both ends stand in the text: of the
+    // tags inside, those that open or close an element reaching outside stay.
+    void leaveOut(qsizetype from, qsizetype to)
+    {
+        if (m_a.markup.isEmpty())
+            return;
+        const QList<HtmlMarkup> &markup = m_a.markup;
+        auto it = std::lower_bound(markup.begin(), markup.end(), from,
+                                   [](const HtmlMarkup &m, qsizetype at) { return m.start < at; });
+        std::vector<qsizetype> kept;          // into markup; -1 once paired inside
+        std::vector<size_t> opened;           // into kept
+        QHash<QString, int> openedByName;
+        const auto nameOf = [&](const HtmlMarkup &m) {
+            return QStringView(m_text).mid(m.nameStart, m.nameLength).toString().toLower();
+        };
+        for (; it != markup.end() && it->end <= to; ++it) {
+            const qsizetype index = it - markup.begin();
+            if (it->kind == HtmlMarkup::StartTag) {
+                const QString name = nameOf(*it);
+                if (it->selfClosing || isVoidElement(name))
+                    continue;
+                if (!opened.empty() && endsAtSibling(name) && nameOf(markup[kept[opened.back()]]) == name) {
+                    kept[opened.back()] = -1;
+                    --openedByName[name];
+                    opened.pop_back();
+                }
+                kept.push_back(index);
+                opened.push_back(kept.size() - 1);
+                ++openedByName[name];
+            } else if (it->kind == HtmlMarkup::EndTag) {
+                const QString name = nameOf(*it);
+                if (openedByName.value(name) == 0) {
+                    kept.push_back(index);
+                    continue;
+                }
+                // Closes the latest one of its name and the elements left open inside it.
+                for (;;) {
+                    const size_t k = opened.back();
+                    opened.pop_back();
+                    const QString openName = nameOf(markup[kept[k]]);
+                    kept[k] = -1;
+                    --openedByName[openName];
+                    if (openName == name)
+                        break;
+                }
+            }
+        }
+        for (const qsizetype k : kept)
+            if (k >= 0)
+                putRange(markup[k].start, markup[k].end);
     }
 
     const QString &m_text;
-    const QList<MacroMatch> &m_matches;
-    const QList<Insert> &m_inserts;
-    std::vector<Token> m_tokens;
-    QHash<QStringView, qsizetype> m_index; // views into the text
-    QSet<qsizetype> m_lengths;             // of tokens that resolve
+    const QList<LinkMacro> &m_links;
+    const bool m_html;
+    const Analysis &m_a;
+    const QStringList &m_rowValues;
+    const QString &m_folder;
+    QString m_out;
+    QString m_today;
+    QHash<QString, std::optional<QString>> m_files;
+    std::vector<std::optional<QString>> m_cells = std::vector<std::optional<QString>>(size_t(m_rowValues.size()));
 };
 
-} // namespace
-
-namespace {
-
-// Step by step over the stretches between inserts: each macro's text is
-// replaced everywhere in every stretch, never inside or across an insert.
-QString mergeStepwise(const QString &text, const QList<MacroMatch> &matches, const QList<Insert> &inserts,
-                      const QStringList &rowValues, const QString &folder, QString &today)
+QList<LinkMacro> linkMacrosOf(const QString &html)
 {
-    QStringList pieces;
-    qsizetype from = 0;
-    for (const Insert &in : inserts) {
-        pieces.append(text.mid(from, in.start - from));
-        from = in.start + in.length;
-    }
-    pieces.append(text.mid(from));
-    for (const MacroMatch &m : matches) {
-        const QString token = text.mid(m.start, m.length);
-        if (std::optional<QString> value = resolveMacro(token, rowValues, folder, today))
-            for (QString &piece : pieces)
-                piece.replace(token, *value, Qt::CaseSensitive);
-    }
-    QString out = pieces.front();
-    for (qsizetype i = 0; i < inserts.size(); ++i)
-        out += inserts[i].text + pieces[i + 1];
-    return out;
-}
-
-QString merge(const QString &text, const QList<Insert> &inserts, const QStringList &rowValues, const QString &folder,
-              QString &today)
-{
-    const QList<MacroMatch> matches = findMacrosBetween(text, inserts);
-    if (matches.isEmpty() && inserts.isEmpty())
-        return text;
-    if (std::optional<QString> merged = OnePassMerge(text, matches, inserts).run(rowValues, folder, today))
-        return *merged;
-    return mergeStepwise(text, matches, inserts, rowValues, folder, today);
-}
-
-// The link macros of a body as inserts: the value of each that resolves,
-// percent-encoded where it goes into a URL; the others as written.
-QList<Insert> linkInserts(const QString &html, const QStringList &rowValues, const QString &folder, QString &today)
-{
-    QList<Insert> inserts;
     // Every encoded form holds an encoded '%'.
-    if (!html.contains(QLatin1String("%25")))
-        return inserts;
-    for (const LinkMacro &link : FindLinkMacros(html)) {
-        std::optional<QString> value;
-        if (!link.token.isEmpty())
-            value = resolveMacro(link.token, rowValues, folder, today);
-        QString text = !value ? html.mid(link.start, link.length)
-                       : link.url ? EncodeForUrl(*value, link.startsValue)
-                                  : *value;
-        inserts.append({link.start, link.length, std::move(text)});
-    }
-    return inserts;
+    return html.contains(QLatin1String("%25")) ? FindLinkMacros(html) : QList<LinkMacro>();
+}
+
+QString merge(const QString &text, const QList<LinkMacro> &links, bool html, const QStringList &rowValues,
+              const QString &folder)
+{
+    if (links.isEmpty() && !text.contains(QLatin1String("[%")))
+        return text;
+    const Analysis a = analyse(text, links, html);
+    return Merger(text, links, html, a, rowValues, folder).run();
 }
 
 } // namespace
 
 QString MergeMacros(const QString &text, const QStringList &rowValues, const QString &folder)
 {
-    QString today;
-    return merge(text, {}, rowValues, folder, today);
-}
-
-QString MergeMacrosStepwise(const QString &text, const QStringList &rowValues, const QString &folder)
-{
-    QString today;
-    return mergeStepwise(text, FindMacros(text), {}, rowValues, folder, today);
+    return merge(text, {}, false, rowValues, folder);
 }
 
 QString MergeBodyMacros(const QString &html, const QStringList &rowValues, const QString &folder)
 {
-    QString today;
-    const QList<Insert> inserts = linkInserts(html, rowValues, folder, today);
-    return merge(html, inserts, rowValues, folder, today);
+    return merge(html, linkMacrosOf(html), true, rowValues, folder);
 }
 
-QString MergeBodyMacrosStepwise(const QString &html, const QStringList &rowValues, const QString &folder)
+QList<ConditionProblem> FindConditionProblems(const QString &text, bool html)
 {
-    QString today;
-    const QList<Insert> inserts = linkInserts(html, rowValues, folder, today);
-    return mergeStepwise(html, findMacrosBetween(html, inserts), inserts, rowValues, folder, today);
+    QList<ConditionProblem> out;
+    for (auto &[at, p] : analyse(text, html ? linkMacrosOf(text) : QList<LinkMacro>(), html).problems)
+        out.append(std::move(p));
+    return out;
 }

@@ -94,6 +94,22 @@ TEST(CliLists, MergeABodyWithALinkMacro)
     EXPECT_EQ(jsonOf(r)[QStringLiteral("text")].toString(), QStringLiteral("<a href=\"u?n=Anna%20Lee\">Anna Lee</a>"));
 }
 
+// Fallbacks and conditions merge per row, as the live preview shows them.
+TEST(CliLists, MergeFallbacksAndConditionsPerRow)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/l.csv"), "anna@example.com,Anna,VIP\nbert@example.com,,basic\n");
+    const QString body = QStringLiteral("<p>Dear [%COL_2|friend%],</p><p>[%IF COL_3 = \"vip\"%]Gold</p>"
+                                        "<p>lounge[%ELSE%]Standard[%END IF%]</p>");
+    const char *expected[] = {"<p>Dear Anna,</p><p>Gold</p><p>lounge</p>", "<p>Dear friend,</p><p></p><p>Standard</p>"};
+    for (int row = 1; row <= 2; ++row) {
+        const ProcessResult r = runCli({QStringLiteral("merge"), QStringLiteral("--list"), dir + QStringLiteral("/l.csv"),
+                                        QStringLiteral("--row"), QString::number(row), QStringLiteral("--html"), body});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(jsonOf(r)[QStringLiteral("text")].toString(), QLatin1String(expected[row - 1])) << row;
+    }
+}
+
 TEST(CliLists, MergeARow)
 {
     const QString dir = makeTempSubdir();

@@ -93,6 +93,34 @@ TEST(JobCheck, EachPlantedProblemIsReportedOnceWithItsRowBlockingOnesFirst)
     EXPECT_TRUE(report.problems[8].detail.contains(QLatin1String("row 1")));
 }
 
+// A cell used only with a fallback, or tested by a condition, may be empty;
+// a condition marker that does not pair up blocks the job and is named.
+TEST(JobCheck, FallbacksAndConditions)
+{
+    Planted p = cleanJob();
+    writeFile(p.dir + QStringLiteral("/l.csv"), "Ann,ann@example.com,,\nBob,bob@example.com,Rome,VIP\n");
+    writeFile(p.dir + QStringLiteral("/t.html"),
+              "<p>Dear [%COL_1%] of [%COL_3|your town%],</p>"
+              "<p><b>[%IF</b> COL_4 = &quot;VIP&quot;%]gold</p><p>[%ELSE%]plain[%END IF%]</p>");
+    p.job.TextFileFolder.clear();
+    p.job.EmailSubject = QStringLiteral("News [%IF COL_3%]from [%COL_3%]");
+    const JobCheckReport report = CheckJob(p.job);
+    const QList<std::pair<Kind, int>> expected{{Kind::MacroSyntax, 0}, {Kind::EmptyValue, 1}};
+    ASSERT_EQ(kindsAndRows(report), expected) << JobCheckReportCsv(report).toStdString();
+    EXPECT_TRUE(report.blocking());
+    EXPECT_EQ(report.problems[0].detail,
+              QStringLiteral("[%IF COL_3%] in the subject: it has no [%END IF%]; it is sent as written"));
+    // The subject's own use of COL_3 is the one without a fallback.
+    EXPECT_TRUE(report.problems[1].detail.contains(QLatin1String("COL_3"))) << report.problems[1].detail.toStdString();
+
+    p.job.EmailSubject = QStringLiteral("News [%IF COL_3%]from [%COL_3|there%][%END IF%]");
+    EXPECT_TRUE(CheckJob(p.job).problems.isEmpty()) << JobCheckReportCsv(CheckJob(p.job)).toStdString();
+    writeFile(p.dir + QStringLiteral("/t.html"), "<p>[%IF COL_9%]x[%END IF%] [%IF COL_1 = VIP%]</p>");
+    const JobCheckReport bad = CheckJob(p.job);
+    EXPECT_EQ(kindsAndRows(bad), (QList<std::pair<Kind, int>>{{Kind::UnknownColumn, 0}, {Kind::MacroSyntax, 0}}))
+        << JobCheckReportCsv(bad).toStdString();
+}
+
 TEST(JobCheck, TheFilterDecidesTheContactsAndRowsAreThoseOfTheList)
 {
     Planted p = cleanJob();

@@ -36,11 +36,18 @@ class Scanner
 public:
     explicit Scanner(QStringView text) : m_text(text) {}
 
-    QList<HtmlTag> run(bool *complete)
+    // markup, when given, receives every piece of markup with its offsets,
+    // and then the scan is not bounded by kMaxHtmlTags.
+    QList<HtmlTag> run(bool *complete, QList<HtmlMarkup> *markup = nullptr)
     {
         QList<HtmlTag> tags;
         const qsizetype n = m_text.size();
-        while (m_pos < n && tags.size() < kMaxHtmlTags) {
+        const auto add = [&](HtmlMarkup::Kind kind, qsizetype start, qsizetype nameStart, qsizetype nameEnd,
+                             bool selfClosing) {
+            if (markup)
+                markup->append({kind, start, m_pos, nameStart, nameEnd - nameStart, selfClosing});
+        };
+        while (m_pos < n && (markup || tags.size() < kMaxHtmlTags)) {
             const qsizetype lt = m_text.indexOf(u'<', m_pos);
             if (lt < 0)
                 break;
@@ -50,29 +57,59 @@ public:
             const QChar c = m_text[m_pos];
             if (c == u'!') {
                 skipMarkupDeclaration();
+                add(HtmlMarkup::Other, lt, lt, lt, false);
             } else if (c == u'?') {
                 skipPast(u'>');
+                add(HtmlMarkup::Other, lt, lt, lt, false);
             } else if (c == u'/') {
                 ++m_pos;
                 if (m_pos < n && isAsciiLetter(m_text[m_pos])) {
+                    const qsizetype nameStart = m_pos;
                     HtmlTag ignored;
-                    readTagBody(ignored); // end tags may carry attributes; quotes matter
-                } else if (m_pos < n && m_text[m_pos] == u'>') {
-                    ++m_pos;
+                    // end tags may carry attributes; quotes matter
+                    if (readTagBody(ignored)) {
+                        add(HtmlMarkup::EndTag, lt, nameStart, nameStart + ignored.name.size(), false);
+                    } else if (markup) {
+                        // the rest of the text is inside the cut tag
+                        m_pos = n;
+                        add(HtmlMarkup::Other, lt, lt, lt, false);
+                        break;
+                    }
                 } else {
-                    skipPast(u'>');
+                    if (m_pos < n && m_text[m_pos] == u'>')
+                        ++m_pos;
+                    else
+                        skipPast(u'>');
+                    add(HtmlMarkup::Other, lt, lt, lt, false);
                 }
             } else if (isAsciiLetter(c)) {
+                const qsizetype nameStart = m_pos;
                 HtmlTag tag;
-                if (!readTagBody(tag))
-                    break; // a tag cut off by the end of the text is dropped
+                if (!readTagBody(tag)) {
+                    // a tag cut off by the end of the text is dropped; the
+                    // rest of the text is inside it
+                    if (markup)
+                        m_pos = n;
+                    add(HtmlMarkup::Other, lt, lt, lt, false);
+                    break;
+                }
+                add(HtmlMarkup::StartTag, lt, nameStart, nameStart + tag.name.size(), tag.selfClosing);
                 const bool rawText = !tag.selfClosing && isRawTextElement(tag.name);
                 const QString rawName = tag.name;
-                tags.append(std::move(tag));
-                if (rawText)
-                    skipRawText(rawName);
-                else if (rawName.compare(QLatin1String("plaintext"), Qt::CaseInsensitive) == 0)
+                if (!markup)
+                    tags.append(std::move(tag));
+                if (rawText) {
+                    const qsizetype contentStart = m_pos;
+                    const qsizetype endTag = skipRawText(rawName);
+                    if (markup && endTag > contentStart)
+                        markup->append({HtmlMarkup::Other, contentStart, endTag, contentStart, 0, false});
+                    if (endTag < n)
+                        add(HtmlMarkup::EndTag, endTag, endTag + 2, endTag + 2 + rawName.size(), false);
+                } else if (rawName.compare(QLatin1String("plaintext"), Qt::CaseInsensitive) == 0) {
+                    if (markup && m_pos < n)
+                        markup->append({HtmlMarkup::Other, m_pos, n, m_pos, 0, false});
                     break;
+                }
             }
             // any other character: the '<' was text
         }
@@ -129,25 +166,26 @@ private:
 
     // Skips the content of a raw-text element up to its end tag (which is
     // consumed), compared without case and followed by a tag-name end.
-    void skipRawText(const QString &name)
+    // Returns where the end tag starts (the text's length when there is none).
+    qsizetype skipRawText(const QString &name)
     {
         const qsizetype n = m_text.size();
         while (m_pos < n) {
             const qsizetype i = m_text.indexOf(u"</", m_pos);
-            if (i < 0) {
-                m_pos = n;
-                return;
-            }
+            if (i < 0)
+                break;
             const qsizetype after = i + 2 + name.size();
             if (after <= n && m_text.mid(i + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0
                 && (after == n || isSpace(m_text[after]) || m_text[after] == u'/' || m_text[after] == u'>')) {
                 m_pos = i + 2;
                 HtmlTag ignored;
                 readTagBody(ignored);
-                return;
+                return i;
             }
             m_pos = i + 2;
         }
+        m_pos = n;
+        return n;
     }
 
     // m_pos is at the first letter of the tag name. Reads the name and the
@@ -253,6 +291,13 @@ bool HtmlTag::hasAttribute(const QString &attributeName) const
 QList<HtmlTag> scanHtmlTags(QStringView html, bool *complete)
 {
     return Scanner(html).run(complete);
+}
+
+QList<HtmlMarkup> scanHtmlMarkup(QStringView html)
+{
+    QList<HtmlMarkup> markup;
+    Scanner(html).run(nullptr, &markup);
+    return markup;
 }
 
 QList<HtmlTag> scanHtmlFile(const QString &path)

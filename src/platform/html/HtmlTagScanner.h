@@ -29,6 +29,24 @@ struct HtmlTag {
 // given) tells whether that happened.
 QList<HtmlTag> scanHtmlTags(QStringView html, bool *complete = nullptr);
 
+// One piece of markup of an HTML text as the scan above reads it, by offsets
+// [start, end): a start tag, an end tag, or anything else that is no text
+// (a comment, a declaration, the content of a raw-text element such as
+// script or style, a tag cut off by the end of the text).
+struct HtmlMarkup {
+    enum Kind { StartTag, EndTag, Other };
+    Kind kind;
+    qsizetype start;
+    qsizetype end;
+    qsizetype nameStart; // the tag's name as written, for tags
+    qsizetype nameLength;
+    bool selfClosing;
+};
+
+// Every piece of markup of an HTML text in order, not bounded by
+// kMaxHtmlTags (its size grows with the text's).
+QList<HtmlMarkup> scanHtmlMarkup(QStringView html);
+
 // Reads the file (UTF-8, the system code page) and scans it. Throws
 // TarvoloError naming the file when it cannot be read, is not a regular file,
 // is larger than kMaxHtmlFileSize or holds more than kMaxHtmlTags tags (the

@@ -428,3 +428,8 @@ QString htmlToText(const QString &html, int width)
 {
     return Converter(qMax(20, width)).run(html);
 }
+
+QString decodeHtmlText(QStringView text)
+{
+    return decodeText(text);
+}
