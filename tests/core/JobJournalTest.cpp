@@ -300,6 +300,24 @@ TEST(JobJournal, APlantedSymbolicLinkIsRefusedAndItsTargetKept)
     }
 }
 
+// What a run was is read only from a file of its own: a link planted beside
+// a journal cannot choose the job that is offered at start.
+TEST(JobJournal, JobInfoBehindALinkIsNotRead)
+{
+    const QString dir = makeTempSubdir();
+    const QString real = dir + QStringLiteral("/real.csv");
+    TJournalJobInfo info;
+    info.fingerprint = QStringLiteral("f");
+    info.listFile = QStringLiteral("/lists/a.csv");
+    info.started = JournalNow();
+    info.total = 2;
+    WriteJournalJobInfo(real, info);
+    ASSERT_TRUE(ReadJournalJobInfo(real).has_value());
+    const QString linked = dir + QStringLiteral("/linked.csv");
+    ASSERT_TRUE(QFile::link(real + QStringLiteral(".job"), linked + QStringLiteral(".job")));
+    EXPECT_FALSE(ReadJournalJobInfo(linked).has_value());
+}
+
 // At start the latest run of any job is offered when it left contacts
 // undecided, with how many it decided; a finished job is asked about before
 // it goes to everyone again.

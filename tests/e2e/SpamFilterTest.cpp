@@ -43,6 +43,39 @@ QStringList partRules(const QStringList &rules)
     return found;
 }
 
+// The name of a filter program that is missing, or nothing.
+QString missingFilter()
+{
+    for (const char *tool : {"spamassassin", "rspamd", "rspamc"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QString::fromLatin1(tool);
+    return {};
+}
+
+// The message of the first contact of a one-line list, as tarvolo-cli builds it.
+ProcessResult buildFirstMessage(const QString &dir, const QString &templateName, const QString &subject,
+                                const QStringList &more, const QString &out)
+{
+    writeFile(dir + QStringLiteral("/list.csv"), "Anna Berg,anna.berg@example.com,1042\n");
+    return runCli(QStringList{QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+                              QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"),
+                              QStringLiteral("2"), QStringLiteral("--template"), dir + u'/' + templateName,
+                              QStringLiteral("--subject"), subject, QStringLiteral("--from"),
+                              QStringLiteral("helen@example.org"), QStringLiteral("--sender-name"),
+                              QStringLiteral("Helen Price"), QStringLiteral("--out"), out}
+                  + more);
+}
+
+// Each message scored by both filters, as spam_scores.py reports them.
+QJsonObject scoreMessages(const QStringList &messages)
+{
+    const ProcessResult scored =
+        runProcess(QStringLiteral("/usr/bin/python3"),
+                   QStringList{sourcePath(QStringLiteral("tests/support/spam_scores.py"))} + messages, {}, 600000);
+    EXPECT_EQ(scored.exitCode, 0) << scored.err.toStdString();
+    return QJsonDocument::fromJson(scored.out).object();
+}
+
 } // namespace
 
 // The text part carries the letter, so neither filter finds the parts
@@ -50,24 +83,17 @@ QStringList partRules(const QStringList &rules)
 // line as its text part is scored too: it shows the filters do look.
 TEST(SpamFilters, TheTextPartCarriesTheLetterSoNoPartRuleFires)
 {
-    for (const char *tool : {"spamassassin", "rspamd", "rspamc"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (const QString tool = missingFilter(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed";
 
     const QString dir = makeTempSubdir();
     for (const char *name : {"letter.html", "pic1.png", "pic2.jpg"})
         ASSERT_TRUE(QFile::copy(testDataPath(QStringLiteral("templates/") + QLatin1String(name)),
                                 dir + u'/' + QLatin1String(name)));
-    writeFile(dir + QStringLiteral("/list.csv"), "Anna Berg,anna.berg@example.com,1042\n");
     const QString ours = dir + QStringLiteral("/ours.eml");
-    const ProcessResult built = runCli(
-        {QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
-         QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"), QStringLiteral("2"),
-         QStringLiteral("--template"), dir + QStringLiteral("/letter.html"), QStringLiteral("--subject"),
-         QStringLiteral("Autumn at Riverside, [%COL_1%]"), QStringLiteral("--from"),
-         QStringLiteral("helen@example.org"), QStringLiteral("--sender-name"), QStringLiteral("Helen Price"),
-         QStringLiteral("--unsubscribe"), QStringLiteral("https://example.org/leave?id=[%COL_3%]"),
-         QStringLiteral("--out"), ours});
+    const ProcessResult built = buildFirstMessage(
+        dir, QStringLiteral("letter.html"), QStringLiteral("Autumn at Riverside, [%COL_1%]"),
+        {QStringLiteral("--unsubscribe"), QStringLiteral("https://example.org/leave?id=[%COL_3%]")}, ours);
     ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
 
     const QString fixedLine = dir + QStringLiteral("/fixed-line.eml");
@@ -83,15 +109,11 @@ open(sys.argv[2], 'wb').write(m.as_bytes())
                                             {ours, fixedLine});
     ASSERT_EQ(control.exitCode, 0) << control.err.toStdString();
 
-    const ProcessResult scored =
-        runProcess(QStringLiteral("/usr/bin/python3"),
-                   {sourcePath(QStringLiteral("tests/support/spam_scores.py")), ours, fixedLine}, {}, 600000);
-    ASSERT_EQ(scored.exitCode, 0) << scored.err.toStdString();
-    const QJsonObject report = QJsonDocument::fromJson(scored.out).object();
+    const QJsonObject report = scoreMessages({ours, fixedLine});
 
     for (const char *filter : {"spamassassin", "rspamd"}) {
         const QStringList all = rulesOf(report, ours, filter);
-        ASSERT_FALSE(all.isEmpty()) << filter << " said nothing:\n" << scored.out.toStdString();
+        ASSERT_FALSE(all.isEmpty()) << filter << " said nothing";
         EXPECT_EQ(partRules(all), QStringList()) << filter;
         std::cout << filter << ": " << scoreOf(report, fixedLine, filter) << " with the fixed line ("
                   << partRules(rulesOf(report, fixedLine, filter)).join(u' ').toStdString() << "), "
@@ -108,9 +130,8 @@ open(sys.argv[2], 'wb').write(m.as_bytes())
 // HTML-only rule fires.
 TEST(SpamFilters, APictureLessLetterIsNotHtmlOnly)
 {
-    for (const char *tool : {"spamassassin", "rspamd", "rspamc"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (const QString tool = missingFilter(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed";
 
     const QString dir = makeTempSubdir();
     writeFile(dir + QStringLiteral("/plain.html"),
@@ -119,23 +140,15 @@ TEST(SpamFilters, APictureLessLetterIsNotHtmlOnly)
               "<table><tr><td><p>Course</p></td><td><p>Day</p></td></tr>"
               "<tr><td><p>Pottery</p></td><td><p>Tuesday</p></td></tr></table>"
               "<p>Kind regards,<br>Helen Price</p></body></html>");
-    writeFile(dir + QStringLiteral("/list.csv"), "Anna Berg,anna.berg@example.com,1042\n");
     const QString eml = dir + QStringLiteral("/plain.eml");
-    const ProcessResult built = runCli(
-        {QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
-         QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"), QStringLiteral("2"),
-         QStringLiteral("--template"), dir + QStringLiteral("/plain.html"), QStringLiteral("--subject"),
-         QStringLiteral("Autumn courses, [%COL_1%]"), QStringLiteral("--from"), QStringLiteral("helen@example.org"),
-         QStringLiteral("--sender-name"), QStringLiteral("Helen Price"), QStringLiteral("--out"), eml});
+    const ProcessResult built =
+        buildFirstMessage(dir, QStringLiteral("plain.html"), QStringLiteral("Autumn courses, [%COL_1%]"), {}, eml);
     ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
 
-    const ProcessResult scored = runProcess(QStringLiteral("/usr/bin/python3"),
-                                            {sourcePath(QStringLiteral("tests/support/spam_scores.py")), eml}, {}, 600000);
-    ASSERT_EQ(scored.exitCode, 0) << scored.err.toStdString();
-    const QJsonObject report = QJsonDocument::fromJson(scored.out).object();
+    const QJsonObject report = scoreMessages({eml});
     for (const char *filter : {"spamassassin", "rspamd"}) {
         const QStringList all = rulesOf(report, eml, filter);
-        ASSERT_FALSE(all.isEmpty()) << filter << " said nothing:\n" << scored.out.toStdString();
+        ASSERT_FALSE(all.isEmpty()) << filter << " said nothing";
         EXPECT_EQ(partRules(all), QStringList()) << filter;
         std::cout << filter << ": " << scoreOf(report, eml, filter) << " for the picture-less letter\n";
     }
