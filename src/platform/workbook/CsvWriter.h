@@ -15,5 +15,5 @@ void appendCsvRow(QByteArray &out, const CellTable &table, std::size_t row, char
                   CsvLineEnd lineEnd = CsvLineEnd::CrLf);
 
 // Writes the table in the dialect (the encoding's byte-order mark when the
-// dialect has one), atomically. Throws TarvoloError naming the file.
+// dialect has one, then its "sep=" line), atomically. Throws TarvoloError naming the file.
 void writeCsvFile(const CellTable &table, const QString &path, const CsvDialect &dialect = {});
