@@ -10,7 +10,8 @@
 // quotes are doubled, a value holding a quote or the separator is quoted,
 // empty cells at the end are left out, and the row ends with lineEnd. With
 // another separator than the comma, a value holding a comma, semicolon or tab
-// is quoted too, so that the first row reads back with the same separator.
+// is quoted too, so that the row that decides the separator reads back with
+// the same one.
 void appendCsvRow(QByteArray &out, const CellTable &table, std::size_t row, char separator = ',',
                   CsvLineEnd lineEnd = CsvLineEnd::CrLf);
 
