@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -142,11 +143,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             inTwo.finishInTwo(cut, piece);
             expectSameCells(whole, twoThreads);
         }
-        QByteArray csv;
+        // A "sep=" line is taken only as the input's first line, as it stood.
+        const std::string &sepLine = parser.separatorLine();
+        const std::string_view input(bytes, size);
+        const std::size_t mark = input.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        if (!sepLine.empty() && (!input.substr(mark).starts_with(sepLine) || sepLine.size() > 9))
+            std::abort();
+        QByteArray csv(sepLine.data(), static_cast<qsizetype>(sepLine.size()));
         for (std::size_t r = 0; r < whole.rowCount(); ++r)
             appendCsvRow(csv, whole, r, parser.separator());
-        const CellTable again = parseCsv(csv.constData(), static_cast<std::size_t>(csv.size()));
+        CellTable again;
+        CsvParser reparser(again);
+        reparser.feed(csv.constData(), static_cast<std::size_t>(csv.size()));
+        reparser.finish();
         if (again.rowCount() > whole.rowCount())
+            std::abort();
+        // Written back with its "sep=" line, a table reads with its separator.
+        if (!sepLine.empty() && (reparser.separator() != parser.separator() || reparser.separatorLine() != sepLine))
             std::abort();
     } catch (const std::length_error &) {
     }

@@ -42,6 +42,16 @@ int cmdColumns(const QStringList &args)
         out += d->byteOrderMark ? "true" : "false";
         out += ", \"line_end\": ";
         appendJsonString(out, csvLineEndName(d->lineEnd));
+        // The "sep=" line that named the separator, without its line end.
+        out += ", \"separator_line\": ";
+        if (d->separatorLine.empty()) {
+            out += "null";
+        } else {
+            std::string_view line = d->separatorLine;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.remove_suffix(1);
+            appendJsonString(out, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        }
         out += '}';
     } else {
         out += "null";

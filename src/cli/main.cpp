@@ -24,7 +24,8 @@ struct Command {
 const Command kCommands[] = {
     {"read-list", cmdReadList, "read-list FILE", "Prints every row of a list file (CSV, XLS or XLSX) as JSON."},
     {"columns", cmdColumns, "columns FILE", "Prints the column names of a list, the column that holds addresses and, for a CSV list, its encoding, "
-     "separator, whether it starts with a byte-order mark and its line end."},
+     "separator, whether it starts with a byte-order mark, its line end and the \"sep=\" line that named the "
+     "separator."},
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] [--html] TEXT",
      "Replaces the merge macros of TEXT with the values of one row, keeps the text its [%IF ...%] conditions "
      "choose and inserts values as they are; with --html TEXT is a message body, whose link targets may hold "

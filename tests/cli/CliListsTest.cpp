@@ -41,8 +41,8 @@ TEST(CliLists, ReadListAndColumns)
     EXPECT_EQ(jsonOf(runCli({QStringLiteral("columns"), path}))[QStringLiteral("email_column")].toInt(-1), 1);
 }
 
-// "columns" tells how a CSV list is written, the byte-order mark as the file
-// has it; a workbook has no dialect.
+// "columns" tells how a CSV list is written, the byte-order mark and any
+// "sep=" line as the file has them; a workbook has no dialect.
 TEST(CliLists, ColumnsReportTheDialectOfACsvList)
 {
     const QString dir = makeTempSubdir();
@@ -52,16 +52,23 @@ TEST(CliLists, ColumnsReportTheDialectOfACsvList)
         const char *dialect;
     };
     const Case cases[] = {
-        {"l.csv", "a@b.com,x;y\n", R"({"byte_order_mark":false,"encoding":"UTF-8","line_end":"LF","separator":","})"},
+        {"l.csv", "a@b.com,x;y\n", R"({"byte_order_mark":false,"encoding":"UTF-8","line_end":"LF","separator":",","separator_line":null})"},
         {"l.csv", "\xEF\xBB\xBF" "a@b.com,x\r\nb,c\r\n",
-         R"({"byte_order_mark":true,"encoding":"UTF-8","line_end":"CRLF","separator":","})"},
-        {"l.csv", "Zo\xEB;a@b.com\r", R"({"byte_order_mark":false,"encoding":"Windows-1252","line_end":"CR","separator":";"})"},
+         R"({"byte_order_mark":true,"encoding":"UTF-8","line_end":"CRLF","separator":",","separator_line":null})"},
+        {"l.csv", "Zo\xEB;a@b.com\r", R"({"byte_order_mark":false,"encoding":"Windows-1252","line_end":"CR","separator":";","separator_line":null})"},
         {"l.csv", QByteArray("\xFE\xFF\0a\0\t\0b", 8),
-         R"({"byte_order_mark":true,"encoding":"UTF-16BE","line_end":"CRLF","separator":"\t"})"},
+         R"({"byte_order_mark":true,"encoding":"UTF-16BE","line_end":"CRLF","separator":"\t","separator_line":null})"},
         {"l.csv", QByteArray("\xFF\xFE" "a\0;\0b\0", 8),
-         R"({"byte_order_mark":true,"encoding":"UTF-16LE","line_end":"CRLF","separator":";"})"},
+         R"({"byte_order_mark":true,"encoding":"UTF-16LE","line_end":"CRLF","separator":";","separator_line":null})"},
         {"l.csv", QByteArray("a\0@\0b\0,\0x\0\n\0", 12),
-         R"({"byte_order_mark":false,"encoding":"UTF-16LE","line_end":"LF","separator":","})"},
+         R"({"byte_order_mark":false,"encoding":"UTF-16LE","line_end":"LF","separator":",","separator_line":null})"},
+        // The separator a "sep=" line names, and that line; a title row decides nothing.
+        {"l.csv", "\"SEP=|\"\r\na|b@c.de\n",
+         R"({"byte_order_mark":false,"encoding":"UTF-8","line_end":"LF","separator":"|","separator_line":"\"SEP=|\""})"},
+        {"l.csv", "\xEF\xBB\xBF" "sep=\t\nx\ty\n",
+         R"({"byte_order_mark":true,"encoding":"UTF-8","line_end":"LF","separator":"\t","separator_line":"sep=\t"})"},
+        {"l.csv", "Customers 2026\r\nname;mail\r\n",
+         R"({"byte_order_mark":false,"encoding":"UTF-8","line_end":"CRLF","separator":";","separator_line":null})"},
         {"l.xlsx", QByteArray(), "null"},
     };
     for (const Case &c : cases) {

@@ -276,6 +276,13 @@ TEST(ListDialect, FilesWrittenFromAListKeepItsEncodingSeparatorMarkAndLineEnds)
         // The CR LF inside the quoted value is no row end: the rows end with LF.
         {"UTF-8 with a mark, LF, a line break in a value", "\xEF\xBB\xBF\"bad\r\nline\",Zo\xC3\xAB\nok@x.de,M\xC3\xBCller\nalso bad,Ana\n",
          "\xEF\xBB\xBF" "bad line,Zo\xC3\xAB\r\nalso bad,Ana\r\n", "\xEF\xBB\xBF" "ok@x.de,M\xC3\xBCller\n"},
+        // A "sep=" line stays in front; the new file has it too, ended by CR LF.
+        {"Windows-1252, sep=; line", "sep=;\r\nbad;Zo\xEB\r\nok@x.de;M\xFCller\r\nalso bad;Ana\r\n",
+         "sep=;\r\nbad;Zo\xEB\r\nalso bad;Ana\r\n", "sep=;\r\nok@x.de;M\xFCller\r\n"},
+        {"UTF-8 with a mark, quoted SEP=| line, LF", "\xEF\xBB\xBF\"SEP=|\"\nbad|Zo\xC3\xAB\nok@x.de|M\xC3\xBCller\nalso bad|Ana\n",
+         "\xEF\xBB\xBF\"SEP=|\"\r\nbad|Zo\xC3\xAB\r\nalso bad|Ana\r\n", "\xEF\xBB\xBF\"SEP=|\"\nok@x.de|M\xC3\xBCller\n"},
+        {"UTF-16LE, sep=tab line", utf16(QStringLiteral("sep=\t\r\nbad\tZoë\r\nok@x.de\tMüller\r\nalso bad\tAna\r\n")),
+         utf16(QStringLiteral("sep=\t\r\nbad\tZoë\r\nalso bad\tAna\r\n")), utf16(QStringLiteral("sep=\t\r\nok@x.de\tMüller\r\n"))},
     };
     for (const Case &c : cases) {
         const QString dir = makeTempSubdir();
@@ -287,6 +294,30 @@ TEST(ListDialect, FilesWrittenFromAListKeepItsEncodingSeparatorMarkAndLineEnds)
         EXPECT_EQ(readFile(dir + QStringLiteral("/removed.csv")), c.removed) << c.name;
         EXPECT_EQ(readFile(list), c.kept) << c.name;
     }
+}
+
+// The "sep=" line of a list, with a title row after it, stays byte for byte;
+// the rows after it read as before with any CSV reader told the separator.
+TEST(ListDialect, RemovalKeepsTheSeparatorLine)
+{
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/list.csv");
+    writeFile(list, "\"Sep=;\"\nCustomers 2026\r\nname;email\r\nBad, B.;not an address\r\nAnna;anna@example.com\r\n");
+    RemoveInvalidContacts(list, {2}, dir + QStringLiteral("/removed.csv"));
+    const char *const readBack = R"(
+import sys, json, csv
+out = []
+for p in sys.argv[1:]:
+    with open(p, encoding='utf-8-sig', newline='') as f:
+        first = f.readline()
+        out.append([first, list(csv.reader(f, delimiter=';'))])
+print(json.dumps(out))
+)";
+    const ProcessResult r = runPython(QString::fromUtf8(readBack), {list, dir + QStringLiteral("/removed.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out).toJson(QJsonDocument::Compact),
+              QByteArray(R"([["\"Sep=;\"\n",[["Customers 2026"],["name","email"],["Anna","anna@example.com"]]],)"
+                         R"(["\"Sep=;\"\r\n",[["Bad, B.","not an address"]]]])"));
 }
 
 // A large list as Unix programs write it (UTF-8 without a mark, LF, read on

@@ -50,6 +50,13 @@ CsvDialect CsvDialect::forNewFile() const
     CsvDialect d;
     d.encoding = encoding;
     d.separator = separator;
+    if (!separatorLine.empty()) {
+        // Its text, ended like the rows of a new file.
+        std::string_view text = separatorLine;
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+            text.remove_suffix(1);
+        d.separatorLine = std::string(text) + csvLineEndBytes(d.lineEnd);
+    }
     d.byteOrderMark = !csvByteOrderMark(encoding).isEmpty();
     return d;
 }

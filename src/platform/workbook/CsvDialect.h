@@ -24,9 +24,14 @@ struct CsvDialect {
     // Whether the file starts (or is to start) with a byte-order mark.
     bool byteOrderMark = true;
     CsvLineEnd lineEnd = CsvLineEnd::CrLf;
+    // The "sep=" line the file starts with (after the mark), in UTF-8 with
+    // its line end, exactly as read; written back before the rows so that
+    // spreadsheet programs keep taking the separator from it. Empty: none.
+    std::string separatorLine;
     bool operator==(const CsvDialect &) const = default;
 
-    // The encoding and separator of this one with the rules for a new file.
+    // The encoding, separator and "sep=" line (ended by CR LF) of this one
+    // with the rules for a new file; the bar separates only after that line.
     CsvDialect forNewFile() const;
 };
 

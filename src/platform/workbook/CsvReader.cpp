@@ -37,11 +37,21 @@ constexpr std::array<bool, 256> makeDelimiterTable(char separator)
 constexpr std::array<bool, 256> kCommaDelimiter = makeDelimiterTable(',');
 constexpr std::array<bool, 256> kSemicolonDelimiter = makeDelimiterTable(';');
 constexpr std::array<bool, 256> kTabDelimiter = makeDelimiterTable('\t');
+constexpr std::array<bool, 256> kBarDelimiter = makeDelimiterTable('|');
 
 // The separator, CR and LF.
 inline const std::array<bool, 256> &delimiters(char separator)
 {
-    return separator == ',' ? kCommaDelimiter : separator == ';' ? kSemicolonDelimiter : kTabDelimiter;
+    switch (separator) {
+    case ';':
+        return kSemicolonDelimiter;
+    case '\t':
+        return kTabDelimiter;
+    case '|':
+        return kBarDelimiter;
+    default:
+        return kCommaDelimiter;
+    }
 }
 
 inline bool isBlank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
@@ -222,12 +232,80 @@ CsvParser::CsvParser(CellTable &out, LargeVector<char> &buffer, std::size_t star
 {
 }
 
+CsvParser::SepLine CsvParser::takeSeparatorLine(bool eof)
+{
+    const char *const b = m_buf.data() + m_pos;
+    const std::size_t n = m_end - m_pos;
+    const SepLine short_ = eof ? SepLine::No : SepLine::NeedMore;
+    const bool quoted = n > 0 && b[0] == '"';
+    std::size_t i = quoted ? 1 : 0;
+    // "sep" in any case: only 'S' and 's' give 's' with bit 5 set, and so on.
+    for (const char want : {'s', 'e', 'p'}) {
+        if (i == n)
+            return short_;
+        if ((b[i++] | 0x20) != want)
+            return SepLine::No;
+    }
+    if (i == n)
+        return short_;
+    if (b[i++] != '=')
+        return SepLine::No;
+    if (i == n)
+        return short_;
+    const char sep = b[i++];
+    if (sep != ',' && sep != ';' && sep != '\t' && sep != '|')
+        return SepLine::No;
+    if (quoted) {
+        if (i == n)
+            return short_;
+        if (b[i++] != '"')
+            return SepLine::No;
+    }
+    if (i < n) {
+        if (b[i] == '\n') {
+            ++i;
+        } else if (b[i] == '\r') {
+            if (i + 1 == n && !eof)
+                return SepLine::NeedMore; // CR or CR LF: the next byte tells
+            i += i + 1 < n && b[i + 1] == '\n' ? 2 : 1;
+        } else {
+            return SepLine::No;
+        }
+    } else if (!eof) {
+        return SepLine::NeedMore;
+    }
+    m_sepLine.assign(b, i);
+    m_sep = sep;
+    m_pos += i;
+    return SepLine::Yes;
+}
+
 bool CsvParser::findSeparator(bool eof)
 {
+    if (!m_sepLineChecked) {
+        const SepLine line = takeSeparatorLine(eof);
+        if (line == SepLine::NeedMore)
+            return false;
+        m_sepLineChecked = true;
+        if (line == SepLine::Yes) {
+            m_sepKnown = true;
+            return true;
+        }
+        m_sepScanFrom = m_pos;
+    }
+    // A file whose rows never hold a separator (one column) is not read to
+    // its end here, and the second thread can start early.
+    constexpr std::size_t kLookAheadBytes = 64 * 1024;
+    constexpr std::size_t kLookAheadRows = 100;
     const char *const base = m_buf.data();
     std::size_t i = std::max(m_sepScan, m_pos);
     bool rowHasText = m_semicolons + m_tabs > 0 || !m_sepScanFieldStart || m_sepScanQuoted;
+    bool giveUp = false;
     for (; i < m_end; ++i) {
+        if (i - m_sepScanFrom >= kLookAheadBytes && m_semicolons + m_tabs == 0) {
+            giveUp = true;
+            break;
+        }
         const char c = base[i];
         if (m_sepScanQuoted) {
             if (c != '"')
@@ -247,9 +325,18 @@ bool CsvParser::findSeparator(bool eof)
             return true;
         }
         if (c == '\r' || c == '\n') {
-            // Rows of blanks before the first row with text say nothing.
-            if (rowHasText)
+            // Rows of blanks say nothing; a row with text decides when it
+            // holds a separator, and is passed over (a title) when not.
+            if (m_semicolons + m_tabs > 0)
                 break;
+            if (rowHasText) {
+                rowHasText = false;
+                m_sepScanFieldStart = true;
+                if (++m_sepScanRows >= kLookAheadRows) {
+                    giveUp = true;
+                    break;
+                }
+            }
             continue;
         }
         if (c == ';' || c == '\t') {
@@ -263,7 +350,7 @@ bool CsvParser::findSeparator(bool eof)
         }
     }
     m_sepScan = i;
-    if (i == m_end && !eof)
+    if (!giveUp && i == m_end && !eof)
         return false;
     if (m_semicolons + m_tabs > 0)
         m_sep = m_tabs >= m_semicolons ? '\t' : ';';
@@ -611,6 +698,7 @@ std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &s
     if (readAt(fd, &probe, 1, size) != 0)
         return std::nullopt;
     found.separator = parser.separator();
+    found.separatorLine = parser.separatorLine();
     found.lineEnd = parser.lineEnd();
     return table;
 }
@@ -652,6 +740,7 @@ CellTable readCsvPlain(QFile &file, qint64 size, const QString &shown, bool chec
         throwRowError(shown, parser, e);
     }
     found.separator = parser.separator();
+    found.separatorLine = parser.separatorLine();
     found.lineEnd = parser.lineEnd();
     return table;
 }
@@ -689,6 +778,7 @@ CellTable readCsvTranscoded(int fd, CsvEncoding encoding, std::uint64_t start, c
         throwRowError(shown, parser, e);
     }
     found.separator = parser.separator();
+    found.separatorLine = parser.separatorLine();
     found.lineEnd = parser.lineEnd();
     return table;
 }

@@ -14,11 +14,16 @@
 // CSV parser: double-quote quoting, blanks around fields trimmed outside
 // quotes, CR, LF or CR LF end a row outside quotes, empty cells at the end of
 // a row and empty rows at the end of the input dropped, a leading UTF-8
-// byte-order mark skipped. Every cell is text. The separator is the comma,
-// unless the first row that holds more than blanks has no comma outside
-// quotes but semicolons or tabs: then the one of those found more often (the
-// tab on a tie) separates the cells. Blanks are spaces and tabs, only spaces
-// when tabs separate.
+// byte-order mark skipped. Every cell is text.
+//
+// The separator: a first line "sep=X" as spreadsheet programs write it (X a
+// comma, semicolon, tab or bar; "sep" in any case; the line may be in double
+// quotes) names it and is no row. Otherwise the first row that holds a comma,
+// semicolon or tab outside quotes decides: the comma when it holds one, else
+// the one of semicolon and tab found more often (the tab on a tie). Rows
+// without any, such as a title line, are rows but decide nothing; when none
+// decides within the first 100 rows with text or 64 KiB, the comma
+// separates. Blanks are spaces and tabs, only spaces when tabs separate.
 //
 // The input is collected in the table's own text buffer and parsed in place:
 // a cell is a span of the input, and only quoted cells with doubled quotes or
@@ -30,8 +35,10 @@ class CsvParser
 public:
     explicit CsvParser(CellTable &out) : m_out(out), m_buf(out.text()) {}
 
-    // The separator found; a comma until the first row is complete.
+    // The separator found; a comma until a row has decided it.
     char separator() const { return m_sep; }
+    // The "sep=" line with its line end exactly as it stood, or empty.
+    const std::string &separatorLine() const { return m_sepLine; }
     // What ended the first row that a line break ended; CR LF while none has.
     CsvLineEnd lineEnd() const { return m_crPending ? CsvLineEnd::Cr : m_lineEnd; }
 
@@ -75,9 +82,12 @@ private:
     void parseTo(bool eof, std::size_t end);
     // Returns false when the cell runs past the data and more may come.
     bool parseQuoted(std::size_t p, bool eof);
-    // Looks over the first row for its separator; false while the row goes
-    // on past the data and more may come.
+    // Looks over the first rows for the separator; false while the rows that
+    // decide it go on past the data and more may come.
     bool findSeparator(bool eof);
+    enum class SepLine { No, Yes, NeedMore };
+    // Takes a "sep=" line at m_pos.
+    SepLine takeSeparatorLine(bool eof);
     // Handles the delimiter at position d (or the end of the data).
     void afterCell(std::size_t d);
     void addCell(std::size_t begin, std::size_t end);
@@ -97,6 +107,10 @@ private:
     bool m_bomChecked = false;
     char m_sep = ',';
     bool m_sepKnown = false;
+    bool m_sepLineChecked = false;
+    std::string m_sepLine;
+    std::size_t m_sepScanFrom = 0; // where the look ahead began, for its bound
+    std::size_t m_sepScanRows = 0; // rows with text and no separator seen
     // Where the look over the first row goes on, and what it has seen.
     std::size_t m_sepScan = 0;
     bool m_sepScanQuoted = false;
@@ -118,7 +132,7 @@ private:
 // UTF-8 (with or without its mark), and any other file, one that is not valid
 // UTF-8, as Windows-1252, whole. Tells what it found in dialect when given:
 // the encoding, whether the file starts with a mark, the separator and the
-// line end of the first row.
+// line end of the first row, and the "sep=" line kept for writing back.
 // Throws TarvoloError naming the file when it cannot be opened or read, or
 // when the input passes a bound.
 CellTable readCsvFile(const QString &path, CsvDialect *dialect = nullptr);

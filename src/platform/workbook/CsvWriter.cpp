@@ -88,6 +88,8 @@ void writeCsvFile(const CellTable &table, const QString &path, const CsvDialect 
         };
         if (dialect.byteOrderMark)
             put(csvByteOrderMark(dialect.encoding));
+        // Ends with its line end unless it was all the file held.
+        chunk.append(dialect.separatorLine.data(), static_cast<qsizetype>(dialect.separatorLine.size()));
         for (std::size_t r = 0; r < table.rowCount(); ++r) {
             appendCsvRow(chunk, table, r, dialect.separator, dialect.lineEnd);
             if (chunk.size() >= (1 << 20))

@@ -98,6 +98,26 @@ const Case kCases[] = {
     {"empty rows before the first row", "\n  \r\n\"q\";r\n", {{}, {}, {"q", "r"}}},
     {"only semicolons in the first row", ";;\na;b\n", {{}, {"a", "b"}}},
     {"separator after the byte-order mark", "\xEF\xBB\xBF" "a;b\n", {{"a", "b"}}},
+    // A row without any separator (a title) is a row but decides nothing.
+    {"title, then semicolons", "Customers 2026\r\na;b\r\nc, d;e\r\n", {{"Customers 2026"}, {"a", "b"}, {"c, d", "e"}}},
+    {"title, then tabs", "Customers 2026\n\nname\tmail\nx, y\tz\n", {{"Customers 2026"}, {}, {"name", "mail"}, {"x, y", "z"}}},
+    {"quoted titles, then semicolons", "\"A, B\"\n\"C\nD\"\nx;y\n", {{"A, B"}, {"C\nD"}, {"x", "y"}}},
+    {"title, then a comma", "Title\na,b;c\n", {{"Title"}, {"a", "b;c"}}},
+    {"no separator anywhere", "Title\nanna@b.com\n", {{"Title"}, {"anna@b.com"}}},
+    // A first "sep=" line names the separator and is no row.
+    {"sep=;", "sep=;\r\na;b,c\r\n", {{"a", "b,c"}}},
+    {"sep=,", "sep=,\na;b,c\n", {{"a;b", "c"}}},
+    {"sep=tab", "sep=\t\na;b\tc\n", {{"a;b", "c"}}},
+    {"sep=|", "sep=|\n a | \"b|c\";d\n", {{"a", "b|c;d"}}},
+    {"quoted, upper case, CR", "\"SEP=;\"\ra,b;c\r", {{"a,b", "c"}}},
+    {"Sep after the byte-order mark", "\xEF\xBB\xBFSeP=;\na,b;c\n", {{"a,b", "c"}}},
+    {"only a sep= line", "sep=;", {}},
+    {"sep= line, then a title", "sep=;\nCustomers, 2026\na;b\n", {{"Customers, 2026"}, {"a", "b"}}},
+    {"not a sep= line: other character", "sep=x\na;b\n", {{"sep=x"}, {"a", "b"}}},
+    {"not a sep= line: more after it", "sep=;;\na,b\n", {{"sep="}, {"a,b"}}},
+    {"not a sep= line: blank before it", " sep=;\na,b\n", {{"sep="}, {"a,b"}}},
+    {"not a sep= line: quote not closed", "\"sep=;\na;b\"\n", {{"sep=;\na;b"}}},
+    {"a second sep= line is a row", "sep=;\nsep=,\n", {{"sep=,"}}},
 };
 
 } // namespace
@@ -132,13 +152,47 @@ TEST(CsvReader, ParsingOnTwoThreadsAgreesWithOneForEveryStart)
 
 TEST(CsvReader, ARowErrorOnTheSecondThreadNamesTheRowOfTheFile)
 {
-    const std::string in = "a\nb\nc\n" + std::string(70000, ',') + "x\nd\n";
+    const std::string in = "a,\nb\nc\n" + std::string(70000, ',') + "x\nd\n";
     for (const std::size_t from : {std::size_t(0), std::size_t(3)}) {
         CellTable t;
         CsvParser p(t);
         appendPlain(p.buffer(), in.data(), in.size());
         EXPECT_THROW(p.finishInTwo(from), std::length_error);
         EXPECT_EQ(p.rowsSeen(), 3u) << from;
+    }
+}
+
+// Rows without a separator are passed over for at most 100 rows with text
+// and 64 KiB; then the comma separates.
+TEST(CsvReader, TheLookForTheSeparatorIsBounded)
+{
+    const auto titles = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += "Title " + std::to_string(i) + "\n\n";
+        return out;
+    };
+    struct Bound {
+        std::string head;
+        bool semicolons;
+    };
+    const Bound bounds[] = {
+        {titles(99), true},
+        {titles(100), false},
+        {std::string(65533, 'x') + "\n", true},
+        {std::string(65534, 'x') + "\n", false},
+        {"\"" + std::string(70000, ';') + "\"\n", false},
+        {"sep=;\n" + titles(100), true},
+    };
+    for (const Bound &b : bounds) {
+        const std::string in = b.head + "a;b\n";
+        const Rows rows = parse(in);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), (b.semicolons ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"a;b"}))
+            << b.head.size();
+        EXPECT_EQ(parseBytewise(in), rows) << b.head.size();
+        for (const std::size_t from : {std::size_t(1), b.head.size() / 2, b.head.size()})
+            EXPECT_EQ(parseInTwo(in, from, 1000), rows) << b.head.size() << " from " << from;
     }
 }
 
@@ -276,6 +330,16 @@ const DialectCase kDialectCases[] = {
     {"UTF-16LE, LF", "f = open(p, 'w', encoding='utf-16-le', newline='')\nf.write('\ufeff')\n"
                      "csv.writer(f, delimiter='\t', lineterminator='\\n').writerows(rows)",
      {CsvEncoding::Utf16LE, '\t', true, CsvLineEnd::Lf}},
+    // Excel's "sep=" line names the separator and is written back as it was.
+    {"Windows-1252, sep=; line", "f = open(p, 'w', encoding='cp1252', newline='')\nf.write('sep=;\\r\\n')\n"
+                                 "csv.writer(f, delimiter=';').writerows(rows)",
+     {CsvEncoding::Windows1252, ';', false, CsvLineEnd::CrLf, "sep=;\r\n"}},
+    {"UTF-16LE, quoted SEP=| line, LF", "f = open(p, 'w', encoding='utf-16-le', newline='')\nf.write('\ufeff\"SEP=|\"\\n')\n"
+                                        "csv.writer(f, delimiter='|', lineterminator='\\n').writerows(rows)",
+     {CsvEncoding::Utf16LE, '|', true, CsvLineEnd::Lf, "\"SEP=|\"\n"}},
+    {"UTF-8, sep=tab line, CR", "f = open(p, 'w', encoding='utf-8-sig', newline='')\nf.write('sep=\t\\r')\n"
+                                "csv.writer(f, delimiter='\t', lineterminator='\\r').writerows(rows)",
+     {CsvEncoding::Utf8, '\t', true, CsvLineEnd::Cr, "sep=\t\r"}},
 };
 
 const std::vector<std::vector<std::string>> kDialectRows = {
