@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QSpinBox>
 #include <QUrl>
@@ -14,6 +15,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
+class QScrollArea;
+class QTimer;
 class OAuthAuthorizationFlow;
 struct OAuthTokens;
 
@@ -64,10 +68,18 @@ public:
     static QString UnsubscribeMailtoFromText(const QString &text);
 
     // Opens the sign-in address in the system browser; a test puts its own
-    // browser here.
-    static std::function<void(const QUrl &)> OpenBrowser;
+    // browser here. False when no browser could be started.
+    static std::function<bool(const QUrl &)> OpenBrowser;
+    // How long a sign-in waits for the browser's answer.
+    static constexpr int kOAuthWaitMs = 5 * 60 * 1000;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // As large as the settings need, within the room of the screen; they
+    // scroll where the screen is smaller.
+    void FitSize();
     void btOKClick();
     void btTestClick();
     void ckgbSvrThrottleSendingClick(bool checked);
@@ -76,6 +88,11 @@ private:
     void cmbOAuthProviderChange(int index);
     void btOAuthSignInClick();
     void OAuthSignInEnded(const QString &error, const OAuthTokens &tokens);
+    // The status of a sign-in under way with the time it has left.
+    void ShowOAuthWait();
+    // The address to sign in at and its Copy button; none hides them.
+    void ShowSignInAddress(const QUrl &url);
+    void SetOAuthStatus(const QString &text);
     // The server part of the record as the fields hold it, throttle aside.
     TEmailSvr ServerFromFields() const;
 
@@ -96,6 +113,11 @@ private:
     QLineEdit *edtOAuthScope = nullptr;
     QPushButton *btOAuthSignIn = nullptr;
     QLabel *lblOAuthStatus = nullptr;
+    QLineEdit *edtOAuthSignInUrl = nullptr;
+    QPushButton *btOAuthCopyUrl = nullptr;
+    QTimer *tmrOAuthWait = nullptr;
+    QDeadlineTimer FOAuthDeadline;
+    bool FOAuthBrowserOpened = false;
     QString FOAuthRefreshToken; // the sign-in's result, kept only in memory until OK
     OAuthAuthorizationFlow *FOAuthFlow = nullptr;
     QLineEdit *edtSvrFromName = nullptr;
@@ -109,6 +131,9 @@ private:
     TClampSpinBox *seSvrRetryTries = nullptr;
     TClampSpinBox *seSvrRetryDelay = nullptr;
     TClampSpinBox *seSvrGreetingTimeout = nullptr;
+    QScrollArea *scrSettings = nullptr;
+    QWidget *pnlSettings = nullptr;
+    QBoxLayout *layButtons = nullptr;
     QPushButton *btTest = nullptr;
     QPushButton *btOK = nullptr;
     QPushButton *btCancel = nullptr;
