@@ -132,13 +132,11 @@ void UiHooks::setFolderHook(FolderHook hook) { hooks().folder = std::move(hook);
 void UiHooks::setSaveFileHook(SaveFileHook hook) { hooks().saveFile = std::move(hook); }
 void UiHooks::setPrintHook(PrintHook hook) { hooks().print = std::move(hook); }
 
-void ShellOpen(const QString &target)
+bool ShellOpen(const QString &target)
 {
-    if (hooks().shellOpen) {
-        hooks().shellOpen(target);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromUserInput(target));
+    if (hooks().shellOpen)
+        return hooks().shellOpen(target);
+    return QDesktopServices::openUrl(QUrl::fromUserInput(target));
 }
 
 void SetControlsEnabled(QWidget *control, bool enabled)
@@ -247,10 +245,10 @@ QString AskFolder(QWidget *parent, const QString &startDir)
 }
 
 QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
-                    const QString &dialogName)
+                    const QString &dialogName, const QString &startDir)
 {
     if (hooks().saveFile)
-        return hooks().saveFile(parent, title, filter, defaultSuffix);
+        return hooks().saveFile(parent, title, filter, defaultSuffix, startDir);
     QFileDialog dialog(parent, title);
     dialog.setObjectName(dialogName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -258,6 +256,8 @@ QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtNameFilters(filter));
     dialog.setDefaultSuffix(defaultSuffix);
+    if (!startDir.isEmpty())
+        dialog.setDirectory(startDir);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

@@ -8,6 +8,7 @@
 #include "ui/UiUtil.h"
 #include "ui/uMainControls.h"
 
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -289,7 +290,8 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
         return;
     const QString path = AskSaveFile(this, QStringLiteral("Select new file to save removed contacts"),
                                      QStringLiteral("Comma-separated values files (*.csv)|*.csv"),
-                                     QStringLiteral("csv"), QStringLiteral("SaveDialog1"));
+                                     QStringLiteral("csv"), QStringLiteral("SaveDialog1"),
+                                     QFileInfo(FListDataFile).absolutePath()); // beside the list
     if (path.isEmpty() || listChanged())
         return;
     try {

@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
@@ -49,6 +50,12 @@ private:
     void addLogLine(const QString &text);
     // Error text of the task, as it comes.
     void addLogText(const QStringList &lines);
+    // Lines to the log, which follows them unless scrolled up.
+    void appendLog(const QStringList &lines);
+    void showLogEnd();
+    // COMPLETE or STALLED: the links, the last line and the Close button.
+    void jobEnded();
+    void showJobTotal();
     void showThrottleMessage();
     void logFailedContact(const TEmailSendingMSGDATA &data);
     // The links to the job's journal, once the job has ended.
@@ -66,6 +73,8 @@ private:
     TaskControl FMailerTaskControl;
     bool FStarted = false;
     bool FClosed = false;
+    bool FEnded = false;
+    bool FTotalShown = false; // the task has said how many contacts the job has
 
     QLabel *lblTotalContacts = nullptr;
     QLabel *lblTotalEmailsSent = nullptr;
@@ -78,4 +87,6 @@ private:
     TaskEventMonitor *OmniEventMonitor1 = nullptr;
     QTimer *tmrEmailSendingResume = nullptr;
     QLabel *lblReport = nullptr;
+    QPushButton *btClose = nullptr;
+    QLabel *lblReportWhere = nullptr; // where the report is, when nothing opens it
 };
