@@ -3,6 +3,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "core/EmailSvrData.h"
 #include "util/ProductInfo.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
+    SetAdviceReader(TAdviceReader::CommandLine); // advice names this program's options
     if (args.isEmpty()) {
         printUsage(stderr);
         return 1;

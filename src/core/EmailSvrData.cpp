@@ -3,7 +3,14 @@
 #include "core/OAuthSignIn.h"
 #include "core/ServerSizeLimits.h"
 
+#include <atomic>
 #include <exception>
+
+namespace {
+std::atomic<TAdviceReader> adviceReader{TAdviceReader::Setup};
+} // namespace
+
+void SetAdviceReader(TAdviceReader reader) { adviceReader = reader; }
 
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
 {
@@ -28,9 +35,11 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
         break;
     }
     s.allowPlainAuth = AEmailSvr.SvrAllowPlainAuth;
-    s.plainAuthAdvice = QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" as the connection security in Setup "
-                                       "(--security with tarvolo-cli), or tick \"Allow password over an unencrypted "
-                                       "connection\" (--allow-plain-auth).");
+    s.plainAuthAdvice =
+        adviceReader == TAdviceReader::CommandLine
+            ? QStringLiteral("Give --security starttls or --security ssl, or --allow-plain-auth.")
+            : QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" under \"Connection security\" in Setup, or tick "
+                             "\"Allow password over an unencrypted connection\".");
     if (AEmailSvr.SvrLogin == TSvrLogin::OAuth2) {
         s.password.clear();
         s.oauthToken = AEmailSvr.SvrOAuth.AccessToken;
