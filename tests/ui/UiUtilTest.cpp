@@ -120,7 +120,8 @@ TEST(FileDialogs, AFullPathTypedIntoTheChooserIsTaken)
                     FAIL() << "no file name box";
                 }
                 box->setFocus();
-                box->setText(file);
+                box->clear();
+                QTest::keyClicks(box, file); // as a user types it, the dialog completing it
                 QTest::keyClick(box, Qt::Key_Return);
                 if (dialog->isVisible()) // not taken: leave
                     dialog->reject();
