@@ -151,7 +151,8 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     connect(lblReportWhere, &QLabel::linkActivated, this, &TfmSend::lblReportLinkActivated);
     lblReportWhere->hide();
     auto *endRow = new QHBoxLayout;
-    endRow->addWidget(lblReport, 1);
+    endRow->addWidget(lblReport);
+    endRow->addStretch(1);
     endRow->addWidget(btClose);
 
     auto *layout = new QVBoxLayout(this);
@@ -269,7 +270,6 @@ void TfmSend::showLogEnd()
     // The cursor at the end brings a wrapped last line wholly into view.
     mmoStatusLog->moveCursor(QTextCursor::End);
     mmoStatusLog->ensureCursorVisible();
-    mmoStatusLog->verticalScrollBar()->setValue(mmoStatusLog->verticalScrollBar()->maximum());
 }
 
 void TfmSend::jobEnded()
