@@ -6,6 +6,7 @@
 #include "ui/BusyWork.h"
 #include "ui/TaskParking.h"
 #include "ui/UiUtil.h"
+#include "util/CountText.h"
 #include "ui/uMainControls.h"
 
 #include <QFileInfo>
@@ -34,12 +35,7 @@ QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int 
 }
 
 // "%.0n": a whole number with the user's thousands separator.
-QString formatCount(std::int32_t n)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<qlonglong>(n));
-}
+QString formatCount(std::int32_t n) { return CountText(n); }
 
 } // namespace
 

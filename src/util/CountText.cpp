@@ -2,7 +2,13 @@
 
 #include <QLocale>
 
-QString CountText(qint64 n) { return QLocale().toString(n); }
+QString CountText(qint64 n)
+{
+    // Even where the locale leaves them out by default (the C locale).
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(n);
+}
 
 QString CountText(qint64 n, const QString &one, const QString &many)
 {

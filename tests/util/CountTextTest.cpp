@@ -18,6 +18,7 @@ TEST(CountText, SeparatesThousandsAndCountsOneAsOne)
         {QLocale(QLocale::English, QLocale::UnitedStates), 2, "2 contacts"},
         {QLocale(QLocale::English, QLocale::UnitedStates), 1000000, "1,000,000 contacts"},
         {QLocale(QLocale::German, QLocale::Germany), 1234567, "1.234.567 contacts"},
+        {QLocale::c(), 1000000, "1,000,000 contacts"},
     };
     for (const auto &c : cases) {
         QLocale::setDefault(c.locale);
