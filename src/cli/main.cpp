@@ -3,6 +3,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "core/EmailSvrData.h"
 #include "platform/workbook/WorkbookTable.h"
 #include "util/ProductInfo.h"
 
@@ -130,6 +131,7 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
+    SetAdviceReader(TAdviceReader::CommandLine); // advice names this program's options
     if (args.isEmpty()) {
         printUsage(stderr);
         return 1;

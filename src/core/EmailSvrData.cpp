@@ -3,7 +3,14 @@
 #include "core/OAuthSignIn.h"
 #include "core/ServerSizeLimits.h"
 
+#include <atomic>
 #include <exception>
+
+namespace {
+std::atomic<TAdviceReader> adviceReader{TAdviceReader::Setup};
+} // namespace
+
+void SetAdviceReader(TAdviceReader reader) { adviceReader = reader; }
 
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
 {
@@ -28,18 +35,23 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
         break;
     }
     s.allowPlainAuth = AEmailSvr.SvrAllowPlainAuth;
-    s.plainAuthAdvice = QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" as the connection security in Setup "
-                                       "(--security with tarvolo-cli), or tick \"Allow password over an unencrypted "
-                                       "connection\" (--allow-plain-auth).");
+    s.plainAuthAdvice =
+        adviceReader == TAdviceReader::CommandLine
+            ? QStringLiteral("Give --security starttls or --security ssl, or --allow-plain-auth.")
+            : QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" under \"Connection security\" in Setup, or tick "
+                             "\"Allow password over an unencrypted connection\".");
     // A pin is for the port actually connected to.
     for (const TSvrCertificatePin &pin : AEmailSvr.SvrCertificatePins) {
         if (pin.IsFor(s.host, s.port))
             s.trust.pinnedSha256 << normalizeFingerprint(pin.Sha256);
     }
     s.trust.caFile = AEmailSvr.SvrCaFile;
-    s.untrustedAdvice = QStringLiteral("If it is your own server's certificate, trust it in the connection test of "
-                                       "Setup (--trust-fingerprint with tarvolo-cli), or add the authority that "
-                                       "issued it to the system's trusted certificates (--ca-file).");
+    s.untrustedAdvice =
+        adviceReader == TAdviceReader::CommandLine
+            ? QStringLiteral("If it is your own server's certificate, give --trust-fingerprint with its SHA-256 "
+                             "fingerprint, or --ca-file with the authority that issued it.")
+            : QStringLiteral("If it is your own server's certificate, trust it in the connection test of Setup, or "
+                             "add the authority that issued it to the system's trusted certificates.");
     if (AEmailSvr.SvrLogin == TSvrLogin::OAuth2) {
         s.password.clear();
         s.oauthToken = AEmailSvr.SvrOAuth.AccessToken;

@@ -13,6 +13,12 @@
 // password. The connection test builds its own client from the same settings.
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr);
 
+// Whom the advice for a password refused on an unencrypted connection
+// addresses: the windows (Setup's fields, the default) or tarvolo-cli (its
+// options). Set once at the program's start.
+enum class TAdviceReader { Setup, CommandLine };
+void SetAdviceReader(TAdviceReader reader);
+
 // One SMTP connection for a whole job, held by the worker thread that sends.
 class IEmailSvrData
 {

@@ -1,5 +1,7 @@
 #include "core/JobJournal.h"
 
+#include "util/CountText.h"
+
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 
@@ -713,18 +715,19 @@ QString ResumeQuestionText(const TEarlierRun &run)
 {
     const JournalSummary &s = run.summary;
     QString text = QStringLiteral("This job was sent before, on %1, and did not reach every contact: %2 of %3 "
-                                  "contacts were sent the e-mail.")
-                       .arg(QLocale().toString(run.info.started, QLocale::ShortFormat))
-                       .arg(s.sent.size())
-                       .arg(run.info.total);
+                                  "%4 sent the e-mail.")
+                       .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()),
+                            CountText(run.info.total, QStringLiteral("contact"), QStringLiteral("contacts")),
+                            s.sent.size() == 1 && run.info.total == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (!s.unconfirmed.isEmpty()) {
         QStringList shown = s.unconfirmed.mid(0, 10);
         if (s.unconfirmed.size() > shown.size())
             shown << QStringLiteral("...");
-        text += QStringLiteral("\n\n%1 contacts may or may not have got it (the connection was lost as it went "
-                               "out); they are not sent again unless you tick the box below:\n%2")
-                    .arg(s.unconfirmed.size())
-                    .arg(shown.join(u'\n'));
+        text += QStringLiteral("\n\n%1 may or may not have got it (the connection was lost as it went "
+                               "out); %2 not sent again unless you tick the box below:\n%3")
+                    .arg(CountText(s.unconfirmed.size(), QStringLiteral("contact"), QStringLiteral("contacts")),
+                         s.unconfirmed.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                         shown.join(u'\n'));
     }
     text += QStringLiteral("\n\nSend only to the contacts not yet sent?");
     return text;

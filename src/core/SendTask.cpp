@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include "util/CountText.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -512,18 +514,19 @@ QString CompletionLogText(const TEmailSendingMSGDATA &data, bool hasReport)
     const int left = data.TotalEmailAddresses - data.TotalSent - data.TotalErrors - data.TotalSkipped;
     if (data.TotalErrors == 0 && left <= 0)
         return QStringLiteral(" Processing completed successfully.");
-    QString text = left > 0 ? QStringLiteral(" Processing stopped: %1 of %2 contacts were not processed")
-                                  .arg(left)
-                                  .arg(data.TotalEmailAddresses)
+    // "of 1 contact", "of 1,000 contacts": read in the window, in the user's locale.
+    const QString ofAll = CountText(data.TotalEmailAddresses, QStringLiteral("contact"), QStringLiteral("contacts"));
+    QString text = left > 0 ? QStringLiteral(" Processing stopped: %1 of %2 %3 not processed")
+                                  .arg(CountText(left), ofAll,
+                                       left == 1 && data.TotalEmailAddresses == 1 ? QStringLiteral("was")
+                                                                                  : QStringLiteral("were"))
                             : QStringLiteral(" Processing completed");
     if (data.TotalErrors > 0) {
-        text += QStringLiteral(
-                    "%1 %2 of %3 contacts failed")
-                    .arg(left > 0 ? QStringLiteral(", and") : QStringLiteral(" with errors:"))
-                    .arg(data.TotalErrors)
-                    .arg(data.TotalEmailAddresses);
+        text += QStringLiteral("%1 %2 of %3 failed")
+                    .arg(left > 0 ? QStringLiteral(", and") : QStringLiteral(" with errors:"),
+                         CountText(data.TotalErrors), ofAll);
         if (data.TotalUnconfirmed > 0)
-            text += QStringLiteral(" (%1 may have been sent)").arg(data.TotalUnconfirmed);
+            text += QStringLiteral(" (%1 may have been sent)").arg(CountText(data.TotalUnconfirmed));
         text += hasReport ? QStringLiteral("; the report lists them.") : QStringLiteral("; the log lists them.");
     } else {
         text += u'.';

@@ -148,6 +148,25 @@ bool ListFilterMatches(const TListFilter &filter, const QString &cell)
     return false;
 }
 
+namespace {
+bool rowKept(const TListTable &list, const TListFilter &filter, std::size_t row)
+{
+    return ListFilterMatches(filter, TrimCellText(GetCellText(list, static_cast<int>(row), filter.FCol - 1)));
+}
+} // namespace
+
+int CountFilteredRows(const QString &listPath, const QString &condition)
+{
+    const TListTable list = LoadListTable(listPath);
+    if (condition.isEmpty())
+        return GetRowCount(list);
+    const TListFilter filter = ParseListFilter(condition);
+    int kept = 0;
+    for (std::size_t r = 0; r < list.cells.rowCount(); ++r)
+        kept += rowKept(list, filter, r) ? 1 : 0;
+    return kept;
+}
+
 void ApplyListFilter(const QString &listPath, const QString &filteredPath, const TListFilter &filter)
 {
     const TListTable list = LoadListTable(listPath);
@@ -156,9 +175,8 @@ void ApplyListFilter(const QString &listPath, const QString &filteredPath, const
     // sheets of a workbook. A CSV copy is written as the list was.
     TListTable out;
     out.csv = list.csv;
-    const int col = filter.FCol - 1;
     for (std::size_t r = 0; r < in.rowCount(); ++r) {
-        if (!ListFilterMatches(filter, TrimCellText(GetCellText(list, static_cast<int>(r), col))))
+        if (!rowKept(list, filter, r))
             continue;
         const std::size_t cells = in.cellCount(r);
         for (std::size_t c = 0; c < cells; ++c)

@@ -26,6 +26,10 @@ TListFilter ParseListFilter(const QString &condition);
 // cells. A filter that keeps nothing writes a file without rows.
 void ApplyListFilter(const QString &listPath, const QString &filteredPath, const TListFilter &filter);
 
+// How many contacts a job sends to: the rows of the list that the filter
+// condition keeps (every row when the condition is empty).
+int CountFilteredRows(const QString &listPath, const QString &condition);
+
 // Temporary folder + list file name without its extension + "_filtered" +
 // the list's extension.
 QString GetFilteredListPath(const QString &listPath);

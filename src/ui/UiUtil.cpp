@@ -11,7 +11,9 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTextEdit>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -58,6 +60,43 @@ bool isTextField(const QObject *o)
     return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QPlainTextEdit *>(o)
            || qobject_cast<const QTextEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o);
 }
+
+// Takes a whole path to a file typed into a file dialog's name box when Enter
+// is pressed. The dialog itself cuts a typed path that names a file down to
+// the bare name, which it then looks for in the folder it shows.
+class TypedPathTaker : public QObject
+{
+public:
+    TypedPathTaker(QLineEdit *box, QDialog *dialog) : QObject(dialog), m_box(box), m_dialog(dialog)
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) {
+            const QString path = QDir::fromNativeSeparators(text.trimmed());
+            if (QDir::isAbsolutePath(path))
+                m_typed = path;
+            else if (QFileInfo(m_typed).fileName() != path)
+                m_typed.clear();
+        });
+    }
+    QString taken;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || m_typed.isEmpty() || !QFileInfo(m_typed).isFile())
+            return QObject::eventFilter(watched, event);
+        taken = QDir::cleanPath(m_typed);
+        m_dialog->done(QDialog::Accepted);
+        return true;
+    }
+
+private:
+    QLineEdit *m_box;
+    QDialog *m_dialog;
+    QString m_typed; // the last whole path typed, while the box shows it or its name
+};
 
 class WindowRules : public QObject
 {
@@ -132,13 +171,11 @@ void UiHooks::setFolderHook(FolderHook hook) { hooks().folder = std::move(hook);
 void UiHooks::setSaveFileHook(SaveFileHook hook) { hooks().saveFile = std::move(hook); }
 void UiHooks::setPrintHook(PrintHook hook) { hooks().print = std::move(hook); }
 
-void ShellOpen(const QString &target)
+bool ShellOpen(const QString &target)
 {
-    if (hooks().shellOpen) {
-        hooks().shellOpen(target);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromUserInput(target));
+    if (hooks().shellOpen)
+        return hooks().shellOpen(target);
+    return QDesktopServices::openUrl(QUrl::fromUserInput(target));
 }
 
 void SetControlsEnabled(QWidget *control, bool enabled)
@@ -234,8 +271,15 @@ QStringList AskOpenFiles(QWidget *parent, const QString &startDir, const QString
     dialog.setNameFilters(qtNameFilters(filter));
     if (!startDir.isEmpty())
         dialog.setDirectory(startDir);
+    TypedPathTaker *taker = nullptr;
+    if (auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        taker = new TypedPathTaker(box, &dialog);
+        box->installEventFilter(taker);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    if (taker && !taker->taken.isEmpty())
+        return {taker->taken};
     return dialog.selectedFiles();
 }
 
@@ -247,10 +291,10 @@ QString AskFolder(QWidget *parent, const QString &startDir)
 }
 
 QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
-                    const QString &dialogName)
+                    const QString &dialogName, const QString &startDir)
 {
     if (hooks().saveFile)
-        return hooks().saveFile(parent, title, filter, defaultSuffix);
+        return hooks().saveFile(parent, title, filter, defaultSuffix, startDir);
     QFileDialog dialog(parent, title);
     dialog.setObjectName(dialogName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -258,6 +302,8 @@ QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtNameFilters(filter));
     dialog.setDefaultSuffix(defaultSuffix);
+    if (!startDir.isEmpty())
+        dialog.setDirectory(startDir);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

@@ -17,9 +17,9 @@ inline const QString kAppTitle = QStringLiteral("Tarvolo - Home Edition");
 inline const QColor kPanelGrey(238, 238, 238); // the light grey behind the windows' controls
 inline const QColor kBandGreen(0, 64, 0);      // the dark green of the header bands
 
-// Opens a file or web address with the user's default program; nothing is
-// reported when nothing opens.
-void ShellOpen(const QString &target);
+// Opens a file or web address with the user's default program; false when
+// no program could be started for it.
+bool ShellOpen(const QString &target);
 
 // Enables or disables a control and, depth first, every control it holds.
 // Single-line edits turn silver when disabled and take the window colour
@@ -56,9 +56,10 @@ void ShowMessage(QWidget *parent, const QString &text);
 QStringList AskOpenFiles(QWidget *parent, const QString &startDir, const QString &filter, bool multiSelect);
 QString AskFolder(QWidget *parent, const QString &startDir);
 // dialogName is the dialog's object name; the default extension is added to
-// a name typed without one.
+// a name typed without one. The dialog opens in startDir (the working
+// folder when empty).
 QString AskSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
-                    const QString &dialogName = QString());
+                    const QString &dialogName = QString(), const QString &startDir = QString());
 // Asks the user where and how to print on printer; true to print.
 bool AskPrint(QWidget *parent, QPrinter &printer);
 
@@ -66,14 +67,14 @@ namespace UiHooks {
 
 enum class MessageKind { Plain, Error };
 
-using ShellOpenHook = std::function<void(const QString &target)>;
+using ShellOpenHook = std::function<bool(const QString &target)>;
 using MessageHook =
     std::function<void(QWidget *parent, MessageKind kind, const QString &title, const QString &text)>;
 using OpenFilesHook = std::function<QStringList(QWidget *parent, const QString &startDir, const QString &filter,
                                                 bool multiSelect)>;
 using FolderHook = std::function<QString(QWidget *parent, const QString &startDir)>;
 using SaveFileHook = std::function<QString(QWidget *parent, const QString &title, const QString &filter,
-                                           const QString &defaultSuffix)>;
+                                           const QString &defaultSuffix, const QString &startDir)>;
 using PrintHook = std::function<bool(QWidget *parent, QPrinter &printer)>;
 
 // An empty hook restores the real behaviour. Tests set them and read what

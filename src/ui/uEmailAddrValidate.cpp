@@ -6,8 +6,10 @@
 #include "ui/BusyWork.h"
 #include "ui/TaskParking.h"
 #include "ui/UiUtil.h"
+#include "util/CountText.h"
 #include "ui/uMainControls.h"
 
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -33,12 +35,7 @@ QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int 
 }
 
 // "%.0n": a whole number with the user's thousands separator.
-QString formatCount(std::int32_t n)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<qlonglong>(n));
-}
+QString formatCount(std::int32_t n) { return CountText(n); }
 
 } // namespace
 
@@ -289,7 +286,8 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
         return;
     const QString path = AskSaveFile(this, QStringLiteral("Select new file to save removed contacts"),
                                      QStringLiteral("Comma-separated values files (*.csv)|*.csv"),
-                                     QStringLiteral("csv"), QStringLiteral("SaveDialog1"));
+                                     QStringLiteral("csv"), QStringLiteral("SaveDialog1"),
+                                     QFileInfo(FListDataFile).absolutePath()); // beside the list
     if (path.isEmpty() || listChanged())
         return;
     try {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -33,6 +34,10 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(hvHelp);
     resize(635, 443);
+    // A reading window: Esc puts it away as it does a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("scClose"));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 QString TfmHelp::ManualPath()

@@ -3,6 +3,7 @@
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "ui/UiUtil.h"
+#include "util/CountText.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -170,14 +171,17 @@ void TfmJobCheck::fillSummary(const JobCheckReport &report)
 {
     tvProblems->clear();
     if (report.problems.isEmpty()) {
-        lblSummary->setText(QStringLiteral("No problems found in %1 contacts.").arg(report.contacts));
+        lblSummary->setText(QStringLiteral("No problems found in %1.")
+                                .arg(CountText(report.contacts, QStringLiteral("contact"), QStringLiteral("contacts"))));
         return;
     }
     const int blocking = static_cast<int>(std::count_if(report.problems.cbegin(), report.problems.cend(),
                                                         [](const JobProblem &p) { return isBlockingProblem(p.kind); }));
-    QString text = QStringLiteral("%1 contacts, %2 problems").arg(report.contacts).arg(report.problems.size());
+    QString text = QStringLiteral("%1, %2")
+                       .arg(CountText(report.contacts, QStringLiteral("contact"), QStringLiteral("contacts")),
+                            CountText(report.problems.size(), QStringLiteral("problem"), QStringLiteral("problems")));
     if (blocking > 0)
-        text += QStringLiteral(", %1 of them must be mended before the job is sent (in red).").arg(blocking);
+        text += QStringLiteral(", %1 of them must be mended before the job is sent (in red).").arg(CountText(blocking));
     else
         text += QStringLiteral("; none of them stops the job.");
     if (FMode == Mode::BeforeSend)
@@ -194,7 +198,7 @@ void TfmJobCheck::fillSummary(const JobCheckReport &report)
             listed = 0;
             group = new QTreeWidgetItem(tvProblems, {QStringLiteral("%1 (%2)")
                                                          .arg(jobProblemKindTitle(p.kind))
-                                                         .arg(report.count(p.kind))});
+                                                         .arg(CountText(report.count(p.kind)))});
             if (isBlockingProblem(p.kind)) {
                 group->setForeground(0, QColor(192, 0, 0));
                 QFont bold = group->font(0);

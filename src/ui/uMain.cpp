@@ -57,9 +57,11 @@ const QString kNoRowsMessage = QStringLiteral("Filter query returned no data.");
 const QString kHelpWindowName = QStringLiteral("fmHelp");
 const QString kNoFilterColumnMessage = QStringLiteral("Choose the column to filter on.");
 
-QLabel *captionLabel(const QString &text, QWidget *parent)
+// A field's caption; its underlined letter with Alt moves to the field.
+QLabel *captionLabel(const QString &text, QWidget *parent, QWidget *field)
 {
     auto *label = new QLabel(text, parent);
+    label->setBuddy(field);
     return label;
 }
 
@@ -256,7 +258,8 @@ QWidget *TfmMain::createConfigGroup()
 
     deSelectMailingList = new TPathEdit(group);
     deSelectMailingList->setObjectName(QStringLiteral("deSelectMailingList"));
-    form->addWidget(captionLabel(QStringLiteral("Select mailing list data file (*.CSV, *.XLS, *.XLSX)"), group));
+    form->addWidget(captionLabel(QStringLiteral("Select &mailing list data file (*.CSV, *.XLS, *.XLSX)"), group,
+                                 deSelectMailingList->edit()));
     form->addWidget(deSelectMailingList);
     connect(deSelectMailingList, &TPathEdit::browseClicked, this,
             [this] { guarded([this] { deSelectMailingListButtonClick(); }); });
@@ -265,13 +268,14 @@ QWidget *TfmMain::createConfigGroup()
     connect(deSelectMailingList->edit(), &QLineEdit::editingFinished, this,
             [this] { guarded([this] { deSelectMailingListEdited(); }); });
 
-    form->addWidget(captionLabel(QStringLiteral("Select the column that contains e-mail address"), group));
     auto *colRow = new QHBoxLayout;
     cmbSelectColumn = new QComboBox(group);
+    form->addWidget(captionLabel(QStringLiteral("Select the col&umn that contains e-mail address"), group,
+                                 cmbSelectColumn));
     cmbSelectColumn->setObjectName(QStringLiteral("cmbSelectColumn"));
     cmbSelectColumn->setEditable(false);
     cmbSelectColumn->setMinimumWidth(120);
-    btnValidateEmailAddr = new QPushButton(QStringLiteral("Validate email addresses"), group);
+    btnValidateEmailAddr = new QPushButton(QStringLiteral("&Validate email addresses"), group);
     btnValidateEmailAddr->setObjectName(QStringLiteral("btnValidateEmailAddr"));
     colRow->addWidget(cmbSelectColumn, 1);
     colRow->addWidget(btnValidateEmailAddr);
@@ -280,7 +284,8 @@ QWidget *TfmMain::createConfigGroup()
 
     deSelectEmailTemplate = new TPathEdit(group);
     deSelectEmailTemplate->setObjectName(QStringLiteral("deSelectEmailTemplate"));
-    form->addWidget(captionLabel(QStringLiteral("Select email template (*.HTML, *.RTF, *.DOC, *.DOCX)"), group));
+    form->addWidget(captionLabel(QStringLiteral("Select email t&emplate (*.HTML, *.RTF, *.DOC, *.DOCX)"), group,
+                                 deSelectEmailTemplate->edit()));
     form->addWidget(deSelectEmailTemplate);
     connect(deSelectEmailTemplate, &TPathEdit::browseClicked, this,
             [this] { guarded([this] { deSelectEmailTemplateButtonClick(); }); });
@@ -288,19 +293,21 @@ QWidget *TfmMain::createConfigGroup()
     deTextMacrosFolder = new TPathEdit(group);
     deTextMacrosFolder->setObjectName(QStringLiteral("deTextMacrosFolder"));
     form->addWidget(
-        captionLabel(QStringLiteral("Select folder containing text files (for text-file macros) (optional)"), group));
+        captionLabel(QStringLiteral("Select f&older containing text files (for text-file macros) (optional)"),
+                     group, deTextMacrosFolder->edit()));
     form->addWidget(deTextMacrosFolder);
     connect(deTextMacrosFolder, &TPathEdit::browseClicked, this,
             [this] { guarded([this] { deTextMacrosFolderButtonClick(); }); });
 
     edtEmailMsgSubject = new QLineEdit(group);
     edtEmailMsgSubject->setObjectName(QStringLiteral("edtEmailMsgSubject"));
-    form->addWidget(captionLabel(QStringLiteral("Email subject"), group));
+    form->addWidget(captionLabel(QStringLiteral("Email su&bject"), group, edtEmailMsgSubject));
     form->addWidget(edtEmailMsgSubject);
 
     auto *attRow = new QHBoxLayout;
     attRow->setSpacing(10);
-    attRow->addWidget(captionLabel(QStringLiteral("Email attachments (optional)"), group), 1);
+    auto *attCaption = captionLabel(QStringLiteral("Email &attachments (optional)"), group, nullptr);
+    attRow->addWidget(attCaption, 1);
     auto *add = new TLinkLabel(QStringLiteral("Add"), group);
     add->setObjectName(QStringLiteral("lblAttAdd"));
     auto *removeSelected = new TLinkLabel(QStringLiteral("Remove selected"), group);
@@ -313,6 +320,7 @@ QWidget *TfmMain::createConfigGroup()
     form->addLayout(attRow);
     jflEmailAtt = new TFileList(group);
     jflEmailAtt->setObjectName(QStringLiteral("jflEmailAtt"));
+    attCaption->setBuddy(jflEmailAtt);
     // Four entries before it scrolls, in whatever font and scale.
     jflEmailAtt->setFixedHeight(4 * jflEmailAtt->RowHeight() + 2 * jflEmailAtt->frameWidth());
     form->addWidget(jflEmailAtt);
@@ -334,7 +342,7 @@ QWidget *TfmMain::createConfigGroup()
 
 QWidget *TfmMain::createFilterGroup()
 {
-    ckgbFilterData = new QGroupBox(QStringLiteral("Filter data"), this);
+    ckgbFilterData = new QGroupBox(QStringLiteral("Filte&r data"), this);
     ckgbFilterData->setObjectName(QStringLiteral("ckgbFilterData"));
     // A checkable group disables everything inside it while unticked.
     ckgbFilterData->setCheckable(true);
@@ -363,16 +371,18 @@ QWidget *TfmMain::createButtonColumn()
     auto *col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 8, 0, 0);
     col->setSpacing(8);
+    // Each button's caption with its underlined letter for Alt.
     const struct {
         QAction *action;
         const char *name;
-    } buttons[] = {{actTemplatePreview, "btTemplatePreview"},
-                   {actLivePreview, "btLivePreview"},
-                   {actCheckJob, "btCheckJob"},
-                   {actSendEmail, "btSendEmail"},
-                   {actExit, "btExit"}};
+        const char *caption;
+    } buttons[] = {{actTemplatePreview, "btTemplatePreview", "&Template Preview"},
+                   {actLivePreview, "btLivePreview", "&Live Preview"},
+                   {actCheckJob, "btCheckJob", "&Check job"},
+                   {actSendEmail, "btSendEmail", "&Send email"},
+                   {actExit, "btExit", "E&xit"}};
     for (const auto &b : buttons) {
-        auto *button = new QPushButton(b.action->icon(), b.action->text(), panel);
+        auto *button = new QPushButton(b.action->icon(), QString::fromLatin1(b.caption), panel);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setFixedSize(122, 40);
         button->setIconSize(QSize(18, 18));

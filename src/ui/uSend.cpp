@@ -4,17 +4,23 @@
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "ui/GradientProgressBar.h"
+#include "lists/ListFilter.h"
 #include "ui/UiUtil.h"
+#include "util/CountText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -132,6 +138,22 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     lblReport->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(lblReport, &QLabel::linkActivated, this, &TfmSend::lblReportLinkActivated);
     lblReport->hide();
+    // Once the job has ended: sending never stops by a stray key.
+    btClose = new QPushButton(QStringLiteral("&Close"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->hide();
+    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
+    lblReportWhere = new QLabel(this);
+    lblReportWhere->setObjectName(QStringLiteral("lblReportWhere"));
+    lblReportWhere->setTextFormat(Qt::RichText);
+    lblReportWhere->setWordWrap(true);
+    lblReportWhere->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    connect(lblReportWhere, &QLabel::linkActivated, this, &TfmSend::lblReportLinkActivated);
+    lblReportWhere->hide();
+    auto *endRow = new QHBoxLayout;
+    endRow->addWidget(lblReport);
+    endRow->addStretch(1);
+    endRow->addWidget(btClose);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 4);
@@ -139,7 +161,8 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     layout->addWidget(grpProgress);
     layout->addWidget(grpLog, 1);
     layout->addWidget(pnlMsg);
-    layout->addWidget(lblReport);
+    layout->addWidget(lblReportWhere);
+    layout->addLayout(endRow);
 
     OmniEventMonitor1 = new TaskEventMonitor(this);
     OmniEventMonitor1->setObjectName(QStringLiteral("OmniEventMonitor1"));
@@ -191,10 +214,12 @@ void TfmSend::done(int result)
 
 void TfmSend::keyPressEvent(QKeyEvent *event)
 {
-    // Esc must not cancel a send by accident; the window closes by its
-    // close button only.
+    // Esc must not cancel a send by accident; once the job has ended it
+    // closes the window.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        if (FEnded)
+            accept();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -221,22 +246,53 @@ void TfmSend::addLogLine(const QString &text)
 {
     const QDateTime t = now();
     const QLocale locale;
-    mmoStatusLog->appendPlainText(locale.toString(t.date(), QLocale::ShortFormat) + u' ' +
-                                  locale.toString(t.time(), longTimeFormat()) + text);
+    appendLog({locale.toString(t.date(), QLocale::ShortFormat) + u' ' + locale.toString(t.time(), longTimeFormat())
+               + text});
 }
 
 void TfmSend::addLogText(const QStringList &lines)
 {
-    for (const QString &line : lines) {
-        for (const QString &part : line.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
-            mmoStatusLog->appendPlainText(part);
-    }
+    QStringList parts;
+    for (const QString &line : lines)
+        parts << line.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    appendLog(parts);
+}
+
+void TfmSend::appendLog(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    // The log follows its newest line unless the user has scrolled up to read.
+    QScrollBar *bar = mmoStatusLog->verticalScrollBar();
+    const bool follow = bar->value() >= bar->maximum();
+    for (const QString &line : lines)
+        mmoStatusLog->appendPlainText(line);
+    if (follow)
+        showLogEnd();
+}
+
+void TfmSend::showLogEnd()
+{
+    // The cursor at the end brings a wrapped last line wholly into view.
+    mmoStatusLog->moveCursor(QTextCursor::End);
+    mmoStatusLog->ensureCursorVisible();
+}
+
+void TfmSend::jobEnded()
+{
+    FEnded = true;
+    showReportLinks();
+    btClose->show();
+    btClose->setFocus(Qt::OtherFocusReason);
+    // The log is shorter now the Close button stands below it.
+    layout()->activate();
+    showLogEnd();
 }
 
 void TfmSend::showCounters(const TEmailSendingMSGDATA &data)
 {
-    lblTotalEmailsSent->setText(QString::number(data.TotalSent));
-    lblTotalErrors->setText(QString::number(data.TotalErrors));
+    lblTotalEmailsSent->setText(CountText(data.TotalSent));
+    lblTotalErrors->setText(CountText(data.TotalErrors));
     int pct = 0;
     if (data.TotalEmailAddresses > 0)
         pct = static_cast<int>(std::trunc((static_cast<double>(data.TotalSent) + data.TotalErrors + data.TotalSkipped) *
@@ -260,11 +316,14 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         addLogLine(QStringLiteral(" Initializing.."));
         break;
     case MSG_SEND_TOTAL:
-        lblTotalContacts->setText(QString::number(data.TotalEmailAddresses));
+        lblTotalContacts->setText(CountText(data.TotalEmailAddresses));
+        FTotalShown = true;
         addLogLine(QStringLiteral(" Sending emails.."));
         if (data.TotalSkipped > 0)
-            addLogLine(QStringLiteral(" %1 contacts were sent the e-mail by an earlier run and are passed over.")
-                           .arg(data.TotalSkipped));
+            addLogLine(QStringLiteral(" %1 by an earlier run and %2 passed over.")
+                           .arg(CountText(data.TotalSkipped, QStringLiteral("contact was sent the e-mail"),
+                                          QStringLiteral("contacts were sent the e-mail")),
+                                data.TotalSkipped == 1 ? QStringLiteral("is") : QStringLiteral("are")));
         break;
     case MSG_SEND_PREPARING:
         setStatus(QStringLiteral("PREPARING"));
@@ -285,10 +344,12 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         break;
     case MSG_SEND_STALLED:
         setStatus(QStringLiteral("STALLED"));
+        if (!FTotalShown)
+            showJobTotal();
         if (hasRecord)
             addLogText(data.ErrorLogSL);
         addLogLine(QStringLiteral(" Fatal error occured. Processing terminated."));
-        showReportLinks();
+        jobEnded();
         break;
     case MSG_SEND_THROTTLED:
         setStatus(QStringLiteral("THROTTLE"));
@@ -301,7 +362,7 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         if (hasRecord)
             showCounters(data);
         addLogLine(CompletionLogText(data, !FEmailerSetup.JournalFile.isEmpty()));
-        showReportLinks();
+        jobEnded();
         break;
     default:
         break;
@@ -310,6 +371,17 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         const TSendRateLimit::Verdict verdict = FSendRateLimit.onTaskMessage(message.id, data, now());
         if (verdict.due)
             applySendRateLimit(verdict.waitMs);
+    }
+}
+
+void TfmSend::showJobTotal()
+{
+    // Stalled before the task counted (no connection, say): the window
+    // counts the job's contacts itself; a list it cannot read keeps the 0.
+    try {
+        lblTotalContacts->setText(
+            CountText(CountFilteredRows(FEmailerSetup.ListDataFile, FEmailerSetup.ListDataFilterCondition)));
+    } catch (const std::exception &) {
     }
 }
 
@@ -336,7 +408,24 @@ void TfmSend::lblReportLinkActivated(const QString &link)
 {
     const QString journal = FEmailerSetup.JournalFile;
     if (link == QLatin1String("open")) {
-        ShellOpen(journal); // the system's program for CSV files
+        // The system's program for CSV files; without one, where the file is.
+        if (!ShellOpen(journal)) {
+            lblReportWhere->setText(
+                QStringLiteral("No program opens CSV files here. The report is %1<br>"
+                               "<a href=\"copy\">Copy path</a>&nbsp;&nbsp;&nbsp;<a href=\"folder\">Show folder</a>")
+                    .arg(QDir::toNativeSeparators(journal).toHtmlEscaped()));
+            lblReportWhere->show();
+        }
+        return;
+    }
+    if (link == QLatin1String("copy")) {
+        QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(journal));
+        return;
+    }
+    if (link == QLatin1String("folder")) {
+        if (!ShellOpen(QFileInfo(journal).absolutePath()))
+            ShowErrorMessage(this, QStringLiteral("No program shows the folder %1.")
+                                       .arg(QDir::toNativeSeparators(QFileInfo(journal).absolutePath())));
         return;
     }
     const QString target = AskSaveFile(this, QStringLiteral("Save a copy of the report"),

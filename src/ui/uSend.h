@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
@@ -51,6 +52,12 @@ private:
     void addLogLine(const QString &text);
     // Error text of the task, as it comes.
     void addLogText(const QStringList &lines);
+    // Lines to the log, which follows them unless scrolled up.
+    void appendLog(const QStringList &lines);
+    void showLogEnd();
+    // COMPLETE or STALLED: the links, the last line and the Close button.
+    void jobEnded();
+    void showJobTotal();
     void showThrottleMessage();
     void logFailedContact(const TEmailSendingMSGDATA &data);
     // The links to the job's journal, once the job has ended.
@@ -67,6 +74,8 @@ private:
     TaskControl FMailerTaskControl;
     bool FStarted = false;
     bool FClosed = false;
+    bool FEnded = false;
+    bool FTotalShown = false; // the task has said how many contacts the job has
 
     QLabel *lblTotalContacts = nullptr;
     QLabel *lblTotalEmailsSent = nullptr;
@@ -80,4 +89,6 @@ private:
     QTimer *tmrEmailSendingResume = nullptr;
     QTimer *FShortWait = nullptr; // holds the next message back for less than a pause
     QLabel *lblReport = nullptr;
+    QPushButton *btClose = nullptr;
+    QLabel *lblReportWhere = nullptr; // where the report is, when nothing opens it
 };

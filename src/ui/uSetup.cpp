@@ -9,6 +9,9 @@
 
 #include <QDesktopServices>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +23,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,7 +56,9 @@ TClampSpinBox *spinField(QWidget *parent, const QString &name, TSettingRange ran
 
 } // namespace
 
-std::function<void(const QUrl &)> TfmSetup::OpenBrowser = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+std::function<bool(const QUrl &)> TfmSetup::OpenBrowser = [](const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+};
 
 QValidator::State TClampSpinBox::validate(QString &input, int &pos) const
 {
@@ -108,7 +117,18 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     SetFixedDialogFrame(this);
     SetBackground(this, kPanelGrey);
 
-    auto *group = new QGroupBox(QStringLiteral("Email server settings"), this);
+    // The settings scroll only on a screen too small for them; the buttons
+    // stay in view.
+    scrSettings = new QScrollArea(this);
+    scrSettings->setObjectName(QStringLiteral("scrSettings"));
+    scrSettings->setFrameShape(QFrame::NoFrame);
+    scrSettings->setWidgetResizable(true);
+    scrSettings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrSettings->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, and it scrolls to them
+    pnlSettings = new QWidget;
+    pnlSettings->setObjectName(QStringLiteral("pnlSettings"));
+    SetBackground(pnlSettings, kPanelGrey);
+    auto *group = new QGroupBox(QStringLiteral("Email server settings"), pnlSettings);
     group->setObjectName(QStringLiteral("gbEmailSvr"));
     auto *grid = new QGridLayout(group);
 
@@ -131,10 +151,6 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtSvrPassword->setEchoMode(QLineEdit::Password);
     edtSvrPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
 
-    edtSvrFromName = new QLineEdit(group);
-    edtSvrFromName->setObjectName(QStringLiteral("edtSvrFromName"));
-    edtSvrBCCEmailAddr = new QLineEdit(group);
-    edtSvrBCCEmailAddr->setObjectName(QStringLiteral("edtSvrBCCEmailAddr"));
 
     int row = 0;
     grid->addWidget(label(QStringLiteral("SMTP &server"), group, edtSvrName), row++, 0, 1, 2);
@@ -159,11 +175,13 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     cmbSvrLogin->addItem(QStringLiteral("Password"), int(TSvrLogin::Password));
     cmbSvrLogin->addItem(QStringLiteral("OAuth 2.0"), int(TSvrLogin::OAuth2));
     auto *loginRow = new QHBoxLayout;
-    loginRow->addWidget(label(QStringLiteral("Sign in with"), group, cmbSvrLogin));
+    loginRow->addWidget(label(QStringLiteral("Sig&n in with"), group, cmbSvrLogin));
     loginRow->addWidget(cmbSvrLogin);
     loginRow->addStretch(1);
     grid->addLayout(loginRow, row++, 0, 1, 2);
-    gbOAuth = new QGroupBox(QStringLiteral("OAuth 2.0"), group);
+    // Beside the server settings rather than below them: the dialog stays
+    // as high as a laptop screen.
+    gbOAuth = new QGroupBox(QStringLiteral("OAuth 2.0"), pnlSettings);
     gbOAuth->setObjectName(QStringLiteral("gbOAuth"));
     auto *oauthGrid = new QGridLayout(gbOAuth);
     cmbOAuthProvider = new QComboBox(gbOAuth);
@@ -193,13 +211,39 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     btOAuthSignIn->setObjectName(QStringLiteral("btOAuthSignIn"));
     lblOAuthStatus = new QLabel(QStringLiteral("Not signed in."), gbOAuth);
     lblOAuthStatus->setObjectName(QStringLiteral("lblOAuthStatus"));
+    lblOAuthStatus->setTextFormat(Qt::PlainText); // it may show the provider's own text
     lblOAuthStatus->setWordWrap(true);
-    oauthGrid->addWidget(btOAuthSignIn, 6, 0);
-    oauthGrid->addWidget(lblOAuthStatus, 6, 1);
-    grid->addWidget(gbOAuth, row++, 0, 1, 2);
+    lblOAuthStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The sign-in address, for a browser of the user's choice or when none
+    // could be opened.
+    edtOAuthSignInUrl = new QLineEdit(gbOAuth);
+    edtOAuthSignInUrl->setObjectName(QStringLiteral("edtOAuthSignInUrl"));
+    edtOAuthSignInUrl->setReadOnly(true);
+    edtOAuthSignInUrl->setAccessibleName(QStringLiteral("Sign-in address"));
+    btOAuthCopyUrl = new QPushButton(QStringLiteral("Copy"), gbOAuth);
+    btOAuthCopyUrl->setObjectName(QStringLiteral("btOAuthCopyUrl"));
+    auto *urlRow = new QHBoxLayout;
+    urlRow->addWidget(edtOAuthSignInUrl, 1);
+    urlRow->addWidget(btOAuthCopyUrl);
+    oauthGrid->addWidget(btOAuthSignIn, 6, 0, Qt::AlignTop);
+    oauthGrid->addWidget(lblOAuthStatus, 7, 0, 1, 2);
+    oauthGrid->addLayout(urlRow, 8, 0, 1, 2);
+    oauthGrid->setRowStretch(9, 1);
+    edtOAuthSignInUrl->hide();
+    btOAuthCopyUrl->hide();
+    tmrOAuthWait = new QTimer(this);
+    tmrOAuthWait->setInterval(1000);
+    connect(tmrOAuthWait, &QTimer::timeout, this, &TfmSetup::ShowOAuthWait);
+    connect(btOAuthCopyUrl, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(edtOAuthSignInUrl->text()); });
     gbOAuth->setVisible(false);
 
-    grid->addWidget(label(QStringLiteral("Sender &name"), group, edtSvrFromName), row++, 0, 1, 2);
+    // Made after the sign-in fields: Tab goes from the password to them.
+    edtSvrFromName = new QLineEdit(group);
+    edtSvrFromName->setObjectName(QStringLiteral("edtSvrFromName"));
+    edtSvrBCCEmailAddr = new QLineEdit(group);
+    edtSvrBCCEmailAddr->setObjectName(QStringLiteral("edtSvrBCCEmailAddr"));
+    grid->addWidget(label(QStringLiteral("Sender na&me"), group, edtSvrFromName), row++, 0, 1, 2);
     grid->addWidget(edtSvrFromName, row++, 0, 1, 2);
     grid->addWidget(label(QStringLiteral("&Reply to email address (optional)"), group, edtSvrBCCEmailAddr), row++, 0,
                     1, 2);
@@ -237,7 +281,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     auto *throttleGrid = new QGridLayout(pnlSvrThrottle);
     throttleGrid->setContentsMargins(18, 0, 0, 0);
     throttleGrid->addWidget(
-        label(QStringLiteral("Limit emails sent to a &maximum of"), pnlSvrThrottle, seSvrThrottleEmailLimit), 0, 0);
+        label(QStringLiteral("Limit emails sent to a ma&ximum of"), pnlSvrThrottle, seSvrThrottleEmailLimit), 0, 0);
     throttleGrid->addWidget(seSvrThrottleEmailLimit, 0, 1);
     throttleGrid->addWidget(label(QStringLiteral("emails"), pnlSvrThrottle), 0, 2);
     throttleGrid->addWidget(label(QStringLiteral("p&er"), pnlSvrThrottle, seSvrThrottleTimeIntvl), 1, 0,
@@ -295,9 +339,15 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
 
+    auto *settings = new QHBoxLayout(pnlSettings);
+    settings->setContentsMargins(0, 0, 0, 0);
+    settings->addWidget(group, 0, Qt::AlignTop);
+    settings->addWidget(gbOAuth);
+    scrSettings->setWidget(pnlSettings);
+    layButtons = buttons;
+
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addStretch(1);
+    layout->addWidget(scrSettings, 1);
     layout->addLayout(buttons);
 
     connect(cmbSvrSecurity, &QComboBox::currentIndexChanged, this, &TfmSetup::cmbSvrSecurityChange);
@@ -312,7 +362,43 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
             [this](int r) { btForgetCertificate->setEnabled(r >= 0); });
     connect(btForgetCertificate, &QPushButton::clicked, this, &TfmSetup::btForgetCertificateClick);
 
-    setFixedSize(QSize(356, 363).expandedTo(sizeHint()));
+    FitSize();
+}
+
+void TfmSetup::FitSize()
+{
+    pnlSettings->layout()->invalidate();
+    pnlSettings->layout()->activate();
+    QSize content = pnlSettings->sizeHint();
+    if (pnlSettings->hasHeightForWidth()) // wrapped texts take the lines they need at that width
+        content.setHeight(std::max(content.height(), pnlSettings->heightForWidth(content.width())));
+    const QMargins m = layout()->contentsMargins();
+    const QSize buttons = layButtons->sizeHint();
+    QSize want(std::max(content.width(), buttons.width()) + m.left() + m.right(),
+               content.height() + layout()->spacing() + buttons.height() + m.top() + m.bottom());
+    want = want.expandedTo(QSize(356, 363));
+    // The room the screen has, less the window frame (guessed as a title bar
+    // until the window manager has put one around the dialog).
+    if (QScreen *screen = this->screen()) {
+        QSize frame = frameGeometry().size() - size();
+        if (!isVisible() || frame.isEmpty())
+            frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8);
+        const QSize room = screen->availableGeometry().size() - frame;
+        if (want.height() > room.height())
+            want = QSize(want.width() + scrSettings->verticalScrollBar()->sizeHint().width(), room.height());
+        want = want.boundedTo(room);
+    }
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(want);
+    if (isVisible())
+        FitOnScreen(this);
+}
+
+void TfmSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FitSize(); // the screen it opens on may be another one
 }
 
 void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
@@ -488,7 +574,7 @@ void TfmSetup::cmbSvrLoginChange(int index)
     const bool oauth = TSvrLogin(cmbSvrLogin->itemData(index).toInt()) == TSvrLogin::OAuth2;
     gbOAuth->setVisible(oauth);
     edtSvrPassword->setEnabled(!oauth);
-    setFixedSize(QSize(356, 363).expandedTo(sizeHint()));
+    FitSize();
 }
 
 void TfmSetup::cmbOAuthProviderChange(int index)
@@ -528,14 +614,50 @@ void TfmSetup::btOAuthSignInClick()
             [this](const QString &error) { OAuthSignInEnded(error, {}); });
     QUrl url;
     try {
-        url = FOAuthFlow->start();
+        url = FOAuthFlow->start(kOAuthWaitMs);
     } catch (const TarvoloError &e) {
         OAuthSignInEnded(e.message(), {});
         return;
     }
     btOAuthSignIn->setText(QStringLiteral("Cancel sign-in"));
-    lblOAuthStatus->setText(QStringLiteral("Waiting for the sign-in in your browser..."));
-    OpenBrowser(url);
+    ShowSignInAddress(url);
+    FOAuthBrowserOpened = OpenBrowser(url);
+    FOAuthDeadline = QDeadlineTimer(kOAuthWaitMs);
+    tmrOAuthWait->start();
+    ShowOAuthWait();
+}
+
+void TfmSetup::ShowOAuthWait()
+{
+    const qint64 secs = (FOAuthDeadline.remainingTime() + 999) / 1000;
+    const QString left = QStringLiteral("%1:%2 left.").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
+    SetOAuthStatus(FOAuthBrowserOpened
+                       ? QStringLiteral("Waiting for the sign-in in your browser... ") + left
+                       : QStringLiteral("No browser could be opened. Open the address below in a browser and sign "
+                                        "in there. ")
+                             + left);
+}
+
+void TfmSetup::ShowSignInAddress(const QUrl &url)
+{
+    edtOAuthSignInUrl->setText(url.toString(QUrl::FullyEncoded));
+    edtOAuthSignInUrl->setCursorPosition(0);
+    if (edtOAuthSignInUrl->isHidden() == url.isEmpty())
+        return;
+    edtOAuthSignInUrl->setVisible(!url.isEmpty());
+    btOAuthCopyUrl->setVisible(!url.isEmpty());
+    FitSize();
+}
+
+void TfmSetup::SetOAuthStatus(const QString &text)
+{
+    if (lblOAuthStatus->text() == text)
+        return;
+    const int lines = lblOAuthStatus->heightForWidth(lblOAuthStatus->width());
+    lblOAuthStatus->setText(text);
+    // A longer text gets its lines instead of being cut.
+    if (lblOAuthStatus->heightForWidth(lblOAuthStatus->width()) != lines)
+        FitSize();
 }
 
 void TfmSetup::OAuthSignInEnded(const QString &error, const OAuthTokens &tokens)
@@ -546,15 +668,17 @@ void TfmSetup::OAuthSignInEnded(const QString &error, const OAuthTokens &tokens)
         FOAuthFlow = nullptr;
     }
     btOAuthSignIn->setText(QStringLiteral("Sign in"));
+    tmrOAuthWait->stop();
+    ShowSignInAddress(QUrl());
     if (!error.isEmpty()) {
-        lblOAuthStatus->setText(error);
+        SetOAuthStatus(error);
         return;
     }
     if (tokens.refreshToken.isEmpty()) {
-        lblOAuthStatus->setText(QStringLiteral("Signed in, but the provider gave no lasting sign-in (ask for the "
-                                               "offline_access scope)."));
+        SetOAuthStatus(QStringLiteral("Signed in, but the provider gave no lasting sign-in (ask for the "
+                                      "offline_access scope)."));
         return;
     }
     FOAuthRefreshToken = tokens.refreshToken;
-    lblOAuthStatus->setText(QStringLiteral("Signed in."));
+    SetOAuthStatus(QStringLiteral("Signed in."));
 }

@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QSpinBox>
 #include <QUrl>
@@ -15,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QBoxLayout;
+class QScrollArea;
+class QTimer;
 class OAuthAuthorizationFlow;
 struct OAuthTokens;
 
@@ -65,10 +69,18 @@ public:
     static QString UnsubscribeMailtoFromText(const QString &text);
 
     // Opens the sign-in address in the system browser; a test puts its own
-    // browser here.
-    static std::function<void(const QUrl &)> OpenBrowser;
+    // browser here. False when no browser could be started.
+    static std::function<bool(const QUrl &)> OpenBrowser;
+    // How long a sign-in waits for the browser's answer.
+    static constexpr int kOAuthWaitMs = 5 * 60 * 1000;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // As large as the settings need, within the room of the screen; they
+    // scroll where the screen is smaller.
+    void FitSize();
     void btOKClick();
     void btTestClick();
     void ckgbSvrThrottleSendingClick(bool checked);
@@ -77,6 +89,11 @@ private:
     void cmbOAuthProviderChange(int index);
     void btOAuthSignInClick();
     void OAuthSignInEnded(const QString &error, const OAuthTokens &tokens);
+    // The status of a sign-in under way with the time it has left.
+    void ShowOAuthWait();
+    // The address to sign in at and its Copy button; none hides them.
+    void ShowSignInAddress(const QUrl &url);
+    void SetOAuthStatus(const QString &text);
     // The server part of the record as the fields hold it, throttle aside.
     TEmailSvr ServerFromFields() const;
     void ShowCertificatePins();
@@ -99,6 +116,11 @@ private:
     QLineEdit *edtOAuthScope = nullptr;
     QPushButton *btOAuthSignIn = nullptr;
     QLabel *lblOAuthStatus = nullptr;
+    QLineEdit *edtOAuthSignInUrl = nullptr;
+    QPushButton *btOAuthCopyUrl = nullptr;
+    QTimer *tmrOAuthWait = nullptr;
+    QDeadlineTimer FOAuthDeadline;
+    bool FOAuthBrowserOpened = false;
     QString FOAuthRefreshToken; // the sign-in's result, kept only in memory until OK
     OAuthAuthorizationFlow *FOAuthFlow = nullptr;
     QLineEdit *edtSvrFromName = nullptr;
@@ -115,6 +137,9 @@ private:
     QList<TSvrCertificatePin> FCertificatePins;
     QListWidget *lstCertificatePins = nullptr;
     QPushButton *btForgetCertificate = nullptr;
+    QScrollArea *scrSettings = nullptr;
+    QWidget *pnlSettings = nullptr;
+    QBoxLayout *layButtons = nullptr;
     QPushButton *btTest = nullptr;
     QPushButton *btOK = nullptr;
     QPushButton *btCancel = nullptr;

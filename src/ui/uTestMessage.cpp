@@ -62,7 +62,7 @@ void TfmTestMessage::btSendClick()
     const QString to = edtTestTo->text().trimmed();
     if (to.isEmpty())
         return;
-    mmoStatusLog->appendPlainText(QStringLiteral("Sending the test message to %1..").arg(to));
+    mmoStatusLog->appendPlainText(QStringLiteral("To %1: sending the test message..").arg(to));
     FTasks.append(StartSendJobTestMessageTask(*FMonitor, FEmailSvr, FJob, FRowIndex, to));
 }
 

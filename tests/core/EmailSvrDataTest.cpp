@@ -109,8 +109,7 @@ TEST(EmailSvrData, NetworkFailuresGoToTheOneLineLogNotToTheCaller)
                         "host name did not match any of the valid hosts for this certificate. Certificate for "
                         "\"wronghost\", issued by \"Tarvolo Test CA\", valid from %1 to %2 (UTC), SHA-256 "
                         "fingerprint %3. If it is your own server's certificate, trust it in the connection test of "
-                        "Setup (--trust-fingerprint with tarvolo-cli), or add the authority that issued it to the "
-                        "system's trusted certificates (--ca-file).")
+                        "Setup, or add the authority that issued it to the system's trusted certificates.")
              .arg(wrongHostCert.effectiveDate().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                   wrongHostCert.expiryDate().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                   SmtpTestServer::certificateSha256(QStringLiteral("wronghost")))},

@@ -376,6 +376,10 @@ TEST(SendTaskCli, TestConnectionPrintsTheLogLinesAndSignsInWithAToken)
     const ProcessResult refused = runCli(plainArgs, 60000, {QStringLiteral("TEST_PW=pw-in-env")});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.out.contains("not encrypted")) << refused.out.toStdString();
+    // The advice names this program's options, not the windows' fields.
+    EXPECT_TRUE(refused.out.contains("--security starttls") && refused.out.contains("--allow-plain-auth"))
+        << refused.out.toStdString();
+    EXPECT_FALSE(refused.out.contains("Setup")) << refused.out.toStdString();
     EXPECT_TRUE(plain.authAttempts().isEmpty());
     const ProcessResult allowed =
         runCli(plainArgs + QStringList{"--allow-plain-auth"}, 60000, {QStringLiteral("TEST_PW=pw-in-env")});

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -681,7 +682,14 @@ TEST(SendTaskText, TheLastLineIsASuccessOnlyWhenEveryContactWasSent)
         {5, 2, 1, 0, 0, true,
          QStringLiteral(" Processing stopped: 2 of 5 contacts were not processed, and 1 of 5 contacts failed; the report "
                         "lists them.")},
+        // One contact is one, and large counts carry the locale's separators.
+        {1, 0, 1, 0, 0, false, QStringLiteral(" Processing completed with errors: 1 of 1 contact failed; the log lists them.")},
+        {1, 0, 0, 0, 0, false, QStringLiteral(" Processing stopped: 1 of 1 contact was not processed.")},
+        {1000000, 0, 2500, 0, 1200, true,
+         QStringLiteral(" Processing stopped: 997,500 of 1,000,000 contacts were not processed, and 2,500 of 1,000,000 "
+                        "contacts failed (1,200 may have been sent); the report lists them.")},
     };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const auto &c : cases) {
         TEmailSendingMSGDATA d;
         d.TotalEmailAddresses = c.total;
@@ -691,6 +699,7 @@ TEST(SendTaskText, TheLastLineIsASuccessOnlyWhenEveryContactWasSent)
         d.TotalUnconfirmed = c.unconfirmed;
         EXPECT_EQ(CompletionLogText(d, c.report), c.text);
     }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(SendTaskTest, AResumedJobPassesOverWhatTheJournalSettled)

@@ -255,7 +255,7 @@ TEST(SendTestEmail, SecurityChoicesOnAnyPortAndNoPasswordInClear)
     const Row rows[] = {
         {"STARTTLS away from 587", SmtpTestServer::Mode::StartTls, TSvrSecurity::StartTls, false, true, "Disconnected."},
         {"None, login asked", SmtpTestServer::Mode::Plain, TSvrSecurity::None, false, false,
-         "Allow password over an unencrypted connection"},
+         "under \"Connection security\" in Setup, or tick \"Allow password over an unencrypted connection\"."},
         {"None, allowed", SmtpTestServer::Mode::Plain, TSvrSecurity::None, true, true, "Disconnected."},
         {"STARTTLS not offered", SmtpTestServer::Mode::Plain, TSvrSecurity::StartTls, false, false,
          "does not offer STARTTLS"},
@@ -282,6 +282,7 @@ TEST(SendTestEmail, SecurityChoicesOnAnyPortAndNoPasswordInClear)
         if (!r.sent)
             EXPECT_TRUE(lines.last().startsWith(error)) << r.what;
         EXPECT_FALSE(lines.join(u'\n').contains(kPassword)) << r.what;
+        EXPECT_FALSE(lines.last().contains(QStringLiteral("--"))) << r.what << ": the windows name no options";
     }
 }
 

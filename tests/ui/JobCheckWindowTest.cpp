@@ -55,7 +55,9 @@ TEST(TfmJobCheck, ShowsBlockingKindsFirstAndSavesTheReport)
 {
     UiHookGuard hooks;
     const QString saved = testTempDir() + QStringLiteral("/report.csv");
-    UiHooks::setSaveFileHook([&](QWidget *, const QString &, const QString &, const QString &) { return saved; });
+    UiHooks::setSaveFileHook([&](QWidget *, const QString &, const QString &, const QString &, const QString &) {
+        return saved;
+    });
     TfmJobCheck w(nullptr, makeJob(true), TfmJobCheck::Mode::Review);
     w.show();
     ASSERT_TRUE(waitUntil([&] { return w.Report().has_value(); }, 30000));

@@ -128,7 +128,7 @@ TEST(TfmMainWorkflow, FirstStartShowsTheEmptyJobAtTheOrigin)
 
     QStringList labels;
     for (QLabel *l : h.w.findChildren<QLabel *>())
-        labels.append(l->text());
+        labels.append(QString(l->text()).remove(u'&')); // as shown: the underlined letter is no character
     for (const char *text : {"Select mailing list data file (*.CSV, *.XLS, *.XLSX)",
                              "Select the column that contains e-mail address",
                              "Select email template (*.HTML, *.RTF, *.DOC, *.DOCX)",
@@ -136,11 +136,11 @@ TEST(TfmMainWorkflow, FirstStartShowsTheEmptyJobAtTheOrigin)
                              "Email attachments (optional)", "Add", "Remove selected", "Remove all", "Tarvolo ",
                              "Home Edition "})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
-    EXPECT_EQ(h.get<QPushButton>("btnValidateEmailAddr")->text(), QStringLiteral("Validate email addresses"));
-    EXPECT_EQ(h.get<QPushButton>("btTemplatePreview")->text(), QStringLiteral("Template Preview"));
-    EXPECT_EQ(h.get<QPushButton>("btLivePreview")->text(), QStringLiteral("Live Preview"));
-    EXPECT_EQ(h.get<QPushButton>("btSendEmail")->text(), QStringLiteral("Send email"));
-    EXPECT_EQ(h.get<QPushButton>("btExit")->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(QString(h.get<QPushButton>("btnValidateEmailAddr")->text()).remove(u'&'), QStringLiteral("Validate email addresses"));
+    EXPECT_EQ(QString(h.get<QPushButton>("btTemplatePreview")->text()).remove(u'&'), QStringLiteral("Template Preview"));
+    EXPECT_EQ(QString(h.get<QPushButton>("btLivePreview")->text()).remove(u'&'), QStringLiteral("Live Preview"));
+    EXPECT_EQ(QString(h.get<QPushButton>("btSendEmail")->text()).remove(u'&'), QStringLiteral("Send email"));
+    EXPECT_EQ(QString(h.get<QPushButton>("btExit")->text()).remove(u'&'), QStringLiteral("Exit"));
     EXPECT_EQ(h.get<QGroupBox>("gbMailMergeConfig")->title(), QStringLiteral("Mail merge configuration"));
 }
 

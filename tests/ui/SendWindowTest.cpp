@@ -9,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -145,8 +153,11 @@ TEST_F(SendWindowTest, AJobWithAJournalLinksToItsReportOnceItHasEnded)
     const QString dir = makeTempSubdir();
     job.JournalFile = dir + QStringLiteral("/journal.csv");
     QStringList opened;
-    UiHooks::setShellOpenHook([&](const QString &target) { opened << target; });
-    UiHooks::setSaveFileHook([&](QWidget *, const QString &, const QString &filter, const QString &) {
+    UiHooks::setShellOpenHook([&](const QString &target) {
+        opened << target;
+        return true;
+    });
+    UiHooks::setSaveFileHook([&](QWidget *, const QString &, const QString &filter, const QString &, const QString &) {
         EXPECT_TRUE(filter.contains(QStringLiteral("*.csv")));
         return dir + QStringLiteral("/copy.csv");
     });
@@ -201,6 +212,7 @@ TEST_F(SendWindowTest, AnUnreachableServerStallsWithTheConnectionLog)
     EXPECT_EQ(log[0], stamped(QStringLiteral(" Initializing..")));
     EXPECT_TRUE(log[1].startsWith(QStringLiteral("Error: Failed to establish connection. "))) << log[1].toStdString();
     EXPECT_EQ(log[2], stamped(QStringLiteral(" Fatal error occured. Processing terminated.")));
+    EXPECT_EQ(v.contacts->text(), QStringLiteral("2")) << "the job's total, though the task never counted";
 }
 
 TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
@@ -263,6 +275,18 @@ TEST_F(SendWindowTest, EachMessageSetsItsStatusWordAndLogLine)
                                           stamped(QStringLiteral(" Fatal error occured. Processing terminated."))}));
     // COMPLETE shows its counters too.
     EXPECT_EQ(v.bar->value(), 100);
+    // One is one; large counts carry the locale's separators.
+    resumed.TotalSkipped = 1;
+    resumed.TotalEmailAddresses = 1234567;
+    w.OmniEventMonitor1TaskMessage(TaskControl(), msg(MSG_SEND_TOTAL, resumed));
+    EXPECT_EQ(v.logLines().constLast(),
+              stamped(QStringLiteral(" 1 contact was sent the e-mail by an earlier run and is passed over.")));
+    EXPECT_EQ(v.contacts->text(), QStringLiteral("1,234,567"));
+    resumed.TotalSent = 1000000;
+    resumed.TotalErrors = 2500;
+    w.OmniEventMonitor1TaskMessage(TaskControl(), msg(MSG_SEND_SENT, resumed));
+    EXPECT_EQ(v.sent->text(), QStringLiteral("1,000,000"));
+    EXPECT_EQ(v.errors->text(), QStringLiteral("2,500"));
 }
 
 // The task waits for the window's word after each e-mail, so it pauses right
@@ -425,4 +449,126 @@ TEST_F(SendWindowTest, TheThrottleHoldsAcrossAStopAndASendToTheRest)
     for (qsizetype i = 2; i < mail.size(); ++i)
         EXPECT_GE(mail[i].arrival - mail[i - 2].arrival, 3.0)
             << "messages " << i - 2 << " to " << i << " (the first window sent " << before << ")";
+}
+
+// A server that takes the connection and never says a word keeps the job
+// at its start while the test speaks for the task.
+struct SilentServer {
+    QTcpServer listener;
+    SilentServer() { EXPECT_TRUE(listener.listen(QHostAddress::LocalHost)); }
+};
+
+// The log follows its newest line unless the user has scrolled up to read;
+// at the end the last line is in view whatever the user did.
+TEST_F(SendWindowTest, TheLogFollowsNewLinesUnlessScrolledUp)
+{
+    SilentServer silent;
+    TfmSend w(nullptr, localServer(silent.listener.serverPort()), csvJob(contactRows(2)));
+    View v(w);
+    w.show();
+    QScrollBar *bar = v.log->verticalScrollBar();
+    TEmailSendingMSGDATA d;
+    d.TotalEmailAddresses = 500;
+    const auto addLines = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            d.ErrorLogSL = QStringList{QStringLiteral("a note long enough to wrap in the narrow log of the window, "
+                                                      "number %1")
+                                           .arg(v.log->blockCount())};
+            w.OmniEventMonitor1TaskMessage(TaskControl(), msg(MSG_SEND_SENT, d));
+        }
+        QApplication::processEvents();
+    };
+    const auto lastLineInView = [&] {
+        QTextCursor end(v.log->document());
+        end.movePosition(QTextCursor::End);
+        const QRect at = v.log->cursorRect(end);
+        return v.log->viewport()->rect().contains(at);
+    };
+    addLines(60);
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(lastLineInView());
+
+    bar->setValue(bar->maximum() / 3); // the user reads further up
+    const int reading = bar->value();
+    addLines(10);
+    EXPECT_EQ(bar->value(), reading) << "the log jumped away from what the user reads";
+
+    bar->setValue(bar->maximum()); // back at the end, it follows again
+    addLines(10);
+    EXPECT_TRUE(lastLineInView());
+
+    bar->setValue(0);
+    TEmailSendingMSGDATA done = d;
+    done.TotalSent = 500;
+    w.OmniEventMonitor1TaskMessage(TaskControl(), msg(MSG_SEND_COMPLETE, done));
+    QApplication::processEvents();
+    EXPECT_TRUE(lastLineInView()) << "the end of the job is out of view";
+}
+
+// While sending, Esc does nothing and there is no Close button; once the job
+// has ended Close appears, takes the focus, and Esc closes the window.
+TEST_F(SendWindowTest, CloseAndEscapeCloseTheWindowOnlyOnceTheJobHasEnded)
+{
+    for (const quint16 end : {MSG_SEND_COMPLETE, MSG_SEND_STALLED}) {
+        SCOPED_TRACE(end);
+        SilentServer silent;
+        TfmSend w(nullptr, localServer(silent.listener.serverPort()), csvJob(contactRows(2)));
+        View v(w);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto *close = w.findChild<QPushButton *>(QStringLiteral("btClose"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_FALSE(close->isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible()) << "Esc stopped a send";
+        EXPECT_NE(v.status->text(), QStringLiteral("CANCELLING"));
+
+        TEmailSendingMSGDATA d;
+        d.TotalEmailAddresses = 2;
+        d.TotalSent = 2;
+        w.OmniEventMonitor1TaskMessage(TaskControl(), msg(end, d));
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), close);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+}
+
+// Without a program for CSV files, the window says where the report is and
+// offers to copy its path or show its folder.
+TEST_F(SendWindowTest, AReportNothingOpensIsShownWithItsPath)
+{
+    TEmailerSetup job;
+    const QString dir = makeTempSubdir() + QStringLiteral("/a <b> & c");
+    QDir().mkpath(dir);
+    job.JournalFile = dir + QStringLiteral("/journal.csv");
+    writeFile(job.JournalFile, "row,address,result\n");
+    QStringList opened;
+    UiHooks::setShellOpenHook([&](const QString &target) {
+        opened << target;
+        return target.endsWith(QStringLiteral(".csv")) ? false : true;
+    });
+    TfmSend w(nullptr, localServer(1), job);
+    TEmailSendingMSGDATA d;
+    w.OmniEventMonitor1TaskMessage(TaskControl(), msg(MSG_SEND_COMPLETE, d));
+    auto *links = w.findChild<QLabel *>(QStringLiteral("lblReport"));
+    auto *where = w.findChild<QLabel *>(QStringLiteral("lblReportWhere"));
+    ASSERT_NE(where, nullptr);
+    w.show();
+    EXPECT_FALSE(where->isVisible());
+    emit links->linkActivated(QStringLiteral("open"));
+    EXPECT_EQ(opened, QStringList{job.JournalFile});
+    ASSERT_TRUE(where->isVisible());
+    QTextDocument shown;
+    shown.setHtml(where->text());
+    EXPECT_TRUE(shown.toPlainText().contains(QDir::toNativeSeparators(job.JournalFile))) << shown.toPlainText().toStdString();
+    EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("Copy path")));
+    emit where->linkActivated(QStringLiteral("copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(job.JournalFile));
+    emit where->linkActivated(QStringLiteral("folder"));
+    EXPECT_EQ(opened.constLast(), QFileInfo(job.JournalFile).absolutePath());
+    UiHooks::setShellOpenHook({});
 }

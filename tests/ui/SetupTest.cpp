@@ -4,12 +4,17 @@
 #include "FindControl.h"
 #include "support/OAuthTestServer.h"
 #include "support/SmtpTestServer.h"
+#include "support/TestSupport.h"
 #include "support/WaitUntil.h"
 #include "UiHookGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -346,9 +351,12 @@ TEST(TfmSetup, SignInThroughTheBrowserKeepsTheRenewalToken)
     OAuthTestServer auth({QStringLiteral("test-client"), QStringLiteral("at-ui-1"), {}, false});
     QUrl opened;
     const auto saved = TfmSetup::OpenBrowser;
-    TfmSetup::OpenBrowser = [&opened](const QUrl &url) { opened = url; };
+    TfmSetup::OpenBrowser = [&opened](const QUrl &url) {
+        opened = url;
+        return true;
+    };
     struct Restore {
-        std::function<void(const QUrl &)> hook;
+        std::function<bool(const QUrl &)> hook;
         ~Restore() { TfmSetup::OpenBrowser = hook; }
     } restore{saved};
 
@@ -376,7 +384,11 @@ TEST(TfmSetup, SignInThroughTheBrowserKeepsTheRenewalToken)
     // The same button cancels a sign-in under way.
     QTest::mouseClick(signIn, Qt::LeftButton);
     ASSERT_TRUE(opened.isValid()) << qPrintable(status->text());
-    EXPECT_EQ(status->text(), "Waiting for the sign-in in your browser...");
+    EXPECT_TRUE(status->text().startsWith("Waiting for the sign-in in your browser... 5:00 left.")
+                || status->text().startsWith("Waiting for the sign-in in your browser... 4:59 left."))
+        << qPrintable(status->text());
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtOAuthSignInUrl")->text(), opened.toString(QUrl::FullyEncoded))
+        << "the address shows for a browser of one's own choice";
     QTest::mouseClick(signIn, Qt::LeftButton);
     EXPECT_EQ(status->text(), "The sign-in was cancelled.");
     EXPECT_EQ(signIn->text(), "Sign in");
@@ -476,4 +488,115 @@ TEST(TfmSetup, CertificateTrustedInTheConnectionTestIsListed)
                                  SmtpTestServer::certificateSha256("selfsigned")};
     EXPECT_EQ(dlg.GetEmailSvr().SvrCertificatePins, QList<TSvrCertificatePin>{pin});
     EXPECT_EQ(child<QListWidget>(dlg, "lstCertificatePins")->count(), 1);
+}
+
+// Without a browser the dialog says so at once and offers the address to copy;
+// the wait counts down, and a provider's text shows as plain text.
+TEST(TfmSetup, SignInWithoutABrowserShowsTheAddressToCopy)
+{
+    const auto saved = TfmSetup::OpenBrowser;
+    TfmSetup::OpenBrowser = [](const QUrl &) { return false; };
+    struct Restore {
+        std::function<bool(const QUrl &)> hook;
+        ~Restore() { TfmSetup::OpenBrowser = hook; }
+    } restore{saved};
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    auto *login = child<QComboBox>(dlg, "cmbSvrLogin");
+    login->setCurrentIndex(login->findText("OAuth 2.0"));
+    child<QLineEdit>(dlg, "edtOAuthAuthorizationUrl")->setText(QStringLiteral("https://login.example.com/authorize"));
+    child<QLineEdit>(dlg, "edtOAuthTokenUrl")->setText(QStringLiteral("https://login.example.com/token"));
+    child<QLineEdit>(dlg, "edtOAuthClientId")->setText(QStringLiteral("client-1"));
+    dlg.show();
+    auto *status = child<QLabel>(dlg, "lblOAuthStatus");
+    auto *address = child<QLineEdit>(dlg, "edtOAuthSignInUrl");
+    auto *copy = child<QPushButton>(dlg, "btOAuthCopyUrl");
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(address->isVisible());
+    EXPECT_FALSE(copy->isVisible());
+
+    QTest::mouseClick(child<QPushButton>(dlg, "btOAuthSignIn"), Qt::LeftButton);
+    EXPECT_TRUE(status->text().startsWith("No browser could be opened.")) << qPrintable(status->text());
+    ASSERT_TRUE(address->isVisible());
+    EXPECT_TRUE(copy->isVisible());
+    EXPECT_TRUE(address->isReadOnly());
+    EXPECT_TRUE(address->text().startsWith("https://login.example.com/authorize?")) << qPrintable(address->text());
+    EXPECT_TRUE(address->text().contains("client_id=client-1"));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address->text());
+
+    // The time left goes down by the second.
+    const QString first = status->text();
+    EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("[45]:[0-5][0-9] left\\."))))
+        << qPrintable(first);
+    EXPECT_TRUE(waitUntil([&] { return status->text() != first; }, 3000)) << qPrintable(first);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("4:5"))) << qPrintable(status->text());
+    // Every line of the status is in view, none cut off.
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+
+    QTest::mouseClick(child<QPushButton>(dlg, "btOAuthSignIn"), Qt::LeftButton);
+    EXPECT_EQ(status->text(), "The sign-in was cancelled.");
+    EXPECT_FALSE(address->isVisible());
+}
+
+// Setup fits its screen with every choice, the buttons in view, and is as
+// small again once OAuth 2.0 is given up. Run as it is on the screen it gets,
+// and by the next test on a laptop screen at scale 1 and 2.
+TEST(SetupSize, FitsTheScreenInEveryState)
+{
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QApplication::processEvents();
+    const QRect area = dlg.screen()->availableGeometry();
+    auto *login = child<QComboBox>(dlg, "cmbSvrLogin");
+    auto *scroll = child<QScrollArea>(dlg, "scrSettings");
+    const QSize passwordSize = dlg.size();
+    for (const char *state : {"Password", "OAuth 2.0", "Password"}) {
+        login->setCurrentIndex(login->findText(QLatin1String(state)));
+        QApplication::processEvents();
+        SCOPED_TRACE(state);
+        EXPECT_TRUE(area.contains(dlg.frameGeometry()))
+            << dlg.width() << "x" << dlg.height() << " on " << area.width() << "x" << area.height();
+        for (const char *name : {"btOK", "btCancel", "btTest"}) {
+            auto *button = child<QPushButton>(dlg, name);
+            const QRect at(button->mapTo(&dlg, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dlg.rect().contains(at)) << name;
+        }
+        // What does not fit scrolls, and every field can be scrolled to.
+        auto *last = child<QWidget>(dlg, "seSvrGreetingTimeout");
+        scroll->ensureWidgetVisible(last);
+        const QRect lastAt(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(lastAt));
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "sideways scrolling";
+        scroll->verticalScrollBar()->setValue(0);
+        if (area.height() >= 700) // a laptop screen takes every state without scrolling
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    }
+    EXPECT_EQ(dlg.size(), passwordSize) << "back to Password, the dialog is as small as before";
+}
+
+TEST(SetupSize, FitsALaptopScreenAtScaleOneAndTwo)
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        GTEST_SKIP() << "this is a run on the laptop screen";
+    struct Case {
+        const char *scale;
+        int width, height;
+    };
+    for (const Case &c : {Case{"1", 1280, 720}, Case{"2", 2560, 1440}}) {
+        const QString screen = makeTempSubdir() + QStringLiteral("/screen.json");
+        writeFile(screen, QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                              .arg(c.width)
+                              .arg(c.height)
+                              .toUtf8());
+        const ProcessResult r = runProcess(
+            QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SetupSize.*")}, {}, 120000,
+            {QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(c.scale),
+             QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + screen});
+        EXPECT_EQ(r.exitCode, 0) << c.scale << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+    }
 }

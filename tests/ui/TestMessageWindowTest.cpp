@@ -47,6 +47,9 @@ TEST(TfmTestMessage, SendsTheShownContactsMessageToTheTestAddress)
     auto *log = child<QPlainTextEdit>(w, "mmoStatusLog");
     ASSERT_TRUE(waitUntil([&] { return log->toPlainText().contains(QStringLiteral("Success!")); }, 30000))
         << log->toPlainText().toStdString();
+    // The address is not run into the line's dots.
+    EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("To check@example.com: sending the test message..")));
+    EXPECT_FALSE(log->toPlainText().contains(QStringLiteral("example.com..")));
     const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
     ASSERT_EQ(mail.size(), 1);
     EXPECT_EQ(mail[0].rcptTos, QStringList{QStringLiteral("check@example.com")});

@@ -20,10 +20,15 @@ struct UiHookGuard {
             messages << title + QStringLiteral(": ") + text;
             (kind == UiHooks::MessageKind::Error ? errors : notes) << text;
         });
-        UiHooks::setShellOpenHook([this](const QString &target) { opened << target; });
+        UiHooks::setShellOpenHook([this](const QString &target) {
+            opened << target;
+            return true;
+        });
         UiHooks::setOpenFilesHook([](QWidget *, const QString &, const QString &, bool) { return QStringList(); });
         UiHooks::setFolderHook([](QWidget *, const QString &) { return QString(); });
-        UiHooks::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+        UiHooks::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &, const QString &) {
+            return QString();
+        });
         UiHooks::setPrintHook([](QWidget *, QPrinter &) { return false; });
     }
     ~UiHookGuard()

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -97,4 +98,35 @@ TEST(FileDialogs, TakeTheFilterPairsAsQtNameFilters)
     EXPECT_EQ(filters, (QStringList{"Pages (*.htm *.html)", "All files (*.*) (*.*)"}));
     EXPECT_FALSE(save);
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+}
+
+// A full path typed into the file name box of the chooser is taken as it is,
+// from another folder too, and whatever the file's name looks like.
+TEST(FileDialogs, AFullPathTypedIntoTheChooserIsTaken)
+{
+    const QString start = makeTempSubdir();
+    const QString elsewhere = makeTempSubdir();
+    for (const char *name : {"notes with space.pdf", "README"}) {
+        for (const bool multi : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (multi ? " (several)" : " (one)"));
+            const QString file = elsewhere + u'/' + QLatin1String(name);
+            writeFile(file, "x");
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!box) {
+                    dialog->reject();
+                    FAIL() << "no file name box";
+                }
+                box->setFocus();
+                box->clear();
+                QTest::keyClicks(box, file); // as a user types it, the dialog completing it
+                QTest::keyClick(box, Qt::Key_Return);
+                if (dialog->isVisible()) // not taken: leave
+                    dialog->reject();
+            });
+            EXPECT_EQ(AskOpenFiles(nullptr, start, QStringLiteral("All files (*.*)|*.*"), multi), QStringList{file});
+        }
+    }
 }

@@ -80,8 +80,9 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        UiHooks::setSaveFileHook([this](QWidget *, const QString &title, const QString &filter, const QString &suffix) {
-            dialogs << (QStringList{title, filter, suffix});
+        UiHooks::setSaveFileHook([this](QWidget *, const QString &title, const QString &filter, const QString &suffix,
+                                         const QString &startDir) {
+            dialogs << (QStringList{title, filter, suffix, startDir});
             if (whileSaveDialogOpen)
                 whileSaveDialogOpen();
             return savePath;
@@ -136,7 +137,7 @@ TEST_F(ValidateWindowTest, ARunListsTheInvalidRowsAndTheRemovalMovesThem)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0], (QStringList{QStringLiteral("Select new file to save removed contacts"),
                                        QStringLiteral("Comma-separated values files (*.csv)|*.csv"),
-                                       QStringLiteral("csv")}));
+                                       QStringLiteral("csv"), dir}));
     EXPECT_TRUE(v.link->isVisible());
     EXPECT_EQ(firstCells(list).size(), 10);
 

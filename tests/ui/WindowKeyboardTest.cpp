@@ -33,6 +33,7 @@
 #include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,13 @@ const WindowCase kWindows[] = {
     {"setup", [](const Files &) {
          auto w = std::make_unique<TfmSetup>();
          w->SetEmailSvr(sampleServer());
+         return std::unique_ptr<QWidget>(std::move(w));
+     }},
+    {"setup with OAuth 2.0", [](const Files &) {
+         auto w = std::make_unique<TfmSetup>();
+         TEmailSvr svr = sampleServer();
+         svr.SvrLogin = TSvrLogin::OAuth2;
+         w->SetEmailSvr(svr);
          return std::unique_ptr<QWidget>(std::move(w));
      }},
     {"connection test",
@@ -231,7 +239,7 @@ TEST(WindowKeyboard, AcceleratorsAreUniqueAndAltNeverTypesIntoAField)
             }
             EXPECT_EQ(textOf(control), before) << c.name << ": " << control->objectName().toStdString();
         }
-        if (QByteArray(c.name) == "setup" || QByteArray(c.name) == "connection test")
+        if (QByteArray(c.name).startsWith("setup") || QByteArray(c.name) == "connection test")
             EXPECT_GE(fields, 3) << c.name;
     }
 }
@@ -278,4 +286,74 @@ TEST(WindowKeyboard, AfterTheConnectionTestEnterPressesOkInSetup)
     EXPECT_EQ(testsOpened, 1) << "Enter ran the test again";
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// Every button of the main window and every caption of its fields carries an
+// underlined letter, and Alt with a caption's letter moves to its field.
+TEST(WindowKeyboard, TheMainWindowsButtonsAndCaptionsHaveAccelerators)
+{
+    Shown s(kWindows[0]);
+    for (QPushButton *b : s.w->findChildren<QPushButton *>())
+        if (b->isVisible())
+            EXPECT_FALSE(mnemonicOf(b->text()).isNull()) << b->text().toStdString();
+    const char *fields[] = {"deSelectMailingList", "cmbSelectColumn", "deSelectEmailTemplate", "deTextMacrosFolder",
+                            "edtEmailMsgSubject", "jflEmailAtt"};
+    for (const char *name : fields) {
+        SCOPED_TRACE(name);
+        QWidget *field = child<QWidget>(*s.w, name);
+        QLabel *caption = nullptr;
+        for (QLabel *l : s.w->findChildren<QLabel *>())
+            if (l->buddy() && (l->buddy() == field || field->isAncestorOf(l->buddy())))
+                caption = l;
+        ASSERT_NE(caption, nullptr);
+        const QChar letter = mnemonicOf(caption->text());
+        ASSERT_FALSE(letter.isNull()) << caption->text().toStdString();
+        child<QWidget>(*s.w, "edtEmailMsgSubject")->setFocus();
+        if (field->objectName() == QLatin1String("edtEmailMsgSubject"))
+            child<QWidget>(*s.w, "cmbSelectColumn")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter.unicode() - 'a')), Qt::AltModifier);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == field || field->isAncestorOf(focus)) << caption->text().toStdString();
+    }
+    // The filter's group box ticks with its letter.
+    auto *filter = child<QGroupBox>(*s.w, "ckgbFilterData");
+    EXPECT_FALSE(mnemonicOf(filter->title()).isNull());
+}
+
+// Setup's "Sign in with" has its letter and comes after the password in the
+// Tab order, and the OAuth 2.0 fields follow it before the sender's name.
+TEST(WindowKeyboard, SetupsSignInChoiceFollowsThePasswordInTheTabOrder)
+{
+    Shown s(kWindows[2]);
+    auto &dlg = *s.w;
+    auto *login = child<QComboBox>(dlg, "cmbSvrLogin");
+    QLabel *caption = nullptr;
+    for (QLabel *l : dlg.findChildren<QLabel *>())
+        if (l->buddy() == login)
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    const QChar letter = mnemonicOf(caption->text());
+    ASSERT_FALSE(letter.isNull());
+    child<QLineEdit>(dlg, "edtSvrName")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter.unicode() - 'a')), Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), login);
+
+    QStringList order;
+    QWidget *w = child<QLineEdit>(dlg, "edtSvrPassword");
+    for (int i = 0; i < 3; ++i) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled());
+        order << w->objectName();
+    }
+    EXPECT_EQ(order.mid(0, 3), (QStringList{"cmbSvrLogin", "cmbOAuthProvider", "edtOAuthClientId"}));
+}
+
+TEST(WindowKeyboard, EscapeClosesTheManual)
+{
+    Shown s(kWindows[std::size(kWindows) - 1]);
+    auto *manual = s.w.release(); // it deletes itself on closing
+    QPointer<QWidget> alive(manual);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : manual, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }, 5000));
 }
