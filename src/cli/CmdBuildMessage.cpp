@@ -27,6 +27,7 @@ int cmdBuildMessage(const QStringList &args)
 
     TEmailerSetup job;
     job.ListDataFile = a.required(QStringLiteral("list"));
+    CheckListDataFile(job.ListDataFile);
     job.ListDataFile_EmailColIndex = parseColumnArg(a.required(QStringLiteral("column")));
     job.EmailTemplateFile = a.required(QStringLiteral("template"));
     job.EmailSubject = a.required(QStringLiteral("subject"));

@@ -37,9 +37,11 @@ int cmdColumns(const QStringList &args)
         appendJsonString(out, csvEncodingName(d->encoding));
         out += ", \"separator\": ";
         appendJsonString(out, QString(QLatin1Char(d->separator)));
-        // Whether files written from the list start with a byte-order mark.
+        // Whether the file starts with a byte-order mark; a rewrite keeps it so.
         out += ", \"byte_order_mark\": ";
-        out += d->byteOrderMark && !csvByteOrderMark(d->encoding).isEmpty() ? "true" : "false";
+        out += d->byteOrderMark ? "true" : "false";
+        out += ", \"line_end\": ";
+        appendJsonString(out, csvLineEndName(d->lineEnd));
         out += '}';
     } else {
         out += "null";

@@ -2,15 +2,26 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "lists/EmailAddrValidation.h"
+#include "lists/InvalidContactRemoval.h"
+#include "lists/ListFileStamp.h"
+#include "lists/ListTable.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 int cmdValidate(const QStringList &args)
 {
-    const Args a(args, {QStringLiteral("column")});
+    const Args a(args, {QStringLiteral("column"), QStringLiteral("removed-to")}, {QStringLiteral("remove")});
     const QString list = a.onlyPositional(QStringLiteral("list file"));
     const int col = parseColumnArg(a.required(QStringLiteral("column")));
+    const bool remove = a.has(QStringLiteral("remove"));
+    const QString removedTo = a.value(QStringLiteral("removed-to"));
+    if (a.has(QStringLiteral("removed-to")) && (!remove || removedTo.isEmpty()))
+        throw UsageError(QStringLiteral("--removed-to names the file for the contacts --remove takes out."));
+    CheckListDataFile(list);
+    // Taken before the run reads the list: the rows found name other
+    // contacts once it has been edited, during the run as well.
+    const ListFileStamp stamp = ListFileStamp::of(list);
 
     // Driven through the event monitor, as the validation window is.
     TaskEventMonitor monitor;
@@ -35,6 +46,11 @@ int cmdValidate(const QStringList &args)
         throw TarvoloError(error);
     if (!task.fatalError().isEmpty())
         throw TarvoloError(task.fatalError());
+    // Done before anything is printed, so that a refusal prints no counts.
+    // A list without invalid addresses is left as it is.
+    const bool written = remove && !invalid.empty() && !removedTo.isEmpty();
+    if (remove && !invalid.empty())
+        RemoveInvalidContacts(list, invalid, removedTo, &stamp);
 
     StdoutWriter out;
     QByteArray &buf = out.buffer();
@@ -49,6 +65,11 @@ int cmdValidate(const QStringList &args)
         buf += QByteArray::number(invalid[i] + 1);
         out.maybeFlush();
     }
-    buf += "]}\n";
+    buf += ']';
+    if (remove) {
+        buf += ", \"removed\": " + QByteArray::number(static_cast<qsizetype>(invalid.size()));
+        buf += ", \"removed_to\": " + (written ? jsonString(removedTo) : QByteArray("null"));
+    }
+    buf += "}\n";
     return 0;
 }

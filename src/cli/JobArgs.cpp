@@ -1,6 +1,7 @@
 #include "cli/JobArgs.h"
 
 #include "core/MessageAssembly.h"
+#include "lists/ListTable.h"
 
 #include <QFileInfo>
 
@@ -27,6 +28,8 @@ TEmailerSetup jobFromArgs(const Args &a)
 {
     TEmailerSetup job;
     job.ListDataFile = QFileInfo(a.required(QStringLiteral("list"))).absoluteFilePath();
+    // Refused here, before a connection or a report: a non-list is no list of 0 contacts.
+    CheckListDataFile(job.ListDataFile);
     job.ListDataFile_EmailColIndex = parseColumnArg(a.required(QStringLiteral("column")));
     job.EmailTemplateFile = QFileInfo(a.required(QStringLiteral("template"))).absoluteFilePath();
     job.EmailSubject = a.required(QStringLiteral("subject"));

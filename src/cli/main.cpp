@@ -3,6 +3,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "platform/workbook/WorkbookTable.h"
 #include "util/ProductInfo.h"
 
 #include <QCoreApplication>
@@ -22,15 +23,17 @@ struct Command {
 
 const Command kCommands[] = {
     {"read-list", cmdReadList, "read-list FILE", "Prints every row of a list file (CSV, XLS or XLSX) as JSON."},
-    {"columns", cmdColumns, "columns FILE", "Prints the column names of a list, the column that holds addresses and, for a CSV list, its encoding and "
-     "separator."},
+    {"columns", cmdColumns, "columns FILE", "Prints the column names of a list, the column that holds addresses and, for a CSV list, its encoding, "
+     "separator, whether it starts with a byte-order mark and its line end."},
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] [--html] TEXT",
      "Replaces the merge macros of TEXT with the values of one row; with --html TEXT is a message body, whose "
      "link targets may hold percent-encoded macros."},
     {"filter", cmdFilter, "filter FILE --condition TEXT",
      "Writes the rows that pass the filter condition to a copy of the list and prints its path."},
-    {"validate", cmdValidate, "validate FILE --column C",
-     "Tests the addresses of one column and prints the counts and the rows that fail."},
+    {"validate", cmdValidate, "validate FILE --column C [--remove [--removed-to FILE]]",
+     "Tests the addresses of one column and prints the counts and the rows that fail. --remove then takes those\n"
+     "rows out of the list, which keeps its kind, encoding, byte-order mark and line ends, and --removed-to writes\n"
+     "them to a new list file; it refuses a list that changed while it was tested, and writes whole or not at all."},
     {"send", cmdSend,
      "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
      "      --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
@@ -68,6 +71,8 @@ void printUsage(std::FILE *to)
                "Rows and columns are counted from 1; a column is n or COL_n.\n"
                "A port is 1 to 65535; SECONDS and MINUTES are numbers above 0 (--retry-delay may be 0).\n",
                to);
+    std::fprintf(to, "A list FILE is an existing %s file; anything else is refused.\n",
+                 listFileExtensionsText(QStringLiteral("or")).toUtf8().constData());
     for (const Command &c : kCommands)
         std::fprintf(to, "  tarvolo-cli %s\n", c.usage);
 }

@@ -232,6 +232,9 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     TJournalJobInfo jobInfo{job.JournalFingerprint, job.ListDataFile, JournalNow(), 0, false};
     try {
         const auto workingFiles = LockWorkingFiles();
+        // A text file, a document or a folder is no list of 0 contacts:
+        // the job stalls with the reason instead of completing.
+        CheckListDataFile(job.ListDataFile);
         if (!job.ListDataFilterCondition.isEmpty()) {
             const TListFilter filter = ParseListFilter(job.ListDataFilterCondition);
             const QString filtered = GetFilteredListPath(job.ListDataFile);

@@ -30,25 +30,30 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-void RemoveInvalidContacts(const QString &listDataFile, const TListRows &invalidRows, const QString &newFilePath)
+void RemoveInvalidContacts(const QString &listDataFile, const TListRows &invalidRows, const QString &newFilePath,
+                           const ListFileStamp *checkedFile)
 {
+    const bool keepRemoved = !newFilePath.isEmpty();
     // Writing the removed rows over the list and then the rest over them
     // would lose the removed contacts.
-    if (sameFile(listDataFile, newFilePath))
+    if (keepRemoved && sameFile(listDataFile, newFilePath))
         throw TarvoloError(QStringLiteral("The removed contacts cannot be saved into the list data file \"%1\" "
                                           "itself. Choose another file.")
                                .arg(QDir::toNativeSeparators(newFilePath)));
-    if (listFileKind(newFilePath) == ListFileKind::Unknown)
+    if (keepRemoved && listFileKind(newFilePath) == ListFileKind::Unknown)
         throw TarvoloError(QStringLiteral("Cannot write the list file \"%1\": its extension names no known "
-                                          "list file kind (.csv, .xls or .xlsx).")
-                               .arg(QDir::toNativeSeparators(newFilePath)));
+                                          "list file kind (%2).")
+                               .arg(QDir::toNativeSeparators(newFilePath), listFileExtensionsText(QStringLiteral("or"))));
 
     const TListTable list = LoadListTable(listDataFile);
+    // Checked after reading, so that an edit while it was read counts too.
+    if (checkedFile)
+        CheckListFileUnchanged(listDataFile, *checkedFile);
     const std::size_t rows = list.cells.rowCount();
 
     std::vector<bool> moved(rows, false);
     TListTable removed; // built in memory: one worksheet, no origin
-    removed.csv = list.csv;
+    removed.csv = list.csv.forNewFile();
     for (const std::int32_t index : invalidRows) {
         if (index < 0 || static_cast<std::size_t>(index) >= rows)
             throw TarvoloError(QStringLiteral("The list data file \"%1\" has no row %2 any more; it has changed "
@@ -71,6 +76,7 @@ void RemoveInvalidContacts(const QString &listDataFile, const TListRows &invalid
             appendRowOf(kept.cells, list.cells, r);
     }
 
-    SaveListTable(removed, newFilePath);
+    if (keepRemoved)
+        SaveListTable(removed, newFilePath);
     SaveListTable(kept, listDataFile);
 }

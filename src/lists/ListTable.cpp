@@ -1,9 +1,43 @@
 #include "lists/ListTable.h"
 
 #include "lists/EmailAddr.h"
+#include "platform/base/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString ListDataFileProblem(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("No list data file has been given.");
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("\"%1\" is a folder, not a list data file.").arg(shown);
+    if (listFileKind(path) == ListFileKind::Unknown) {
+        QString problem = QStringLiteral("\"%1\" is not a list data file. Tarvolo reads lists from %2 files.")
+                              .arg(shown, listFileExtensionsText(QStringLiteral("and")));
+        if (listFileKind(path.toLower()) != ListFileKind::Unknown)
+            problem += QStringLiteral(" The extension is to be written in lower case.");
+        return problem;
+    }
+    if (!info.exists())
+        return QStringLiteral("The list data file \"%1\" does not exist.").arg(shown);
+    // A pipe or a device would block or never end.
+    if (!info.isFile())
+        return QStringLiteral("\"%1\" is not a regular file, so it cannot be a list data file.").arg(shown);
+    return QString();
+}
+
+void CheckListDataFile(const QString &path)
+{
+    if (const QString problem = ListDataFileProblem(path); !problem.isEmpty())
+        throw TarvoloError(problem);
+}
 
 TListTable LoadListTable(const QString &path)
 {
+    CheckListDataFile(path);
     return readListFile(path);
 }
 

@@ -11,8 +11,15 @@
 // is a contact). Read anew for every use; never cached.
 using TListTable = WorkbookTable;
 
-// Reads a CSV, XLS or XLSX list by its exact extension; any other extension
-// gives an empty table. Errors name the file.
+// Why the path cannot be a list data file, or "" when it names an existing
+// regular file with a list extension (compared exactly: ".CSV" is none). A
+// text file, a document or a folder is no empty list.
+QString ListDataFileProblem(const QString &path);
+// Throws TarvoloError with that reason.
+void CheckListDataFile(const QString &path);
+
+// Reads a CSV, XLS or XLSX list by its exact extension, after
+// CheckListDataFile. Errors name the file.
 TListTable LoadListTable(const QString &path);
 // Writes in the kind the path's extension names, replacing the file atomically.
 void SaveListTable(const TListTable &table, const QString &path);
@@ -36,7 +43,7 @@ bool FindEmailAddrColumn(const QString &path, bool firstRowIsHeader, int &colInd
 struct TListColumns {
     QStringList names;
     int emailColIndex = -1;
-    // How a CSV list is written; nothing for workbooks and unknown kinds.
+    // How a CSV list is written; nothing for workbooks.
     std::optional<CsvDialect> csvDialect;
 };
 TListColumns ReadListColumns(const QString &path, bool namesFromFirstRow = false, bool firstRowIsHeader = false);

@@ -294,7 +294,7 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
         return;
     try {
         // Rewriting a big list takes a while: the window keeps painting.
-        RunBusy([&] { RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path); });
+        RunBusy([&] { RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path, &FListStamp); });
     } catch (const TarvoloError &e) {
         ShowErrorMessage(this, e.message());
         return;

@@ -476,7 +476,7 @@ void TfmMain::deSelectMailingListButtonClick()
 void TfmMain::deSelectMailingListEdited()
 {
     const QString path = deSelectMailingList->text().trimmed();
-    if (path == FColumnsOfList || !QFileInfo(path).isFile())
+    if (path.isEmpty() || path == FColumnsOfList || refuseNonList(path))
         return;
     OpenListFile(path);
 }
@@ -522,10 +522,22 @@ void TfmMain::lblAttRemoveAllClick() { jflEmailAtt->clear(); }
 
 bool TfmMain::checkListChosen()
 {
-    if (!deSelectMailingList->text().isEmpty())
-        return true;
-    ShowMessage(this, kNoListMessage);
-    return false;
+    if (deSelectMailingList->text().isEmpty()) {
+        ShowMessage(this, kNoListMessage);
+        return false;
+    }
+    return !refuseNonList(deSelectMailingList->text());
+}
+
+bool TfmMain::refuseNonList(const QString &path)
+{
+    const QString problem = ListDataFileProblem(path);
+    if (problem.isEmpty())
+        return false;
+    FColumnsOfList.clear();
+    cmbSelectColumn->clear();
+    ShowMessage(this, problem);
+    return true;
 }
 
 bool TfmMain::checkFilterColumnChosen()

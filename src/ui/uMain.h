@@ -106,7 +106,10 @@ private:
     // Fills the column list (and the filter's) from the list; returns the
     // guessed address column, or -1.
     int fillColumns(const QString &path);
+    // A list path is given and names a list file; a refused one empties the
+    // column box, which would otherwise show another list's columns.
     bool checkListChosen();
+    bool refuseNonList(const QString &path);
     bool checkTemplateChosen();
     // With "Filter data" ticked, a value needs its column.
     bool checkFilterColumnChosen();

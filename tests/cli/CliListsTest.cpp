@@ -41,7 +41,8 @@ TEST(CliLists, ReadListAndColumns)
     EXPECT_EQ(jsonOf(runCli({QStringLiteral("columns"), path}))[QStringLiteral("email_column")].toInt(-1), 1);
 }
 
-// "columns" tells how a CSV list is written; a workbook has no dialect.
+// "columns" tells how a CSV list is written, the byte-order mark as the file
+// has it; a workbook has no dialect.
 TEST(CliLists, ColumnsReportTheDialectOfACsvList)
 {
     const QString dir = makeTempSubdir();
@@ -51,14 +52,16 @@ TEST(CliLists, ColumnsReportTheDialectOfACsvList)
         const char *dialect;
     };
     const Case cases[] = {
-        {"l.csv", "a@b.com,x;y\n", R"({"byte_order_mark":true,"encoding":"UTF-8","separator":","})"},
-        {"l.csv", "Zo\xEB;a@b.com\n", R"({"byte_order_mark":false,"encoding":"Windows-1252","separator":";"})"},
+        {"l.csv", "a@b.com,x;y\n", R"({"byte_order_mark":false,"encoding":"UTF-8","line_end":"LF","separator":","})"},
+        {"l.csv", "\xEF\xBB\xBF" "a@b.com,x\r\nb,c\r\n",
+         R"({"byte_order_mark":true,"encoding":"UTF-8","line_end":"CRLF","separator":","})"},
+        {"l.csv", "Zo\xEB;a@b.com\r", R"({"byte_order_mark":false,"encoding":"Windows-1252","line_end":"CR","separator":";"})"},
         {"l.csv", QByteArray("\xFE\xFF\0a\0\t\0b", 8),
-         R"({"byte_order_mark":true,"encoding":"UTF-16BE","separator":"\t"})"},
+         R"({"byte_order_mark":true,"encoding":"UTF-16BE","line_end":"CRLF","separator":"\t"})"},
         {"l.csv", QByteArray("\xFF\xFE" "a\0;\0b\0", 8),
-         R"({"byte_order_mark":true,"encoding":"UTF-16LE","separator":";"})"},
+         R"({"byte_order_mark":true,"encoding":"UTF-16LE","line_end":"CRLF","separator":";"})"},
         {"l.csv", QByteArray("a\0@\0b\0,\0x\0\n\0", 12),
-         R"({"byte_order_mark":false,"encoding":"UTF-16LE","separator":","})"},
+         R"({"byte_order_mark":false,"encoding":"UTF-16LE","line_end":"LF","separator":","})"},
         {"l.xlsx", QByteArray(), "null"},
     };
     for (const Case &c : cases) {
@@ -125,4 +128,55 @@ TEST(CliLists, ErrorsGoToStderrWithStatusOne)
         EXPECT_FALSE(r.err.isEmpty());
     }
     EXPECT_TRUE(runCli({QStringLiteral("read-list"), missing}).err.contains("missing.csv"));
+}
+
+// A text file, a folder or a missing document given as the list is refused
+// by every command that reads a list, with the reason, instead of being read
+// as a list of 0 contacts.
+TEST(CliLists, EveryCommandRefusesWhatIsNotAList)
+{
+    const QString dir = makeTempSubdir();
+    const QString text = dir + QStringLiteral("/contacts.txt");
+    writeFile(text, "anna@example.com,Anna\n");
+    const QString tmpl = dir + QStringLiteral("/t.html");
+    writeFile(tmpl, "<p>Hi</p>");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const struct {
+        QString list;
+        QString reason;
+    } lists[] = {
+        {text, kinds},
+        {dir, QStringLiteral("is a folder")},
+        {dir + QStringLiteral("/gone.docx"), kinds},
+        {dir + QStringLiteral("/gone.csv"), QStringLiteral("does not exist")},
+    };
+    for (const auto &l : lists) {
+        const QStringList job{QStringLiteral("--list"),    l.list, QStringLiteral("--column"),  QStringLiteral("1"),
+                              QStringLiteral("--template"), tmpl,  QStringLiteral("--subject"), QStringLiteral("S")};
+        const QList<QStringList> commands{
+            {QStringLiteral("read-list"), l.list},
+            {QStringLiteral("columns"), l.list},
+            {QStringLiteral("merge"), QStringLiteral("--list"), l.list, QStringLiteral("text")},
+            {QStringLiteral("filter"), l.list, QStringLiteral("--condition"), QStringLiteral("{COL_1} {equals} {x}")},
+            {QStringLiteral("validate"), l.list, QStringLiteral("--column"), QStringLiteral("1")},
+            {QStringLiteral("validate"), l.list, QStringLiteral("--column"), QStringLiteral("1"), QStringLiteral("--remove")},
+            QStringList{QStringLiteral("check")} + job,
+            QStringList{QStringLiteral("send")} + job
+                + QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                              QStringLiteral("9"), QStringLiteral("--security"), QStringLiteral("none"),
+                              QStringLiteral("--user"), QStringLiteral("me@example.com")},
+            QStringList{QStringLiteral("build-message"), QStringLiteral("--row"), QStringLiteral("1")} + job
+                + QStringList{QStringLiteral("--from"), QStringLiteral("me@example.com"), QStringLiteral("--out"),
+                              dir + QStringLiteral("/m.eml")},
+        };
+        for (const QStringList &args : commands) {
+            const ProcessResult r = runCli(args);
+            const std::string what = args.join(u' ').toStdString();
+            EXPECT_EQ(r.exitCode, 1) << what;
+            EXPECT_TRUE(r.out.isEmpty()) << what << ": " << r.out.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(l.reason)) << what << ": " << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(readFile(text), QByteArray("anna@example.com,Anna\n"));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/m.eml")));
 }

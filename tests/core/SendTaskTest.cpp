@@ -243,6 +243,17 @@ TEST_F(SendTaskTest, FailuresBeforeTheRowsStallWithTheirText)
     missingTemplate.EmailTemplateFile += QStringLiteral(".gone.html");
     TEmailerSetup missingList = job(contactRows(2));
     missingList.ListDataFile += QStringLiteral(".gone.csv");
+    // What is not a list file never completes as a list of 0 contacts, filtered or not.
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    TEmailerSetup textList = job(contactRows(2));
+    textList.ListDataFile.replace(QStringLiteral(".csv"), QStringLiteral(".txt"));
+    writeFile(textList.ListDataFile, contactRows(2));
+    TEmailerSetup filteredText = textList;
+    filteredText.ListDataFilterCondition = QStringLiteral(" {COL_1} {equals} {P1} \r\n");
+    TEmailerSetup folder = job(contactRows(2));
+    folder.ListDataFile = QFileInfo(folder.ListDataFile).absolutePath();
+    TEmailerSetup missingDocument = job(contactRows(2));
+    missingDocument.ListDataFile += QStringLiteral(".gone.docx");
     const struct {
         TEmailerSetup job;
         QString text;
@@ -250,6 +261,10 @@ TEST_F(SendTaskTest, FailuresBeforeTheRowsStallWithTheirText)
         {badFilter, QStringLiteral("'} {equals' is not a valid integer value for Integer type")},
         {missingTemplate, QStringLiteral(".gone.html")},
         {missingList, QStringLiteral(".gone.csv")},
+        {textList, kinds},
+        {filteredText, kinds},
+        {folder, QStringLiteral("is a folder")},
+        {missingDocument, kinds},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

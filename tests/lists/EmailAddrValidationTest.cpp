@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QThread>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -70,13 +77,19 @@ TEST(EmailAddrValidation, ThreeRowsWithTheMiddleOneInvalid)
 TEST(EmailAddrValidation, EmptyListsAndMissingColumns)
 {
     const QString dir = makeTempSubdir();
-    // A capital extension names no list kind: read as empty.
-    writeFile(dir + QStringLiteral("/l.CSV"), "a@example.com\n");
-    std::vector<Got> got = validate(dir + QStringLiteral("/l.CSV"), 0);
+    writeFile(dir + QStringLiteral("/empty.csv"), "");
+    std::vector<Got> got = validate(dir + QStringLiteral("/empty.csv"), 0);
     ASSERT_EQ(got.size(), 3u);
     expectCounters(got[0], MSG_VALIDATE_START, 0, 0, 0, 0);
     expectCounters(got[1], MSG_VALIDATE_TOTAL, 0, 0, 0, 0);
     expectCounters(got[2], MSG_VALIDATE_COMPLETE, 0, 0, 0, 0);
+
+    // A capital extension names no list kind: no empty list, an error.
+    writeFile(dir + QStringLiteral("/l.CSV"), "a@example.com\n");
+    got = validate(dir + QStringLiteral("/l.CSV"), 0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].id, MSG_VALIDATE_ERROR);
+    EXPECT_TRUE(got[1].error.contains(QStringLiteral("lower case"))) << got[1].error.toStdString();
 
     // Column -1 and a column past the row's cells read as empty: invalid.
     writeFile(dir + QStringLiteral("/l.csv"), "a@example.com\nb@example.com,x\n");
@@ -142,4 +155,92 @@ TEST(EmailAddrValidation, CommandLinePrintsCountersAndRowNumbers)
                                           QStringLiteral("--column"), QStringLiteral("1")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(".gone.csv")) << missing.err.toStdString();
+}
+
+// --remove takes the invalid rows out as the window does: the list keeps its
+// mark and line ends, the removed rows go to a new file (a peer reads both).
+TEST(EmailAddrValidation, CommandLineRemovesTheInvalidRows)
+{
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/l.csv");
+    const QString removed = dir + QStringLiteral("/removed.csv");
+    writeFile(list, "Name,Email\nAnna,anna@example.com\n\"Bert, B\",bert\nCy,cy@example.com\n");
+    const QStringList validate{QStringLiteral("validate"), list, QStringLiteral("--column"), QStringLiteral("2"),
+                               QStringLiteral("--remove")};
+    const ProcessResult r = runCli(validate + QStringList{QStringLiteral("--removed-to"), removed});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject out = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(out.value(QStringLiteral("invalid_rows")).toVariant().toList(), (QVariantList{1, 3}));
+    EXPECT_EQ(out.value(QStringLiteral("removed")).toInt(), 2);
+    EXPECT_EQ(out.value(QStringLiteral("removed_to")).toString(), removed);
+    EXPECT_EQ(readFile(list), QByteArray("Anna,anna@example.com\nCy,cy@example.com\n"));
+    const ProcessResult peer = runPython(QStringLiteral("import csv, json, sys\n"
+                                                        "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                                        "    print(json.dumps(list(csv.reader(f))))\n"),
+                                         {removed});
+    ASSERT_EQ(peer.exitCode, 0) << peer.err.toStdString();
+    EXPECT_EQ(peer.out.trimmed(), QByteArray(R"([["Name", "Email"], ["Bert, B", "bert"]])"));
+    EXPECT_TRUE(readFile(removed).startsWith("\xEF\xBB\xBF" "Name,Email\r\n"));
+
+    // Nothing invalid left: nothing is written. Without --removed-to the
+    // invalid rows are dropped.
+    const QFileInfo before(list);
+    const ProcessResult again = runCli(validate);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("\"removed\": 0, \"removed_to\": null")) << again.out.toStdString();
+    EXPECT_EQ(QFileInfo(list).lastModified(), before.lastModified());
+    writeFile(list, "x,bad\ny,ok@example.com\n");
+    ASSERT_EQ(runCli(validate).exitCode, 0);
+    EXPECT_EQ(readFile(list), QByteArray("y,ok@example.com\n"));
+
+    const ProcessResult usage = runCli({QStringLiteral("validate"), list, QStringLiteral("--column"),
+                                        QStringLiteral("1"), QStringLiteral("--removed-to"), removed});
+    EXPECT_EQ(usage.exitCode, 1);
+    EXPECT_TRUE(usage.err.contains("--removed-to")) << usage.err.toStdString();
+}
+
+// A list replaced while it is being tested is not rewritten with the rows
+// found in the old one.
+TEST(EmailAddrValidation, CommandLineRefusesToRemoveFromAListChangedSinceItWasRead)
+{
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/l.csv");
+    const QString removed = dir + QStringLiteral("/removed.csv");
+    QByteArray rows;
+    for (int i = 0; i < 1000000; ++i)
+        rows += (i % 10 ? "p" + QByteArray::number(i) + "@example.com" : QByteArray("bad")) + ",Name\n";
+    writeFile(list, rows);
+    QProcess cli;
+    cli.start(cliPath(), {QStringLiteral("validate"), list, QStringLiteral("--column"), QStringLiteral("1"),
+                          QStringLiteral("--remove"), QStringLiteral("--removed-to"), removed});
+    ASSERT_TRUE(cli.waitForStarted());
+    // The list is stamped before it is opened: once it is open, a new file
+    // put in its place is a change since it was read.
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(cli.processId());
+    const QString target = QFileInfo(list).canonicalFilePath();
+    const auto listOpen = [&] {
+        for (const QFileInfo &fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget() == target)
+                return true;
+        return false;
+    };
+    bool seen = false;
+    while (!seen && cli.state() == QProcess::Running) {
+        seen = listOpen();
+        if (!seen)
+            QThread::usleep(200);
+    }
+    ASSERT_TRUE(seen) << "the list was never seen open";
+    const QByteArray edited = "new@example.com,New\n" + rows;
+    writeFile(dir + QStringLiteral("/next.csv"), edited);
+    ASSERT_EQ(std::rename(QFile::encodeName(dir + QStringLiteral("/next.csv")).constData(),
+                          QFile::encodeName(list).constData()),
+              0);
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    EXPECT_EQ(cli.exitCode(), 1);
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_TRUE(err.contains("has changed since it was checked")) << err.toStdString();
+    EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(readFile(list) == edited);
+    EXPECT_FALSE(QFile::exists(removed));
 }

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <set>
+
 namespace {
 
 // Lists are made and read back by Python's csv module, openpyxl and
@@ -246,9 +248,10 @@ TEST_P(RemoveInvalidContactsTest, RefusedRemovalsWriteNothing)
 INSTANTIATE_TEST_SUITE_P(Kinds, RemoveInvalidContactsTest, ::testing::Values("csv", "xlsx", "xls"),
                          [](const auto &info) { return std::string(info.param); });
 
-// Every file written from a list is written as the list was: its encoding,
-// byte-order mark and separator (the filtered copy too).
-TEST(ListDialect, FilesWrittenFromAListKeepItsEncodingAndSeparator)
+// The list and its filtered copy are written as the list was: its encoding,
+// separator, byte-order mark and line ends. The file of removed contacts is a
+// new file: in the list's encoding and separator, with the mark and CR LF.
+TEST(ListDialect, FilesWrittenFromAListKeepItsEncodingSeparatorMarkAndLineEnds)
 {
     struct Case {
         const char *name;
@@ -264,6 +267,15 @@ TEST(ListDialect, FilesWrittenFromAListKeepItsEncodingAndSeparator)
          "bad;Zo\xEB\r\nalso bad;Ana\r\n", "ok@x.de;M\xFCller\r\n"},
         {"UTF-16LE, tabs", utf16(QStringLiteral("bad\tZoë\r\nok@x.de\tMüller\r\nalso bad\tAna\r\n")),
          utf16(QStringLiteral("bad\tZoë\r\nalso bad\tAna\r\n")), utf16(QStringLiteral("ok@x.de\tMüller\r\n"))},
+        {"UTF-8 without a mark, LF", "bad,Zo\xC3\xAB\nok@x.de,M\xC3\xBCller\nalso bad,Ana\n",
+         "\xEF\xBB\xBF" "bad,Zo\xC3\xAB\r\nalso bad,Ana\r\n", "ok@x.de,M\xC3\xBCller\n"},
+        {"UTF-8 with a mark, CR LF", "\xEF\xBB\xBF" "bad,Zo\xC3\xAB\r\nok@x.de,M\xC3\xBCller\r\nalso bad,Ana\r\n",
+         "\xEF\xBB\xBF" "bad,Zo\xC3\xAB\r\nalso bad,Ana\r\n", "\xEF\xBB\xBF" "ok@x.de,M\xC3\xBCller\r\n"},
+        {"UTF-8 without a mark, CR", "bad,Zo\xC3\xAB\rok@x.de,M\xC3\xBCller\ralso bad,Ana\r",
+         "\xEF\xBB\xBF" "bad,Zo\xC3\xAB\r\nalso bad,Ana\r\n", "ok@x.de,M\xC3\xBCller\r"},
+        // The CR LF inside the quoted value is no row end: the rows end with LF.
+        {"UTF-8 with a mark, LF, a line break in a value", "\xEF\xBB\xBF\"bad\r\nline\",Zo\xC3\xAB\nok@x.de,M\xC3\xBCller\nalso bad,Ana\n",
+         "\xEF\xBB\xBF" "bad line,Zo\xC3\xAB\r\nalso bad,Ana\r\n", "\xEF\xBB\xBF" "ok@x.de,M\xC3\xBCller\n"},
     };
     for (const Case &c : cases) {
         const QString dir = makeTempSubdir();
@@ -275,4 +287,54 @@ TEST(ListDialect, FilesWrittenFromAListKeepItsEncodingAndSeparator)
         EXPECT_EQ(readFile(dir + QStringLiteral("/removed.csv")), c.removed) << c.name;
         EXPECT_EQ(readFile(list), c.kept) << c.name;
     }
+}
+
+// A large list as Unix programs write it (UTF-8 without a mark, LF, read on
+// two threads) loses only its removed rows: every other byte stays, no mark
+// and no CR is added.
+TEST(ListDialect, RemovalFromALargeLfListKeepsEveryOtherByte)
+{
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/big.csv");
+    QByteArray original, expected, removedRows;
+    const std::set<int> invalid{3, 70000, 99998};
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray row = "Name " + n + (invalid.count(i) ? ",not an address" : ",p" + n + "@example.com")
+                               + ",\"Street " + n + ", Town\",\"say \"\"hi\"\"\"\n";
+        original += row;
+        (invalid.count(i) ? removedRows : expected) += row;
+    }
+    ASSERT_GT(original.size(), 4 << 20) << "large enough to be read on two threads";
+    writeFile(list, original);
+    const QString removed = dir + QStringLiteral("/removed.csv");
+    RemoveInvalidContacts(list, TListRows(invalid.begin(), invalid.end()), removed);
+    EXPECT_TRUE(readFile(list) == expected) << "the rewritten list differs from the list without its removed rows";
+    removedRows.replace("\n", "\r\n");
+    EXPECT_TRUE(readFile(removed) == "\xEF\xBB\xBF" + removedRows);
+}
+
+// A list edited after it was checked is refused before anything is written;
+// without a file for them the removed rows are dropped.
+TEST(ListDialect, ARemovalNeedsTheListAsItWasChecked)
+{
+    const QString dir = makeTempSubdir();
+    const QString list = dir + QStringLiteral("/list.csv");
+    const QString removed = dir + QStringLiteral("/removed.csv");
+    writeFile(list, "bad,Ann\nok@x.de,Bob\n");
+    ListFileStamp stamp = ListFileStamp::of(list);
+    writeFile(list, "new@x.de,Cy\nbad,Ann\nok@x.de,Bob\n");
+    try {
+        RemoveInvalidContacts(list, {0}, removed, &stamp);
+        ADD_FAILURE() << "no error";
+    } catch (const TarvoloError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("has changed since it was checked"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(readFile(list), QByteArray("new@x.de,Cy\nbad,Ann\nok@x.de,Bob\n"));
+    EXPECT_FALSE(QFile::exists(removed));
+
+    stamp = ListFileStamp::of(list);
+    RemoveInvalidContacts(list, {1}, QString(), &stamp);
+    EXPECT_EQ(readFile(list), QByteArray("new@x.de,Cy\nok@x.de,Bob\n"));
+    EXPECT_FALSE(QFile::exists(removed));
 }

@@ -175,11 +175,10 @@ TEST(ListFilter, WritesTheKeptRowsOfACsvListToItsFilteredCopy)
 
     ApplyListFilter(list, filtered, ParseListFilter(QStringLiteral(" {COL_1} {equals} {London} \r\n")));
     // Quoting and separators are the CSV writer's; rows keep their order and
-    // all their cells.
-    EXPECT_EQ(readFile(filtered), QByteArray("\xEF\xBB\xBF"
-                                             "London,a@example.com\r\n"
-                                             "London,c@example.com,\"x, y\"\r\n"
-                                             "London,g@example.com\r\n"));
+    // all their cells, the file its lack of a mark and its LF line ends.
+    EXPECT_EQ(readFile(filtered), QByteArray("London,a@example.com\n"
+                                             "London,c@example.com,\"x, y\"\n"
+                                             "London,g@example.com\n"));
     EXPECT_EQ(readFile(list), original);
 
     // Keeping nothing still replaces the copy, with no rows.
@@ -216,7 +215,7 @@ TEST(ListFilter, CommandLineWritesTheCopyAndPrintsItsPath)
     EXPECT_EQ(r.out, "{\"path\": \"" + path.toUtf8() + "\"}\n");
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("l_filtered.csv"));
     EXPECT_EQ(path.section(u'/', 0, -3), GetTempDirectory().section(u'/', 0, -3));
-    EXPECT_EQ(readFile(path), QByteArray("\xEF\xBB\xBF" "15,b@example.com\r\n"));
+    EXPECT_EQ(readFile(path), QByteArray("15,b@example.com\n"));
 
     const ProcessResult bad = runCli({QStringLiteral("filter"), list, QStringLiteral("--condition"),
                                       QStringLiteral(" {} {equals} {x} ")});

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,18 +73,46 @@ TEST(ListTable, RaggedRowsAndMissingCells)
     EXPECT_EQ(names.size(), 2); // row 0 decides, not the widest row
 }
 
-TEST(ListTable, ExtensionDecidesExactly)
+// A text file, a document, a folder or a missing path is no empty list: every
+// reader of lists refuses it with the reason.
+TEST(ListTable, WhatIsNotAListFileIsRefusedWithTheReason)
 {
-    for (const char *name : {"upper.CSV", "list.txt", "noext", "list.csv.bak"}) {
-        const QString path = csvFile(QString::fromLatin1(name), "anna@example.com,Anna\n");
-        const TListTable t = LoadListTable(path);
-        EXPECT_EQ(GetRowCount(t), 0) << name;
-        QStringList names{QStringLiteral("stale")};
-        GetListColumnNames(path, false, names);
-        EXPECT_TRUE(names.isEmpty());
-        int col = -1;
-        EXPECT_FALSE(FindEmailAddrColumn(path, false, col));
+    const QString dir = makeTempSubdir();
+    const QString folderCsv = dir + QStringLiteral("/folder.csv");
+    QDir().mkpath(folderCsv);
+    const QString fifo = dir + QStringLiteral("/pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {csvFile(QStringLiteral("list.txt"), "anna@example.com,Anna\n"), kinds},
+        {csvFile(QStringLiteral("noext"), "anna@example.com,Anna\n"), kinds},
+        {csvFile(QStringLiteral("list.csv.bak"), "anna@example.com,Anna\n"), kinds},
+        {csvFile(QStringLiteral("upper.CSV"), "anna@example.com,Anna\n"), QStringLiteral("lower case")},
+        {dir + QStringLiteral("/missing.docx"), kinds},
+        {dir + QStringLiteral("/missing.csv"), QStringLiteral("does not exist")},
+        {dir, QStringLiteral("is a folder")},
+        {folderCsv, QStringLiteral("is a folder")},
+        {fifo, QStringLiteral("not a regular file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString problem = ListDataFileProblem(c.path);
+        EXPECT_TRUE(problem.contains(c.reason)) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(c.path)) << problem.toStdString();
+        for (const auto &read : std::initializer_list<std::function<void()>>{
+                 [&] { LoadListTable(c.path); }, [&] { ReadListColumns(c.path); }}) {
+            try {
+                read();
+                ADD_FAILURE() << "read as a list";
+            } catch (const TarvoloError &e) {
+                EXPECT_EQ(e.message(), problem);
+            }
+        }
     }
+    EXPECT_EQ(ListDataFileProblem(csvFile(QStringLiteral("good.csv"), "")), QString());
 }
 
 TEST(ListTable, EmptyFileHasNoNames)

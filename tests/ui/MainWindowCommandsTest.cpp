@@ -94,6 +94,14 @@ struct Commands {
     void menu(const char *action) { w.findChild<QAction *>(QString::fromLatin1(action))->trigger(); }
 };
 
+// A list file that exists: the main window refuses any other.
+QString someList()
+{
+    const QString path = makeTempSubdir() + QStringLiteral("/l.csv");
+    writeFile(path, "a,b,c@d.org\n");
+    return path;
+}
+
 } // namespace
 
 TEST(TfmMainCommands, TemplatePreviewNeedsOnlyATemplateAndRemembersTheGeometry)
@@ -120,7 +128,7 @@ TEST(TfmMainCommands, TemplatePreviewNeedsOnlyATemplateAndRemembersTheGeometry)
     EXPECT_EQ(QRect(lu.PrvWinX, lu.PrvWinY, lu.PrvWinW, lu.PrvWinH), c.userGeometry);
 
     // The next preview of either kind opens where the last one was left.
-    c.setText("deSelectMailingList", QStringLiteral("/l.csv"));
+    c.setText("deSelectMailingList", someList());
     c.userGeometry = QRect(5, 6, 400, 300);
     c.click("btLivePreview");
     EXPECT_EQ(c.lastShown, QRect(50, 60, 700, 500));
@@ -136,7 +144,7 @@ TEST(TfmMainCommands, LivePreviewChecksAndShowsOnlyWhenThereAreRows)
 {
     Commands c;
     c.click("btLivePreview");
-    c.setText("deSelectMailingList", QStringLiteral("/l.csv"));
+    c.setText("deSelectMailingList", someList());
     c.click("btLivePreview");
     EXPECT_EQ(c.messages, (QStringList{QStringLiteral("Error. A list data file has not been selected."),
                                        QStringLiteral("Error. An email template file has not been selected.")}));
@@ -182,15 +190,14 @@ TEST(TfmMainCommands, ValidationGetsTheListAndTheColumn)
     EXPECT_EQ(c.messages, QStringList{QStringLiteral("Error. A list data file has not been selected.")});
     EXPECT_TRUE(opened.isEmpty());
 
-    const QString list = makeTempSubdir() + QStringLiteral("/l.csv");
-    writeFile(list, "a,b,c@d.org\n");
-    c.setText("deSelectMailingList", QStringLiteral("/typed.csv"));
+    const QString list = someList();
+    c.setText("deSelectMailingList", list);
     c.click("btnValidateEmailAddr");
     auto *col = c.w.findChild<QComboBox *>(QStringLiteral("cmbSelectColumn"));
     col->addItems({QStringLiteral("COL_1"), QStringLiteral("COL_2")});
     col->setCurrentIndex(1);
     c.click("btnValidateEmailAddr");
-    EXPECT_EQ(opened, (QList<QPair<QString, int>>{{QStringLiteral("/typed.csv"), -1}, {QStringLiteral("/typed.csv"), 1}}));
+    EXPECT_EQ(opened, (QList<QPair<QString, int>>{{list, -1}, {list, 1}}));
 }
 
 TEST(TfmMainCommands, SetupOkTakesTheServerOverAndSavesCancelChangesNothing)

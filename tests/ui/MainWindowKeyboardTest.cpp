@@ -138,3 +138,45 @@ TEST(TfmMainKeyboard, EveryControlHasANameForScreenReaders)
     }
     EXPECT_GE(checked, 20);
 }
+
+// A path that is no list file, typed and left, is refused with the reason and
+// takes the columns of the list before out of the column box.
+TEST(TfmMainKeyboard, LeavingTheFieldWithWhatIsNotAListSaysWhyAndEmptiesTheColumns)
+{
+    Window win;
+    const QString dir = makeTempSubdir();
+    const QString good = dir + QStringLiteral("/good.csv");
+    writeFile(good, "Ann,ann@example.org\n");
+    const QString text = dir + QStringLiteral("/contacts.txt");
+    writeFile(text, "Ann,ann@example.org\n");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {text, kinds},
+        {dir, QStringLiteral("is a folder")},
+        {dir + QStringLiteral("/gone.docx"), kinds},
+        {dir + QStringLiteral("/gone.csv"), QStringLiteral("does not exist")},
+    };
+    QLineEdit *edit = child<TPathEdit>(win.w, "deSelectMailingList")->edit();
+    auto *columns = child<QComboBox>(win.w, "cmbSelectColumn");
+    const auto typeAndLeave = [&](const QString &path) {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->clear();
+        QTest::keyClicks(edit, path);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        typeAndLeave(good);
+        ASSERT_EQ(columns->count(), 2);
+        win.hooks.notes.clear();
+        typeAndLeave(c.path);
+        ASSERT_EQ(win.hooks.notes.size(), 1);
+        EXPECT_TRUE(win.hooks.notes[0].contains(c.reason)) << win.hooks.notes[0].toStdString();
+        EXPECT_EQ(columns->count(), 0);
+        EXPECT_EQ(edit->text(), c.path) << "the path stays to be corrected";
+    }
+    EXPECT_TRUE(win.hooks.errors.isEmpty());
+}

@@ -281,7 +281,7 @@ TEST(TfmMainWorkflow, SendChecksTheListAndTheTemplateFirst)
 {
     Harness h;
     h.send();
-    h.type("deSelectMailingList", QStringLiteral("/typed/list.csv"));
+    h.type("deSelectMailingList", writeList(QStringLiteral("typed.csv"), "a@b.org\n"));
     h.send();
     EXPECT_EQ(h.messages, (QStringList{QStringLiteral("Error. A list data file has not been selected."),
                                        QStringLiteral("Error. An email template file has not been selected.")}));
@@ -317,7 +317,8 @@ TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
     EXPECT_TRUE(h.calls.last().multi);
     EXPECT_EQ(h.get<TFileList>("jflEmailAtt")->Paths(), (QStringList{files[0], files[2], files[1]}));
 
-    h.type("deSelectMailingList", QStringLiteral("/typed/list.csv"));
+    const QString typedList = writeList(QStringLiteral("typed.csv"), "a@b.org\n");
+    h.type("deSelectMailingList", typedList);
     h.type("deSelectEmailTemplate", QStringLiteral("/typed/t.html"));
     h.type("deTextMacrosFolder", QStringLiteral("/macros"));
     QTest::keyClicks(h.get<QLineEdit>("edtEmailMsgSubject"), QStringLiteral("Hi [%COL_1%]"));
@@ -325,7 +326,7 @@ TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
     h.send();
     ASSERT_EQ(h.jobs.size(), 1);
     const TEmailerSetup &job = h.jobs[0];
-    EXPECT_EQ(job.ListDataFile, QStringLiteral("/typed/list.csv"));
+    EXPECT_EQ(job.ListDataFile, typedList);
     EXPECT_EQ(job.ListDataFile_EmailColIndex, -1);
     EXPECT_EQ(job.EmailTemplateFile, QStringLiteral("/typed/t.html"));
     EXPECT_EQ(job.EmailSubject, QStringLiteral("Hi [%COL_1%]"));
@@ -581,4 +582,47 @@ TEST(TfmMainWorkflow, AnUnfinishedEarlierRunOfTheSameJobIsOfferedForResuming)
     h.send();
     EXPECT_EQ(questions.size(), 3);
     EXPECT_EQ(h.jobs.size(), jobsBefore + 1);
+}
+
+// Send, Validate and Check refuse a path that is no list file with the reason
+// and open nothing; the column box no longer shows the list chosen before.
+TEST(TfmMainWorkflow, SendValidateAndCheckRefuseWhatIsNotAList)
+{
+    Harness h;
+    int validations = 0, checks = 0;
+    h.w.Hooks().openValidationWindow = [&](const QString &, int) { ++validations; };
+    h.w.Hooks().openJobCheck = [&](QWidget *, const TEmailerSetup &) { ++checks; };
+    const QString good = writeList(QStringLiteral("good.csv"), "Ann,ann@example.org\n");
+    const QString text = writeList(QStringLiteral("contacts.txt"), "Ann,ann@example.org\n");
+    const QString dir = QFileInfo(text).absolutePath();
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {text, kinds},
+        {dir, QStringLiteral("is a folder")},
+        {dir + QStringLiteral("/gone.docx"), kinds},
+        {dir + QStringLiteral("/gone.csv"), QStringLiteral("does not exist")},
+    };
+    h.get<TPathEdit>("deSelectEmailTemplate")->setText(writeList(QStringLiteral("t.html"), "<p>Hi</p>"));
+    for (const auto &c : cases) {
+        for (const char *button : {"btSendEmail", "btnValidateEmailAddr", "btCheckJob"}) {
+            SCOPED_TRACE(c.path.toStdString() + " " + button);
+            h.browse("deSelectMailingList", {good});
+            ASSERT_EQ(h.columns()->count(), 2);
+            h.get<TPathEdit>("deSelectMailingList")->setText(c.path);
+            h.messages.clear();
+            QTest::mouseClick(h.get<QPushButton>(button), Qt::LeftButton);
+            ASSERT_EQ(h.messages.size(), 1);
+            EXPECT_TRUE(h.messages[0].contains(c.reason)) << h.messages[0].toStdString();
+            EXPECT_TRUE(h.messages[0].contains(c.path)) << h.messages[0].toStdString();
+            EXPECT_EQ(h.columns()->count(), 0);
+        }
+    }
+    EXPECT_TRUE(h.jobs.isEmpty());
+    EXPECT_TRUE(h.checked.isEmpty());
+    EXPECT_EQ(validations, 0);
+    EXPECT_EQ(checks, 0);
+    EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'\n').toStdString();
 }

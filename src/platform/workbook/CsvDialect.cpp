@@ -45,6 +45,41 @@ QString csvEncodingName(CsvEncoding encoding)
     return QString();
 }
 
+CsvDialect CsvDialect::forNewFile() const
+{
+    CsvDialect d;
+    d.encoding = encoding;
+    d.separator = separator;
+    d.byteOrderMark = !csvByteOrderMark(encoding).isEmpty();
+    return d;
+}
+
+QString csvLineEndName(CsvLineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case CsvLineEnd::CrLf:
+        return QStringLiteral("CRLF");
+    case CsvLineEnd::Lf:
+        return QStringLiteral("LF");
+    case CsvLineEnd::Cr:
+        return QStringLiteral("CR");
+    }
+    return QString();
+}
+
+const char *csvLineEndBytes(CsvLineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case CsvLineEnd::Lf:
+        return "\n";
+    case CsvLineEnd::Cr:
+        return "\r";
+    case CsvLineEnd::CrLf:
+        break;
+    }
+    return "\r\n";
+}
+
 bool Utf8Check::feed(const char *data, std::size_t size)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data);

@@ -9,20 +9,31 @@
 #include <string>
 #include <string_view>
 
-// How a CSV file is written: its text encoding (with the byte-order mark that
-// goes with it: UTF-8 and UTF-16 carry one, Windows-1252 none) and the
-// character between cells. A list is written back the way it was read, so the
-// program that made it opens it as before.
+// How a CSV file is written: its text encoding, whether it starts with the
+// encoding's byte-order mark, the character between cells and what ends a
+// row. A list is written back the way it was read, so the program that made
+// it opens it as before and its untouched rows keep their bytes. A new file
+// gets the writing rules: the mark (UTF-8 and UTF-16 have one, Windows-1252
+// none) and CR LF.
 enum class CsvEncoding : std::uint8_t { Utf8, Windows1252, Utf16LE, Utf16BE };
+enum class CsvLineEnd : std::uint8_t { CrLf, Lf, Cr };
 
 struct CsvDialect {
     CsvEncoding encoding = CsvEncoding::Utf8;
     char separator = ',';
-    // False for UTF-16 found without its mark (as some database exports
-    // write it), so that it is written back without one.
+    // Whether the file starts (or is to start) with a byte-order mark.
     bool byteOrderMark = true;
+    CsvLineEnd lineEnd = CsvLineEnd::CrLf;
     bool operator==(const CsvDialect &) const = default;
+
+    // The encoding and separator of this one with the rules for a new file.
+    CsvDialect forNewFile() const;
 };
+
+// "CRLF", "LF", "CR".
+QString csvLineEndName(CsvLineEnd lineEnd);
+// The bytes of a row end, in UTF-8.
+const char *csvLineEndBytes(CsvLineEnd lineEnd);
 
 // "UTF-8", "Windows-1252", "UTF-16LE", "UTF-16BE".
 QString csvEncodingName(CsvEncoding encoding);

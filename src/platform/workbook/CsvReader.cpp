@@ -142,7 +142,18 @@ inline void CsvParser::afterCell(std::size_t d)
     if (c != m_sep) {
         endRow();
         m_skipLf = c == '\r';
+        if (!m_lineEndKnown)
+            noteBreak(c);
     }
+}
+
+void CsvParser::noteBreak(char d)
+{
+    m_lineEndKnown = true;
+    if (d == '\r')
+        m_crPending = true;
+    else
+        m_lineEnd = CsvLineEnd::Lf;
 }
 
 bool CsvParser::parseQuoted(std::size_t p, bool eof)
@@ -288,6 +299,10 @@ void CsvParser::parseTo(bool eof, std::size_t end)
             }
             if (m_skipLf) {
                 m_skipLf = false;
+                if (m_crPending) {
+                    m_crPending = false;
+                    m_lineEnd = base[pos] == '\n' ? CsvLineEnd::CrLf : CsvLineEnd::Cr;
+                }
                 if (base[pos] == '\n') {
                     ++pos;
                     continue;
@@ -336,6 +351,8 @@ void CsvParser::parseTo(bool eof, std::size_t end)
         if (d != sep) {
             endRow();
             m_skipLf = d == '\r';
+            if (!m_lineEndKnown)
+                noteBreak(d);
         }
     }
 }
@@ -550,7 +567,7 @@ std::size_t readAtOrThrow(int fd, char *to, std::size_t count, std::uint64_t off
 // is read, and with check each half checked for UTF-8 as it is read.
 // Nothing when the file turned out longer or shorter than it said (it is
 // being written): the caller reads it the plain way.
-std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &shown, bool check, char &separator)
+std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &shown, bool check, CsvDialect &found)
 {
     CellTable table;
     CsvParser parser(table);
@@ -593,13 +610,14 @@ std::optional<CellTable> readCsvInTwo(int fd, std::size_t size, const QString &s
     char probe = 0;
     if (readAt(fd, &probe, 1, size) != 0)
         return std::nullopt;
-    separator = parser.separator();
+    found.separator = parser.separator();
+    found.lineEnd = parser.lineEnd();
     return table;
 }
 
 // The file read as it is, in pieces, each checked for UTF-8 (with check) and
 // parsed as soon as it is read.
-CellTable readCsvPlain(QFile &file, qint64 size, const QString &shown, bool check, char &separator)
+CellTable readCsvPlain(QFile &file, qint64 size, const QString &shown, bool check, CsvDialect &found)
 {
     CellTable table;
     CsvParser parser(table);
@@ -633,13 +651,14 @@ CellTable readCsvPlain(QFile &file, qint64 size, const QString &shown, bool chec
     } catch (const std::length_error &e) {
         throwRowError(shown, parser, e);
     }
-    separator = parser.separator();
+    found.separator = parser.separator();
+    found.lineEnd = parser.lineEnd();
     return table;
 }
 
 // A file in another encoding, turned into UTF-8 piece by piece and parsed as
 // it comes, from byte `start` on (after a byte-order mark).
-CellTable readCsvTranscoded(int fd, CsvEncoding encoding, std::uint64_t start, const QString &shown, char &separator)
+CellTable readCsvTranscoded(int fd, CsvEncoding encoding, std::uint64_t start, const QString &shown, CsvDialect &found)
 {
     CellTable table;
     CsvParser parser(table);
@@ -669,7 +688,8 @@ CellTable readCsvTranscoded(int fd, CsvEncoding encoding, std::uint64_t start, c
     } catch (const std::length_error &e) {
         throwRowError(shown, parser, e);
     }
-    separator = parser.separator();
+    found.separator = parser.separator();
+    found.lineEnd = parser.lineEnd();
     return table;
 }
 
@@ -710,20 +730,23 @@ CellTable readCsvFile(const QString &path, CsvDialect *dialect)
         found.byteOrderMark = false;
     }
     const bool check = mark != "\xEF\xBB\xBF";
+    if (found.encoding == CsvEncoding::Utf8)
+        found.byteOrderMark = !check;
 
     CellTable table;
     if (found.encoding == CsvEncoding::Utf8) {
         try {
             std::optional<CellTable> inTwo;
             if (size >= kTwoThreadsFrom && size <= kMaxFile && std::thread::hardware_concurrency() >= 2)
-                inTwo = readCsvInTwo(file.handle(), static_cast<std::size_t>(size), shown, check, found.separator);
-            table = inTwo ? std::move(*inTwo) : readCsvPlain(file, size, shown, check, found.separator);
+                inTwo = readCsvInTwo(file.handle(), static_cast<std::size_t>(size), shown, check, found);
+            table = inTwo ? std::move(*inTwo) : readCsvPlain(file, size, shown, check, found);
         } catch (const NotUtf8 &) {
             found.encoding = CsvEncoding::Windows1252;
+            found.byteOrderMark = false;
         }
     }
     if (found.encoding != CsvEncoding::Utf8)
-        table = readCsvTranscoded(file.handle(), found.encoding, start, shown, found.separator);
+        table = readCsvTranscoded(file.handle(), found.encoding, start, shown, found);
     if (dialect)
         *dialect = found;
     return table;

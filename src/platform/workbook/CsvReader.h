@@ -32,6 +32,8 @@ public:
 
     // The separator found; a comma until the first row is complete.
     char separator() const { return m_sep; }
+    // What ended the first row that a line break ended; CR LF while none has.
+    CsvLineEnd lineEnd() const { return m_crPending ? CsvLineEnd::Cr : m_lineEnd; }
 
     // Throws std::length_error when a bound of CellTable is passed.
     void feed(const char *data, std::size_t size);
@@ -80,6 +82,8 @@ private:
     void afterCell(std::size_t d);
     void addCell(std::size_t begin, std::size_t end);
     void endRow();
+    // Learns the line end from the first row break d.
+    void noteBreak(char d);
 
     CellTable &m_out;
     LargeVector<char> &m_buf;
@@ -87,6 +91,9 @@ private:
     std::size_t m_end = 0;        // the end of the bytes being parsed
     bool m_atRowStart = true;
     bool m_skipLf = false;        // the last row ended with CR: an LF right after belongs to it
+    bool m_lineEndKnown = false;
+    bool m_crPending = false;     // the first break was CR: the next byte tells CR from CR LF
+    CsvLineEnd m_lineEnd = CsvLineEnd::CrLf;
     bool m_bomChecked = false;
     char m_sep = ',';
     bool m_sepKnown = false;
@@ -109,7 +116,9 @@ private:
 
 // Reads a CSV file: UTF-16 with its byte-order mark in either byte order,
 // UTF-8 (with or without its mark), and any other file, one that is not valid
-// UTF-8, as Windows-1252, whole. Tells what it found in dialect when given.
+// UTF-8, as Windows-1252, whole. Tells what it found in dialect when given:
+// the encoding, whether the file starts with a mark, the separator and the
+// line end of the first row.
 // Throws TarvoloError naming the file when it cannot be opened or read, or
 // when the input passes a bound.
 CellTable readCsvFile(const QString &path, CsvDialect *dialect = nullptr);

@@ -55,7 +55,7 @@ void appendValue(QByteArray &out, std::string_view raw, char separator)
 
 } // namespace
 
-void appendCsvRow(QByteArray &out, const CellTable &table, std::size_t row, char separator)
+void appendCsvRow(QByteArray &out, const CellTable &table, std::size_t row, char separator, CsvLineEnd lineEnd)
 {
     std::size_t count = table.cellCount(row);
     while (count > 0 && table.cellUtf8(row, count - 1).empty())
@@ -65,7 +65,7 @@ void appendCsvRow(QByteArray &out, const CellTable &table, std::size_t row, char
             out.append(separator);
         appendValue(out, table.cellUtf8(row, c), separator);
     }
-    out.append("\r\n");
+    out.append(csvLineEndBytes(lineEnd));
 }
 
 void writeCsvFile(const CellTable &table, const QString &path, const CsvDialect &dialect)
@@ -89,7 +89,7 @@ void writeCsvFile(const CellTable &table, const QString &path, const CsvDialect 
         if (dialect.byteOrderMark)
             put(csvByteOrderMark(dialect.encoding));
         for (std::size_t r = 0; r < table.rowCount(); ++r) {
-            appendCsvRow(chunk, table, r, dialect.separator);
+            appendCsvRow(chunk, table, r, dialect.separator, dialect.lineEnd);
             if (chunk.size() >= (1 << 20))
                 flush();
         }

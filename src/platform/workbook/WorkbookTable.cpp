@@ -7,19 +7,40 @@
 #include "platform/workbook/XlsxFile.h"
 
 #include <QDir>
+#include <QStringList>
+
+namespace {
+
+// Every list file kind this program reads and writes, in the order they are named to users.
+constexpr struct {
+    const char *extension;
+    ListFileKind kind;
+} kListFileKinds[] = {
+    {".csv", ListFileKind::Csv},
+    {".xls", ListFileKind::Xls},
+    {".xlsx", ListFileKind::Xlsx},
+};
+
+} // namespace
 
 ListFileKind listFileKind(const QString &path)
 {
     // Only the name counts, not a dot inside a folder name.
     const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     const QString name = path.mid(slash + 1);
-    if (name.endsWith(QLatin1String(".csv")))
-        return ListFileKind::Csv;
-    if (name.endsWith(QLatin1String(".xlsx")))
-        return ListFileKind::Xlsx;
-    if (name.endsWith(QLatin1String(".xls")))
-        return ListFileKind::Xls;
+    for (const auto &k : kListFileKinds)
+        if (name.endsWith(QLatin1String(k.extension)))
+            return k.kind;
     return ListFileKind::Unknown;
+}
+
+QString listFileExtensionsText(const QString &conjunction)
+{
+    QStringList all;
+    for (const auto &k : kListFileKinds)
+        all << QString::fromLatin1(k.extension);
+    const QString last = all.takeLast();
+    return all.isEmpty() ? last : all.join(QStringLiteral(", ")) + u' ' + conjunction + u' ' + last;
 }
 
 WorkbookTable readListFile(const QString &path)
@@ -56,6 +77,6 @@ void writeListFile(const WorkbookTable &table, const QString &path)
         break;
     }
     throw TarvoloError(QStringLiteral("Cannot write the list file \"%1\": its extension names no known "
-                                      "list file kind (.csv, .xls or .xlsx).")
-                           .arg(QDir::toNativeSeparators(path)));
+                                      "list file kind (%2).")
+                           .arg(QDir::toNativeSeparators(path), listFileExtensionsText(QStringLiteral("or"))));
 }

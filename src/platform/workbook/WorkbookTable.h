@@ -24,6 +24,9 @@ struct WorkbookTable {
 // not a CSV file).
 enum class ListFileKind { Unknown, Csv, Xls, Xlsx };
 ListFileKind listFileKind(const QString &path);
+// The extensions of the known kinds as a text: ".csv, .xls and .xlsx" (with
+// the conjunction "and").
+QString listFileExtensionsText(const QString &conjunction);
 
 // Reads a list file of any kind; an unknown kind gives an empty table.
 // Throws TarvoloError naming the file on any failure.

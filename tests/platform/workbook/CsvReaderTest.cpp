@@ -249,9 +249,9 @@ struct DialectCase {
 // European locale (semicolons) and "Unicode text" (UTF-16, tabs).
 const DialectCase kDialectCases[] = {
     {"Windows-1252, commas", "csv.writer(open(p, 'w', encoding='cp1252', newline='')).writerows(rows)",
-     {CsvEncoding::Windows1252, ','}},
+     {CsvEncoding::Windows1252, ',', false}},
     {"Windows-1252, semicolons", "csv.writer(open(p, 'w', encoding='cp1252', newline=''), delimiter=';').writerows(rows)",
-     {CsvEncoding::Windows1252, ';'}},
+     {CsvEncoding::Windows1252, ';', false}},
     {"UTF-16LE, tabs", "f = open(p, 'w', encoding='utf-16-le', newline='')\nf.write('\ufeff')\n"
                        "csv.writer(f, delimiter='\t').writerows(rows)",
      {CsvEncoding::Utf16LE, '\t'}},
@@ -266,6 +266,16 @@ const DialectCase kDialectCases[] = {
     {"UTF-16BE without a mark, tabs",
      "csv.writer(open(p, 'w', encoding='utf-16-be', newline=''), delimiter='\t').writerows(rows)",
      {CsvEncoding::Utf16BE, '\t', false}},
+    // Unix programs write UTF-8 without a mark and end rows with LF; old Macs with CR.
+    {"UTF-8 without a mark, LF", "csv.writer(open(p, 'w', encoding='utf-8', newline=''), lineterminator='\\n').writerows(rows)",
+     {CsvEncoding::Utf8, ',', false, CsvLineEnd::Lf}},
+    {"UTF-8 with a mark, LF", "csv.writer(open(p, 'w', encoding='utf-8-sig', newline=''), lineterminator='\\n').writerows(rows)",
+     {CsvEncoding::Utf8, ',', true, CsvLineEnd::Lf}},
+    {"Windows-1252, CR", "csv.writer(open(p, 'w', encoding='cp1252', newline=''), lineterminator='\\r').writerows(rows)",
+     {CsvEncoding::Windows1252, ',', false, CsvLineEnd::Cr}},
+    {"UTF-16LE, LF", "f = open(p, 'w', encoding='utf-16-le', newline='')\nf.write('\ufeff')\n"
+                     "csv.writer(f, delimiter='\t', lineterminator='\\n').writerows(rows)",
+     {CsvEncoding::Utf16LE, '\t', true, CsvLineEnd::Lf}},
 };
 
 const std::vector<std::vector<std::string>> kDialectRows = {

@@ -55,7 +55,9 @@ TEST(CsvWriter, WritesInTheDialectOfTheList)
     const Case cases[] = {
         {{CsvEncoding::Utf8, ','}, QByteArray("\xEF\xBB\xBF\"a,b\",c;d,e\tf,Zo\xC3\xAB \xE2\x82\xAC,\xE6\x97\xA5\r\n")},
         {{CsvEncoding::Utf8, ';'}, QByteArray("\xEF\xBB\xBF\"a,b\";\"c;d\";\"e\tf\";Zo\xC3\xAB \xE2\x82\xAC;\xE6\x97\xA5\r\n")},
-        {{CsvEncoding::Windows1252, '\t'}, QByteArray("\"a,b\"\t\"c;d\"\t\"e\tf\"\tZo\xEB \x80\t?\r\n")},
+        {{CsvEncoding::Windows1252, '\t', false}, QByteArray("\"a,b\"\t\"c;d\"\t\"e\tf\"\tZo\xEB \x80\t?\r\n")},
+        {{CsvEncoding::Utf8, ',', false, CsvLineEnd::Lf},
+         QByteArray("\"a,b\",c;d,e\tf,Zo\xC3\xAB \xE2\x82\xAC,\xE6\x97\xA5\n")},
         {{CsvEncoding::Utf16LE, ','}, QByteArray("\xFF\xFE\"\0a\0,\0b\0\"\0", 12)},
         {{CsvEncoding::Utf16BE, ','}, QByteArray("\xFE\xFF\0\"\0a\0,\0b\0\"", 12)},
     };
