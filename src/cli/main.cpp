@@ -23,7 +23,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"read-list", cmdReadList, "read-list FILE", "Prints every row of a list file (CSV, XLS, XLSX or ODS) as JSON."},
-    {"columns", cmdColumns, "columns FILE", "Prints the column names of a list, the column that holds addresses and, for a CSV list, its encoding, "
+    {"columns", cmdColumns, "columns FILE", "Prints the column names of a list (CSV, XLS, XLSX or ODS), the column that holds addresses and, for a CSV list, its encoding, "
      "separator, whether it starts with a byte-order mark and its line end."},
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] [--html] TEXT",
      "Replaces the merge macros of TEXT with the values of one row; with --html TEXT is a message body, whose "

@@ -140,7 +140,7 @@ TEST(CliLists, EveryCommandRefusesWhatIsNotAList)
     writeFile(text, "anna@example.com,Anna\n");
     const QString tmpl = dir + QStringLiteral("/t.html");
     writeFile(tmpl, "<p>Hi</p>");
-    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls, .xlsx and .ods files.");
     const struct {
         QString list;
         QString reason;

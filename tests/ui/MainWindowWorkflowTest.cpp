@@ -595,7 +595,7 @@ TEST(TfmMainWorkflow, SendValidateAndCheckRefuseWhatIsNotAList)
     const QString good = writeList(QStringLiteral("good.csv"), "Ann,ann@example.org\n");
     const QString text = writeList(QStringLiteral("contacts.txt"), "Ann,ann@example.org\n");
     const QString dir = QFileInfo(text).absolutePath();
-    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls, .xlsx and .ods files.");
     const struct {
         QString path;
         QString reason;
