@@ -146,7 +146,8 @@ public:
             }
             name = it->second.parent;
         }
-        m_resolved.emplace(cellStyle, cls);
+        if (m_resolved.size() < 100'000) // names no style has need not be kept
+            m_resolved.emplace(cellStyle, cls);
         return cls;
     }
 
@@ -483,7 +484,7 @@ private:
     void cellContent(const XmlTokens::Token &t)
     {
         if (isName(t.name, "annotation") || isName(t.name, "frame") || isName(t.name, "custom-shape")
-            || isName(t.name, "g") || isName(t.name, "note-citation")) {
+            || isName(t.name, "g") || isName(t.name, "note")) {
             if (!t.selfClosing)
                 m_skipDepth = m_depth + 1;
             return;
@@ -919,7 +920,7 @@ QByteArray rewrittenPackage(const CellTable &cells, const OdsOrigin &origin)
         content = readWholePart(pkg, kContent, kMaxSheet);
     }
     if (origin.rowsBegin > origin.rowsEnd || origin.rowsEnd > content.size()
-        || content.compare(static_cast<std::size_t>(origin.rowsEnd), 2, "</") != 0)
+        || content[static_cast<std::size_t>(origin.rowsEnd)] != '<')
         throw Damaged("its content part is not as it was read");
     std::string rewritten;
     rewritten.reserve(content.size());
