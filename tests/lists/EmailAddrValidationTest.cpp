@@ -225,7 +225,8 @@ TEST(EmailAddrValidation, CommandLineRefusesToRemoveFromAListChangedSinceItWasRe
         return false;
     };
     bool seen = false;
-    while (!seen && cli.state() == QProcess::Running) {
+    // waitForFinished, not state(): the state changes only as events are handled.
+    while (!seen && !cli.waitForFinished(0)) {
         seen = listOpen();
         if (!seen)
             QThread::usleep(200);
