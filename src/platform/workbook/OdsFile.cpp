@@ -192,7 +192,7 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
 
 // An office:date-value ("2024-03-01" or "2024-03-01T08:30:00.5") as a serial
 // of the 1904 system, which reaches back to year 1 without the 1900
-// system's phantom leap day; also whether it has a time of day.
+// system's phantom leap day; also whether it names a time of day.
 std::optional<double> serialOfDateValue(std::string_view s, bool &hasTime)
 {
     std::size_t pos = 0;
@@ -218,7 +218,7 @@ std::optional<double> serialOfDateValue(std::string_view s, bool &hasTime)
             }
         }
         seconds = static_cast<double>(h * 3600 + mi * 60 + se) + fraction;
-        hasTime = seconds != 0;
+        hasTime = true; // LibreOffice writes a time only where the value has one
     }
     // A zone or anything else after the value is ignored, as spreadsheets do.
     const std::int64_t day = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d))

@@ -242,3 +242,31 @@ TEST(OdsFile, NewSpreadsheetReadsBack)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), "mimetype 0 application/vnd.oasis.opendocument.spreadsheet");
 }
+
+// Values without a style say by themselves what they are; written back into
+// the same spreadsheet they read as they did.
+TEST(OdsFile, UnstyledValuesAndTheirRewrite)
+{
+    auto cell = [](const char *attrs, const char *shown) {
+        return QStringLiteral("<table:table-cell %1><text:p>%2</text:p></table:table-cell>")
+            .arg(QString::fromLatin1(attrs), QString::fromLatin1(shown));
+    };
+    const QString path = makeOds(table(
+        QStringLiteral("<table:table-row>") + cell("office:value-type=\"date\" office:date-value=\"2024-03-01\"", "1.3.24")
+        + cell("office:value-type=\"date\" office:date-value=\"2024-03-01T00:00:00\"", "1.3.24")
+        + cell("office:value-type=\"time\" office:time-value=\"PT36H00M00S\"", "36:00")
+        + cell("office:value-type=\"float\" office:value=\"not a number\"", "shown")
+        + cell("office:value-type=\"string\" office:string-value=\"the value\"", "shown")
+        + cell("office:value-type=\"currency\" office:value=\"-0.5\" office:currency=\"EUR\"", "-0,50 €")
+        + cell("", "<text:span>no</text:span> type") + QStringLiteral("</table:table-row>")));
+    WorkbookTable t = readListFile(path);
+    const Rows expected{{"2024-03-01", "2024-03-01 00:00:00", "12:00:00", "shown", "the value", "-0.5", "no type"}};
+    EXPECT_EQ(rowsOf(t.cells), expected);
+    const std::vector<std::vector<CellKind>> kinds{{CellKind::Date, CellKind::DateTime, CellKind::Time, CellKind::Text,
+                                                    CellKind::Text, CellKind::Number, CellKind::Text}};
+    EXPECT_EQ(kindsOf(t.cells), kinds);
+    writeListFile(t, path);
+    const WorkbookTable back = readListFile(path);
+    EXPECT_EQ(rowsOf(back.cells), expected);
+    EXPECT_EQ(kindsOf(back.cells), kinds);
+}
