@@ -38,7 +38,7 @@ public:
 void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
-        QStringLiteral("Sends one personal e-mail to every contact of a list (CSV, XLS or XLSX), made from a "
+        QStringLiteral("Sends one personal e-mail to every contact of a list (CSV, XLS, XLSX or ODS), made from a "
                        "template (HTML, RTF, DOC or DOCX), through your own mail server."));
     parser.addHelpOption();
     parser.addVersionOption();

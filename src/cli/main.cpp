@@ -23,8 +23,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"read-list", cmdReadList, "read-list FILE", "Prints every row of a list file (CSV, XLS or XLSX) as JSON."},
-    {"columns", cmdColumns, "columns FILE", "Prints the column names of a list, the column that holds addresses and, for a CSV list, its encoding, "
+    {"read-list", cmdReadList, "read-list FILE", "Prints every row of a list file (CSV, XLS, XLSX or ODS) as JSON."},
+    {"columns", cmdColumns, "columns FILE", "Prints the column names of a list (CSV, XLS, XLSX or ODS), the column that holds addresses and, for a CSV list, its encoding, "
      "separator, whether it starts with a byte-order mark, its line end and the \"sep=\" line that named the "
      "separator."},
     {"merge", cmdMerge, "merge --list FILE --row N [--folder DIR] [--html] TEXT",

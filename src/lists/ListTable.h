@@ -18,7 +18,7 @@ QString ListDataFileProblem(const QString &path);
 // Throws TarvoloError with that reason.
 void CheckListDataFile(const QString &path);
 
-// Reads a CSV, XLS or XLSX list by its exact extension, after
+// Reads a CSV, XLS, XLSX or ODS list by its exact extension, after
 // CheckListDataFile. Errors name the file.
 TListTable LoadListTable(const QString &path);
 // Writes in the kind the path's extension names, replacing the file atomically.

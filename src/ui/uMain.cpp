@@ -44,8 +44,8 @@
 namespace {
 
 const QString kListFilter = QStringLiteral(
-    "All supported formats (*.csv, *.xlsx, *.xls)|*.csv;*.xlsx;*.xls|Comma-separated values files (*.csv)|*.csv|"
-    "Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls");
+    "All supported formats (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Comma-separated values files "
+    "(*.csv)|*.csv|Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls|OpenDocument spreadsheets (*.ods)|*.ods");
 const QString kTemplateFilter = QStringLiteral(
     "All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|"
     "HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc");

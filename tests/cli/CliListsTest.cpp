@@ -41,6 +41,24 @@ TEST(CliLists, ReadListAndColumns)
     EXPECT_EQ(jsonOf(runCli({QStringLiteral("columns"), path}))[QStringLiteral("email_column")].toInt(-1), 1);
 }
 
+// An ODS list reads as its cells show; columns finds its address column and
+// reports no dialect.
+TEST(CliLists, ReadListAndColumnsOfAnOdsList)
+{
+    const QString path = testDataPath(QStringLiteral("workbook/kinds.ods"));
+    const ProcessResult r = runCli({QStringLiteral("read-list"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray rows = jsonOf(r)[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 11);
+    EXPECT_EQ(rows[1].toArray(), (QJsonArray{"anna@example.com", "Zoë  東京", "1234.5", "0.25", "2024-03-01",
+                                             "2024-03-01 14:05:09", "14:05:10", "25:3:7", "1"}));
+    const ProcessResult c = runCli({QStringLiteral("columns"), path});
+    ASSERT_EQ(c.exitCode, 0) << c.err.toStdString();
+    const QJsonObject cols = jsonOf(c);
+    EXPECT_EQ(cols[QStringLiteral("columns")].toArray().size(), 9);
+    EXPECT_TRUE(cols[QStringLiteral("dialect")].isNull());
+}
+
 // "columns" tells how a CSV list is written, the byte-order mark and any
 // "sep=" line as the file has them; a workbook has no dialect.
 TEST(CliLists, ColumnsReportTheDialectOfACsvList)
@@ -163,7 +181,7 @@ TEST(CliLists, EveryCommandRefusesWhatIsNotAList)
     writeFile(text, "anna@example.com,Anna\n");
     const QString tmpl = dir + QStringLiteral("/t.html");
     writeFile(tmpl, "<p>Hi</p>");
-    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls, .xlsx and .ods files.");
     const struct {
         QString list;
         QString reason;

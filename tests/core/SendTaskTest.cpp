@@ -245,7 +245,7 @@ TEST_F(SendTaskTest, FailuresBeforeTheRowsStallWithTheirText)
     TEmailerSetup missingList = job(contactRows(2));
     missingList.ListDataFile += QStringLiteral(".gone.csv");
     // What is not a list file never completes as a list of 0 contacts, filtered or not.
-    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls, .xlsx and .ods files.");
     TEmailerSetup textList = job(contactRows(2));
     textList.ListDataFile.replace(QStringLiteral(".csv"), QStringLiteral(".txt"));
     writeFile(textList.ListDataFile, contactRows(2));

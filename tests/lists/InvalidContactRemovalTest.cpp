@@ -1,5 +1,6 @@
 #include "lists/InvalidContactRemoval.h"
 #include "lists/ListFilter.h"
+#include "lists/ListTable.h"
 #include "platform/base/Error.h"
 #include "support/TestSupport.h"
 
@@ -368,4 +369,46 @@ TEST(ListDialect, ARemovalNeedsTheListAsItWasChecked)
     RemoveInvalidContacts(list, {1}, QString(), &stamp);
     EXPECT_EQ(readFile(list), QByteArray("new@x.de,Cy\nok@x.de,Bob\n"));
     EXPECT_FALSE(QFile::exists(removed));
+}
+
+// An ODS list made by LibreOffice loses its removed rows and nothing else:
+// every part but content.xml is copied as stored, and content.xml differs only
+// in the list table's rows. The removed contacts go to a new ODS file.
+TEST(OdsRemoval, KeepsEveryOtherPartOfTheSpreadsheet)
+{
+    const QString dir = makeTempSubdir();
+    const QString original = testDataPath(QStringLiteral("workbook/kinds.ods"));
+    const QString list = dir + QStringLiteral("/kinds.ods");
+    ASSERT_TRUE(QFile::copy(original, list));
+    const QString removed = dir + QStringLiteral("/removed.ods");
+    RemoveInvalidContacts(list, {2, 1}, removed);
+
+    const TListTable kept = LoadListTable(list);
+    ASSERT_EQ(kept.cells.rowCount(), 9u);
+    EXPECT_EQ(kept.cells.cellText(0, 0), QStringLiteral("email"));
+    EXPECT_EQ(kept.cells.cellText(1, 0), QStringLiteral("1E20"));
+    const TListTable gone = LoadListTable(removed);
+    ASSERT_EQ(gone.cells.rowCount(), 2u);
+    EXPECT_EQ(gone.cells.rowValues(0).mid(0, 5),
+              (QStringList{"bob@example.com", " leadand\nlines", "-42", "1.5", "1850-07-14"}));
+    EXPECT_EQ(gone.cells.rowValues(1).mid(0, 5),
+              (QStringList{"anna@example.com", "Zoë  東京", "1234.5", "0.25", "2024-03-01"}));
+
+    const ProcessResult r = runPython(QStringLiteral(
+        "import sys, zipfile\n"
+        "a = zipfile.ZipFile(sys.argv[1]); b = zipfile.ZipFile(sys.argv[2])\n"
+        "assert a.namelist() == b.namelist()\n"
+        "for i in a.infolist():\n"
+        "    j = b.getinfo(i.filename)\n"
+        "    if i.filename != 'content.xml':\n"
+        "        assert a.read(i) == b.read(j), i.filename\n"
+        "        assert (i.CRC, i.compress_size, i.compress_type) == (j.CRC, j.compress_size, j.compress_type)\n"
+        "old = a.read('content.xml').decode(); new = b.read('content.xml').decode()\n"
+        "cut = old.index('<table:table-row', old.index('table:name=\"List\"'))\n"
+        "assert new[:cut] == old[:cut] and 'not the list' in new[:cut]\n"
+        "assert 'anna@example.com' not in new and 'bob@example.com' not in new\n"
+        "print('ok')\n"),
+                                      {original, list});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "ok");
 }

@@ -82,7 +82,7 @@ TEST(ListTable, WhatIsNotAListFileIsRefusedWithTheReason)
     QDir().mkpath(folderCsv);
     const QString fifo = dir + QStringLiteral("/pipe.csv");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls, .xlsx and .ods files.");
     const struct {
         QString path;
         QString reason;

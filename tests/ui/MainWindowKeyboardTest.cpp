@@ -149,7 +149,7 @@ TEST(TfmMainKeyboard, LeavingTheFieldWithWhatIsNotAListSaysWhyAndEmptiesTheColum
     writeFile(good, "Ann,ann@example.org\n");
     const QString text = dir + QStringLiteral("/contacts.txt");
     writeFile(text, "Ann,ann@example.org\n");
-    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls, .xlsx and .ods files.");
     const struct {
         QString path;
         QString reason;

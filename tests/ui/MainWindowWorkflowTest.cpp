@@ -167,8 +167,9 @@ TEST(TfmMainWorkflow, ChoosingAListFillsTheColumnsAndPicksTheAddressColumn)
     }
     ASSERT_EQ(h.calls.size(), 3);
     EXPECT_EQ(h.calls[0].filter,
-              QStringLiteral("All supported formats (*.csv, *.xlsx, *.xls)|*.csv;*.xlsx;*.xls|Comma-separated values "
-                             "files (*.csv)|*.csv|Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls"));
+              QStringLiteral("All supported formats (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Comma-separated "
+                             "values files (*.csv)|*.csv|Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls|OpenDocument "
+                             "spreadsheets (*.ods)|*.ods"));
     EXPECT_FALSE(h.calls[0].multi);
     EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'\n').toStdString();
 
@@ -719,7 +720,7 @@ TEST(TfmMainWorkflow, SendValidateAndCheckRefuseWhatIsNotAList)
     const QString good = writeList(QStringLiteral("good.csv"), "Ann,ann@example.org\n");
     const QString text = writeList(QStringLiteral("contacts.txt"), "Ann,ann@example.org\n");
     const QString dir = QFileInfo(text).absolutePath();
-    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls and .xlsx files.");
+    const QString kinds = QStringLiteral("Tarvolo reads lists from .csv, .xls, .xlsx and .ods files.");
     const struct {
         QString path;
         QString reason;

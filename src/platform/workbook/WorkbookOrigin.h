@@ -47,3 +47,19 @@ public:
     std::size_t listSheet = 0;
     bool date1904 = false;
 };
+
+// An ODS package as read: every part but content.xml is copied unchanged
+// when the list is written back, and content.xml keeps all but the rows of
+// the list's table (the last one).
+class OdsOrigin : public WorkbookOrigin
+{
+public:
+    QByteArray package;
+    // Byte range of content.xml replaced by the list's rows: from the first
+    // row (or row group) of the list's table to its end tag.
+    std::uint64_t rowsBegin = 0;
+    std::uint64_t rowsEnd = 0;
+    // A cell style that shows each kind of date/time cell, empty when the
+    // sheet has none (indexed by CellKind).
+    std::array<std::string, 7> styleForKind;
+};

@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 #include "platform/workbook/CsvReader.h"
 #include "platform/workbook/CsvWriter.h"
+#include "platform/workbook/OdsFile.h"
 #include "platform/workbook/XlsFile.h"
 #include "platform/workbook/XlsxFile.h"
 
@@ -19,6 +20,7 @@ constexpr struct {
     {".csv", ListFileKind::Csv},
     {".xls", ListFileKind::Xls},
     {".xlsx", ListFileKind::Xlsx},
+    {".ods", ListFileKind::Ods},
 };
 
 } // namespace
@@ -55,6 +57,8 @@ WorkbookTable readListFile(const QString &path)
         return readXlsxFile(path);
     case ListFileKind::Xls:
         return readXlsFile(path);
+    case ListFileKind::Ods:
+        return readOdsFile(path);
     case ListFileKind::Unknown:
         break;
     }
@@ -72,6 +76,9 @@ void writeListFile(const WorkbookTable &table, const QString &path)
         return;
     case ListFileKind::Xls:
         writeXlsFile(table, path);
+        return;
+    case ListFileKind::Ods:
+        writeOdsFile(table, path);
         return;
     case ListFileKind::Unknown:
         break;

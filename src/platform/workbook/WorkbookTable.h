@@ -22,9 +22,9 @@ struct WorkbookTable {
 
 // Kinds of list file, decided by the extension compared exactly (".CSV" is
 // not a CSV file).
-enum class ListFileKind { Unknown, Csv, Xls, Xlsx };
+enum class ListFileKind { Unknown, Csv, Xls, Xlsx, Ods };
 ListFileKind listFileKind(const QString &path);
-// The extensions of the known kinds as a text: ".csv, .xls and .xlsx" (with
+// The extensions of the known kinds as a text: ".csv, .xls, .xlsx and .ods" (with
 // the conjunction "and").
 QString listFileExtensionsText(const QString &conjunction);
 

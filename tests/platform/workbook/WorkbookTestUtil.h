@@ -14,6 +14,9 @@
 
 using Rows = std::vector<QStringList>;
 
+// Failures show cell texts rather than their bytes.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 inline QString fixture(const QString &name) { return testDataPath(QStringLiteral("workbook/") + name); }
 
 // Reading the file must fail with a message that names it and gives the reason.
