@@ -578,9 +578,9 @@ void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info
 std::optional<TJournalJobInfo> ReadJournalJobInfo(const QString &journalPath)
 {
     QFile f(journalPath + QStringLiteral(".job"));
-    const QFileInfo info(f);
+    const QFileInfo file(f);
     // A link planted in a shared folder must not choose what is offered.
-    if (info.isSymLink() || !info.isFile() || f.size() > 1024 * 1024 || !f.open(QIODevice::ReadOnly))
+    if (file.isSymLink() || !file.isFile() || f.size() > 1024 * 1024 || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
