@@ -1,5 +1,6 @@
 #include "core/JobJournal.h"
 
+#include "core/MessageAssembly.h"
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 
@@ -528,7 +529,7 @@ QString JobFingerprint(const TEmailerSetup &job)
     add(QFileInfo(tmpl).isFile() && tmpl.open(QIODevice::ReadOnly) ? tmpl.readAll() : QByteArray());
     add(job.EmailSubject.toUtf8());
     for (const QString &a : job.EmailAttachments)
-        add(QFileInfo(a).absoluteFilePath().toUtf8());
+        add((IsPersonalAttachment(a) ? a : QFileInfo(a).absoluteFilePath()).toUtf8());
     return QString::fromLatin1(hash.result().toHex());
 }
 
