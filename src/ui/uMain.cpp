@@ -478,8 +478,9 @@ void TfmMain::orderTabs()
     QList<QWidget *> chain;
     chain << deSelectMailingList->edit() << deSelectMailingList->browseButton() << cmbSelectColumn
           << btnValidateEmailAddr << deSelectEmailTemplate->edit() << deSelectEmailTemplate->browseButton()
-          << deTextMacrosFolder->edit() << deTextMacrosFolder->browseButton() << edtEmailMsgSubject;
-    for (const char *name : {"lblAttAdd", "lblAttRemoveSelected", "lblAttRemoveAll"})
+          << deTextMacrosFolder->edit() << deTextMacrosFolder->browseButton() << edtEmailMsgSubject << edtEmailCc
+          << edtEmailBcc << edtEmailReplyTo;
+    for (const char *name : {"lblAttAdd", "lblAttAddMacros", "lblAttRemoveSelected", "lblAttRemoveAll"})
         chain << findChild<QWidget *>(QString::fromLatin1(name));
     chain << jflEmailAtt << ckgbFilterData;
     for (QWidget *w : sepDatasetFilter->findChildren<QWidget *>())
