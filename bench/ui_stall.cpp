@@ -199,7 +199,8 @@ int main(int argc, char **argv)
 
     measure("validate again to the end", [&] { validate.btStartClick(); }, [&] { return !validate.isRunning(); });
     const QString removed = dir.path() + QStringLiteral("/removed.csv");
-    UiHooks::setSaveFileHook([&](QWidget *, const QString &, const QString &, const QString &) { return removed; });
+    UiHooks::setSaveFileHook(
+        [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return removed; });
     measure("remove the invalid contacts", [&] { validate.lblRmvInvalidContactsClick(); });
     std::printf("  removed file %.1f MB, list now %.1f MB\n", double(QFile(removed).size()) / 1e6,
                 double(QFile(list).size()) / 1e6);

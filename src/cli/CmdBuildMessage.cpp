@@ -7,7 +7,9 @@
 #include "lists/EmailAddr.h"
 #include "lists/ListTable.h"
 #include "platform/base/AtomicWrite.h"
+#include "platform/base/Error.h"
 
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -18,7 +20,8 @@ int cmdBuildMessage(const QStringList &args)
     const Args a(args, {QStringLiteral("list"), QStringLiteral("row"), QStringLiteral("column"),
                         QStringLiteral("template"), QStringLiteral("subject"), QStringLiteral("attach"),
                         QStringLiteral("folder"), QStringLiteral("from"), QStringLiteral("sender-name"),
-                        QStringLiteral("reply-to"), QStringLiteral("out"), QStringLiteral("unsubscribe")});
+                        QStringLiteral("reply-to"), QStringLiteral("out"), QStringLiteral("unsubscribe"),
+                        QStringLiteral("cc"), QStringLiteral("bcc")});
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
     const int row = a.intValue(QStringLiteral("row"), 0);
@@ -35,7 +38,9 @@ int cmdBuildMessage(const QStringList &args)
     job.TextFileFolder = a.value(QStringLiteral("folder"));
     job.SvrUserName = a.required(QStringLiteral("from"));
     job.SvrSenderName = a.value(QStringLiteral("sender-name"));
-    job.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
+    job.EmailReplyTo = a.value(QStringLiteral("reply-to"));
+    job.EmailCc = a.value(QStringLiteral("cc"));
+    job.EmailBcc = a.value(QStringLiteral("bcc"));
     job.ListUnsubscribe = unsubscribeArgs(a);
     const QString outPath = a.required(QStringLiteral("out"));
 
@@ -53,7 +58,13 @@ int cmdBuildMessage(const QStringList &args)
                                .arg(ListColumnName(job.ListDataFile_EmailColIndex), address));
 
     Mime::MimeMessage message;
-    FillEmailMessage(message, builder, job, images, address, table, row - 1);
+    const QStringList rowValues = GetRowValues(table, row - 1);
+    QString attachmentProblem;
+    const QStringList attachments =
+        ContactAttachments(job, rowValues, QFileInfo(job.ListDataFile).absolutePath(), attachmentProblem);
+    if (!attachmentProblem.isEmpty())
+        throw TarvoloError(attachmentProblem);
+    FillEmailMessage(message, builder, job, images, address, rowValues, attachments);
     const QByteArray bytes = message.toBytes();
     writeFileAtomically(outPath, bytes);
 

@@ -174,7 +174,7 @@ int cmdSend(const QStringList &args)
     TEmailerSetup job = jobFromArgs(a);
     job.SvrUserName = svr.SvrUserName;
     job.SvrSenderName = svr.SvrSenderName;
-    job.SvrReplyToEmailAddr = svr.SvrReplyToEmailAddr;
+    // --reply-to is the job's own Reply-To (jobFromArgs), merged per contact.
     job.SvrRetry_Tries = svr.SvrRetry_Tries;
     job.SvrRetry_FirstDelayMs = svr.SvrRetry_FirstDelayMs;
     if (a.has(QStringLiteral("journal")))

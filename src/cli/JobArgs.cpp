@@ -10,7 +10,8 @@
 QStringList jobOptionNames()
 {
     return {QStringLiteral("list"),   QStringLiteral("column"), QStringLiteral("template"), QStringLiteral("subject"),
-            QStringLiteral("attach"), QStringLiteral("folder"), QStringLiteral("filter"), QStringLiteral("unsubscribe")};
+            QStringLiteral("attach"), QStringLiteral("folder"), QStringLiteral("filter"), QStringLiteral("unsubscribe"),
+            QStringLiteral("cc"),     QStringLiteral("bcc"),    QStringLiteral("reply-to")};
 }
 
 QStringList unsubscribeArgs(const Args &a)
@@ -34,7 +35,8 @@ TEmailerSetup jobFromArgs(const Args &a)
     job.EmailTemplateFile = QFileInfo(a.required(QStringLiteral("template"))).absoluteFilePath();
     job.EmailSubject = a.required(QStringLiteral("subject"));
     for (const QString &f : a.values(QStringLiteral("attach")))
-        job.EmailAttachments << QFileInfo(f).absoluteFilePath();
+        // A personal attachment is merged per contact; a relative result is taken from the list's folder.
+        job.EmailAttachments << (IsPersonalAttachment(f) ? f : QFileInfo(f).absoluteFilePath());
     // The order the main window gives: by full path, letter case ignored.
     std::stable_sort(job.EmailAttachments.begin(), job.EmailAttachments.end(), [](const QString &x, const QString &y) {
         return QString::compare(x, y, Qt::CaseInsensitive) < 0;
@@ -43,5 +45,8 @@ TEmailerSetup jobFromArgs(const Args &a)
         job.TextFileFolder = QFileInfo(a.value(QStringLiteral("folder"))).absoluteFilePath();
     job.ListDataFilterCondition = a.value(QStringLiteral("filter"));
     job.ListUnsubscribe = unsubscribeArgs(a);
+    job.EmailCc = a.value(QStringLiteral("cc"));
+    job.EmailBcc = a.value(QStringLiteral("bcc"));
+    job.EmailReplyTo = a.value(QStringLiteral("reply-to"));
     return job;
 }

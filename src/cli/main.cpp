@@ -39,12 +39,15 @@ const Command kCommands[] = {
      "them to a new list file; it refuses a list that changed while it was tested, and writes whole or not at all."},
     {"send", cmdSend,
      "send --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
-     "      --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
+     "      [--cc LIST] [--bcc LIST] --server HOST --port P [--security none|starttls|ssl | --ssl] --user U [--password-env VAR |\n"
      "      --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]\n"
      "      [--journal FILE [--resume [--resend-unconfirmed] | --send-again]] [--retries N]\n"
      "      [--retry-delay SECONDS] [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]\n"
      "      [--trust-fingerprint SHA256]... [--ca-file FILE]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step.\n"
+     "An --attach path with macros (\"invoices/[%COL_4%].pdf\") names one file per contact, a relative one taken\n"
+     "from the list's folder; a contact whose file cannot be attached fails. --cc, --bcc and --reply-to hold\n"
+     "addresses with macros, separated by \",\" or \";\", merged per contact; Bcc goes into the envelope only.\n"
      "A journal that already holds records is refused unless --resume (only the contacts it does not record\n"
      "as sent) or --send-again (every contact again) is given. The throttle counts the messages the journal\n"
      "shows as sent or unconfirmed, so no interval holds more than N messages across stops and resumes.\n"
@@ -66,12 +69,14 @@ const Command kCommands[] = {
      "NAME is a provider preset (\"Microsoft 365\", \"Google\"); exit 2 when the sign-in failed."},
     {"check", cmdCheck,
      "check --list FILE --column C --template T --subject S [--attach F]... [--folder DIR] [--filter COND]\n"
-     "      [--size-limit BYTES]",
-     "Checks a job before it is sent and prints what would come out wrong; never connects or sends."},
+     "      [--cc LIST] [--bcc LIST] [--reply-to LIST] [--size-limit BYTES]",
+     "Checks a job before it is sent and prints what would come out wrong; never connects or sends.\n"
+     "Each contact's personal attachments (--attach with macros) are checked, and the largest counts in the\n"
+     "largest message."},
     {"convert", cmdConvert, "convert TEMPLATE", "Converts a template as a send does and prints the HTML file and its pictures."},
     {"build-message", cmdBuildMessage,
      "build-message --list FILE --row N --column C --template T --subject S [--attach F]... [--folder DIR] "
-     "--from ADDR [--sender-name NAME] [--reply-to LIST] --out FILE.eml [--unsubscribe URI]...",
+     "--from ADDR [--sender-name NAME] [--reply-to LIST] [--cc LIST] [--bcc LIST] --out FILE.eml [--unsubscribe URI]...",
      "Writes the message that a send would hand to the server for one row."},
 };
 

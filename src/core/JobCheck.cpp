@@ -184,6 +184,8 @@ void checkPictures(const TEmailerSetup &job, const QString &html, QList<JobProbl
 void checkAttachments(const TEmailerSetup &job, QList<JobProblem> &problems)
 {
     for (const QString &path : job.EmailAttachments) {
+        if (IsPersonalAttachment(path))
+            continue; // checked per contact
         QFile file;
         const QString reason = QFileInfo::exists(path) ? openRegularFile(file, path) : QStringLiteral("it does not exist");
         if (!reason.isEmpty())
@@ -194,7 +196,7 @@ void checkAttachments(const TEmailerSetup &job, QList<JobProblem> &problems)
 
 // The size of one contact's message as a send would build it.
 qint64 messageSize(const TEmailerSetup &job, const QStringList &images, const QString &address,
-                   const QStringList &rowValues)
+                   const QStringList &rowValues, const QStringList &attachments)
 {
     Mime::HtmlMessageBuilder builder;
     Mime::MimeMessage message;
@@ -203,7 +205,7 @@ qint64 messageSize(const TEmailerSetup &job, const QStringList &images, const QS
     if (measured.SvrUserName.isEmpty())
         measured.SvrUserName = QStringLiteral("sender@example.com");
     SetupMessageBuilder(builder, images, measured.EmailAttachments);
-    FillEmailMessage(message, builder, measured, images, address, rowValues);
+    FillEmailMessage(message, builder, measured, images, address, rowValues, attachments);
     return message.toBytes().size();
 }
 
@@ -278,6 +280,7 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
         problems.append({JobProblemKind::EmptySubject, 0, QStringLiteral("the subject is empty")});
     const bool subjectMayEmpty = !job.EmailSubject.trimmed().isEmpty() && !FindMacros(job.EmailSubject).isEmpty();
 
+    const QString listFolder = QFileInfo(job.ListDataFile).absolutePath();
     QHash<QString, int> firstRowOf;
     qint64 largestGrowth = -1;
     int largestRow = -1;
@@ -312,10 +315,25 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
             if (const auto count = use.bodyCount.find(col); count != use.bodyCount.end())
                 growth += static_cast<qint64>(count->second) * value.size();
         }
+        const QStringList rowValues = GetRowValues(table, r);
+        try {
+            MergeContactCopies(job, rowValues);
+        } catch (const TarvoloError &e) {
+            problems.append({JobProblemKind::InvalidAddress, shown, e.message()});
+        }
+        // The largest message is the one with the most merged text and the
+        // largest personal attachments; a contact missing one gets none.
+        QString attachmentProblem;
+        const QStringList attachments = ContactAttachments(job, rowValues, listFolder, attachmentProblem);
+        if (!attachmentProblem.isEmpty())
+            problems.append({JobProblemKind::MissingAttachment, shown, attachmentProblem});
+        else
+            for (const QString &path : attachments)
+                growth += QFileInfo(path).size() / 3 * 4;
         if (subjectMayEmpty && MergeMacros(job.EmailSubject, GetRowValues(table, r), QString()).trimmed().isEmpty())
             problems.append({JobProblemKind::EmptySubject, shown, QStringLiteral("the subject merges to nothing")});
         // Only a contact with a valid address gets a message at all.
-        if (growth > largestGrowth && valid) {
+        if (growth > largestGrowth && valid && attachmentProblem.isEmpty()) {
             largestGrowth = growth;
             largestRow = r;
         }
@@ -325,13 +343,17 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
 
     // Only the contact with the most merged text is built: its message is the
     // largest but for the few bytes of the address.
-    const bool partsReadable = report.count(JobProblemKind::MissingAttachment) == 0
+    const bool partsReadable = std::none_of(problems.cbegin(), problems.cend(), [](const JobProblem &p) {
+                                   return p.kind == JobProblemKind::MissingAttachment && p.row == 0;
+                               })
                                && report.count(JobProblemKind::MissingTextFile) == 0;
     if (largestRow >= 0 && partsReadable && !cancelled()) {
         const auto workingFiles = LockWorkingFiles();
+        QString largestProblem;
         const qint64 size =
             messageSize(job, images, TrimCellText(GetCellText(table, largestRow, job.ListDataFile_EmailColIndex)),
-                        GetRowValues(table, largestRow));
+                        GetRowValues(table, largestRow),
+                        ContactAttachments(job, GetRowValues(table, largestRow), listFolder, largestProblem));
         const bool known = job.SvrSizeLimit > 0;
         const qint64 limit = known ? job.SvrSizeLimit : kCommonMessageSizeLimit;
         if (size > limit)

@@ -1,7 +1,7 @@
 #include "core/JobJournal.h"
 
+#include "core/MessageAssembly.h"
 #include "util/CountText.h"
-
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 
@@ -530,7 +530,7 @@ QString JobFingerprint(const TEmailerSetup &job)
     add(QFileInfo(tmpl).isFile() && tmpl.open(QIODevice::ReadOnly) ? tmpl.readAll() : QByteArray());
     add(job.EmailSubject.toUtf8());
     for (const QString &a : job.EmailAttachments)
-        add(QFileInfo(a).absoluteFilePath().toUtf8());
+        add((IsPersonalAttachment(a) ? a : QFileInfo(a).absoluteFilePath()).toUtf8());
     return QString::fromLatin1(hash.result().toHex());
 }
 

@@ -16,8 +16,12 @@ TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const T
     job.EmailSubject = inputs.EmailSubject;
     job.TextFileFolder = inputs.TextFileFolder;
     job.SvrReplyToEmailAddr = svr.SvrReplyToEmailAddr;
-    if (kind == TJobKind::SendEmail) {
+    if (kind != TJobKind::TemplatePreview)
         job.EmailAttachments = SortAttachmentPaths(inputs.Attachments);
+    if (kind == TJobKind::SendEmail) {
+        job.EmailCc = inputs.EmailCc;
+        job.EmailBcc = inputs.EmailBcc;
+        job.EmailReplyTo = inputs.EmailReplyTo;
         job.SvrUserName = svr.SvrUserName;
         job.SvrSenderName = svr.SvrSenderName;
         job.SvrRetry_Tries = svr.SvrRetry_Tries;

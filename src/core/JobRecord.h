@@ -13,14 +13,15 @@ struct TJobInputs {
     QString EmailSubject;
     QString TextFileFolder;
     QStringList Attachments; // as the attachment list shows them
+    QString EmailCc, EmailBcc, EmailReplyTo; // addresses with macros
     bool FilterEnabled = false;
     QStringList FilterLines; // the filter builder's condition lines
 };
 
 enum class TJobKind { TemplatePreview, LivePreview, SendEmail };
 
-// The job record of one preview or send. Only a send carries attachments,
-// the sender, the unsubscribe addresses and the server's known size limit;
+// The job record of one preview or send. Only a send and the live preview
+// carry attachments; only a send the copies, the sender, the unsubscribe addresses and the server's known size limit;
 // the previews ignore the filter only in template mode.
 TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const TEmailSvr &svr);
 

@@ -83,6 +83,10 @@ void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &t
     }
     builder.clearAttachments();
     for (const QString &path : emailAttachments) {
+        if (IsPersonalAttachment(path)) {
+            builder.addAttachmentSlot();
+            continue;
+        }
         // A pipe or a device would hang every message or never end.
         const QFileInfo info(path);
         if (info.exists() && !info.isFile())
@@ -92,13 +96,84 @@ void SetupMessageBuilder(Mime::HtmlMessageBuilder &builder, const QStringList &t
     }
 }
 
+bool IsPersonalAttachment(const QString &entry)
+{
+    return !FindMacros(entry).isEmpty();
+}
+
+QString PersonalAttachmentPath(const QString &entry, const QStringList &rowValues, const QString &listFolder)
+{
+    const QString merged = MergeMacros(entry, rowValues, QString()).trimmed();
+    if (merged.isEmpty())
+        return QString();
+    // An absolute value stays as it is: the cells are the user's own data.
+    return QDir::cleanPath(QDir(listFolder).absoluteFilePath(merged));
+}
+
+QString AttachmentFileProblem(const QString &path, qint64 sizeLimit)
+{
+    if (path.isEmpty())
+        return QStringLiteral("The attachment's name merges to nothing.");
+    const QString shown = QDir::toNativeSeparators(path);
+    QString reason;
+    QFile file;
+    if (!QFileInfo::exists(path))
+        reason = QStringLiteral("it does not exist");
+    else
+        reason = openRegularFile(file, path);
+    // Base64 makes four bytes of three, and a line break of every 76.
+    const qint64 encoded = (file.size() + 2) / 3 * 4 * 78 / 76;
+    if (reason.isEmpty() && sizeLimit > 0 && encoded > sizeLimit)
+        reason = QStringLiteral("it is larger than the server's limit of %1 bytes").arg(sizeLimit);
+    return reason.isEmpty() ? QString() : QStringLiteral("Cannot attach \"%1\": %2.").arg(shown, reason);
+}
+
+QStringList ContactAttachments(const TEmailerSetup &job, const QStringList &rowValues, const QString &listFolder,
+                               QString &problem)
+{
+    QStringList paths;
+    problem.clear();
+    for (const QString &entry : job.EmailAttachments) {
+        if (!IsPersonalAttachment(entry))
+            continue;
+        paths << PersonalAttachmentPath(entry, rowValues, listFolder);
+        if (problem.isEmpty())
+            problem = AttachmentFileProblem(paths.last(), job.SvrSizeLimit);
+    }
+    return paths;
+}
+
+ContactCopies MergeContactCopies(const TEmailerSetup &job, const QStringList &rowValues)
+{
+    const auto merged = [&rowValues](const QString &name, const QString &field) {
+        const QString value = MergeMacros(field, rowValues, QString());
+        try {
+            return Mime::parseAddressList(value);
+        } catch (const TarvoloError &) {
+            throw TarvoloError(QStringLiteral("%1 \"%2\" holds an address that cannot be used.").arg(name, value));
+        }
+    };
+    ContactCopies copies;
+    copies.cc = merged(QStringLiteral("Cc"), job.EmailCc);
+    copies.bcc = merged(QStringLiteral("Bcc"), job.EmailBcc);
+    copies.replyTo = merged(QStringLiteral("Reply-To"), job.EmailReplyTo);
+    if (copies.replyTo.isEmpty())
+        copies.replyTo = Mime::parseAddressList(job.SvrReplyToEmailAddr);
+    return copies;
+}
+
 void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &builder, const TEmailerSetup &job,
-                      const QStringList &templateImageList, const QString &emailAddr, const QStringList &rowValues)
+                      const QStringList &templateImageList, const QString &emailAddr, const QStringList &rowValues,
+                      const QStringList &contactAttachments)
 {
     message.clear();
     message.from = {job.SvrSenderName, job.SvrUserName};
     message.to = {{QString(), emailAddr}};
-    message.replyTo = Mime::parseAddressList(job.SvrReplyToEmailAddr);
+    ContactCopies copies = MergeContactCopies(job, rowValues);
+    message.cc = std::move(copies.cc);
+    message.bcc = std::move(copies.bcc);
+    message.replyTo = std::move(copies.replyTo);
+    builder.setSlotFiles(contactAttachments);
 
     message.subject = MergeMacros(job.EmailSubject, rowValues, QString());
     message.listUnsubscribe = MergeUnsubscribeValues(job.ListUnsubscribe, rowValues);
@@ -122,9 +197,10 @@ void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &buil
 
 void FillEmailMessage(Mime::MimeMessage &message, Mime::HtmlMessageBuilder &builder, const TEmailerSetup &job,
                       const QStringList &templateImageList, const QString &emailAddr, const TListTable &table,
-                      int rowIndex)
+                      int rowIndex, const QStringList &contactAttachments)
 {
-    FillEmailMessage(message, builder, job, templateImageList, emailAddr, GetRowValues(table, rowIndex));
+    FillEmailMessage(message, builder, job, templateImageList, emailAddr, GetRowValues(table, rowIndex),
+                     contactAttachments);
 }
 
 void PrepareJobMessages(const TEmailerSetup &job, QStringList &templateImageList, Mime::HtmlMessageBuilder &builder)

@@ -1,5 +1,7 @@
 #include "core/Preview.h"
 
+#include "core/MessageAssembly.h"
+
 #include "core/ImageRefs.h"
 #include "core/MergeMacros.h"
 #include "core/TemplateConversion.h"
@@ -90,6 +92,16 @@ TPreviewPage TPreviewSource::buildPage(int rowNo) const
     if (emailCol >= 0 && emailCol < values.size())
         page.To = values[emailCol];
     page.Subject = MergeMacros(m_setup.EmailSubject, values, QString());
+    const QString listFolder = QFileInfo(m_setup.ListDataFile).absolutePath();
+    for (const QString &entry : m_setup.EmailAttachments) {
+        if (!IsPersonalAttachment(entry)) {
+            page.Attachments << QFileInfo(entry).fileName();
+            continue;
+        }
+        const QString path = PersonalAttachmentPath(entry, values, listFolder);
+        const QString problem = AttachmentFileProblem(path, m_setup.SvrSizeLimit);
+        page.Attachments << (problem.isEmpty() ? QFileInfo(path).fileName() : problem);
+    }
     const QString body = MergeBodyMacros(m_templateText, values, m_setup.TextFileFolder);
     QStringEncoder encoder(QStringConverter::System);
     writeFileAtomically(page.PageFile, encoder.encode(body));

@@ -11,6 +11,9 @@ struct TPreviewPage {
     QString PageFile; // the HTML file to lay out as printed pages
     QString To;       // the recipient cell (live mode)
     QString Subject;  // the merged subject (live mode)
+    // The row's attachments by file name, in order, a personal one that
+    // cannot be attached with the reason (live mode).
+    QStringList Attachments;
 };
 
 // Everything a preview needs that does not depend on the row, prepared once

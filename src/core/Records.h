@@ -123,11 +123,19 @@ struct TEmailerSetup {
     std::int32_t ListDataFile_EmailColIndex = 0; // -1: no column chosen
     QString EmailTemplateFile;
     QString EmailSubject;
-    QStringList EmailAttachments; // full paths, in the order the main window gives
+    // Full paths, in the order the main window gives; an entry with a macro
+    // names one file per contact (see PersonalAttachmentPath).
+    QStringList EmailAttachments;
     QString TextFileFolder;       // empty: file macros stay as they are
     QString SvrUserName;
     QString SvrSenderName;
     QString SvrReplyToEmailAddr;
+    // Addresses with macros, merged per contact, separated by "," or ";":
+    // Cc and Reply-To go into the header, Bcc into the envelope only. An
+    // empty Reply-To leaves SvrReplyToEmailAddr in force.
+    QString EmailCc;
+    QString EmailBcc;
+    QString EmailReplyTo;
     QString ListDataFilterCondition; // empty: every row
     // List-Unsubscribe values, a mailto: and/or an https: address; macros in
     // them are merged per contact.

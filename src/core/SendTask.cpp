@@ -10,12 +10,12 @@
 #include "platform/mime/HtmlMessageBuilder.h"
 #include "platform/mime/MimeMessage.h"
 #include "platform/tasks/TaskPool.h"
+#include "util/CountText.h"
 #include "util/TempDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include "util/CountText.h"
-
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -232,6 +232,9 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     std::unique_ptr<JobJournal> journal;
     std::vector<bool> done; // rows an earlier run settled
     TJournalJobInfo jobInfo = JournalJobInfoOf(job);
+    // Relative personal attachments are found beside the list the user
+    // chose, not beside a filtered copy of it.
+    const QString listFolder = QFileInfo(job.ListDataFile).absolutePath();
     try {
         const auto workingFiles = LockWorkingFiles();
         // A text file, a document or a folder is no list of 0 contacts:
@@ -359,6 +362,27 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             send(MSG_SEND_ERROR);
             continue;
         }
+        const QStringList rowValues = GetRowValues(table, r);
+        try {
+            MergeContactCopies(job, rowValues);
+        } catch (const TarvoloError &e) {
+            ++data.TotalErrors;
+            if (!record(JournalOutcome::Invalid, e.message(), QByteArray()))
+                return;
+            send(MSG_SEND_ERROR);
+            continue;
+        }
+        // Never sent without its own file: checked before anything goes out.
+        QString attachmentProblem;
+        const QStringList attachments = ContactAttachments(job, rowValues, listFolder, attachmentProblem);
+        if (!attachmentProblem.isEmpty()) {
+            ++data.TotalErrors;
+            data.ErrorLogSL << attachmentProblem;
+            if (!record(JournalOutcome::Failed, attachmentProblem, QByteArray()))
+                return;
+            send(MSG_SEND_ERROR);
+            continue;
+        }
 
         QByteArray messageBytes;
         QString messageError;
@@ -369,7 +393,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             if (ctx.stopRequested())
                 break;
             try {
-                FillEmailMessage(message, builder, job, templateImageList, address, table, r);
+                FillEmailMessage(message, builder, job, templateImageList, address, rowValues, attachments);
             } catch (const std::exception &e) {
                 data.ErrorLogSL = QStringList{errorText(e)};
                 send(MSG_SEND_STALLED);
@@ -449,9 +473,13 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         try {
             if (!messageError.isEmpty())
                 throw TarvoloError(messageError);
-            smtp.send(job.SvrUserName, message.recipientAddresses(), messageBytes);
+            // Only the contact's own address must be taken; refused copies are named.
+            smtp.send(job.SvrUserName, message.recipientAddresses(), messageBytes, message.to.size());
             ++data.TotalSent;
-            if (!record(JournalOutcome::Sent, smtp.acceptReply(), message.messageId))
+            QString detail = smtp.acceptReply();
+            if (!smtp.refusedRecipients().isEmpty())
+                detail += QStringLiteral("; refused copies: ") + smtp.refusedRecipients().join(QStringLiteral("; "));
+            if (!record(JournalOutcome::Sent, detail, message.messageId))
                 return;
             send(MSG_SEND_SENT);
             // The window decides whether the next message may start now.

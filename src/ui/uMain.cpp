@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -304,17 +305,35 @@ QWidget *TfmMain::createConfigGroup()
     form->addWidget(captionLabel(QStringLiteral("Email su&bject"), group, edtEmailMsgSubject));
     form->addWidget(edtEmailMsgSubject);
 
+    // One row for the copies: most jobs leave them empty.
+    auto *copyRow = new QHBoxLayout;
+    const auto copyField = [&](const QString &caption, const QString &name, QLineEdit *&edit) {
+        copyRow->addWidget(captionLabel(caption, group));
+        edit = new QLineEdit(group);
+        edit->setObjectName(name);
+        edit->setPlaceholderText(QStringLiteral("optional, may hold macros"));
+        edit->setAccessibleName(caption);
+        copyRow->addWidget(edit, 1);
+    };
+    copyField(QStringLiteral("Cc"), QStringLiteral("edtEmailCc"), edtEmailCc);
+    copyField(QStringLiteral("Bcc"), QStringLiteral("edtEmailBcc"), edtEmailBcc);
+    copyField(QStringLiteral("Reply-To"), QStringLiteral("edtEmailReplyTo"), edtEmailReplyTo);
+    form->addLayout(copyRow);
+
     auto *attRow = new QHBoxLayout;
     attRow->setSpacing(10);
     auto *attCaption = captionLabel(QStringLiteral("Email &attachments (optional)"), group, nullptr);
     attRow->addWidget(attCaption, 1);
     auto *add = new TLinkLabel(QStringLiteral("Add"), group);
     add->setObjectName(QStringLiteral("lblAttAdd"));
+    auto *addMacros = new TLinkLabel(QStringLiteral("Add with macros..."), group);
+    addMacros->setObjectName(QStringLiteral("lblAttAddMacros"));
     auto *removeSelected = new TLinkLabel(QStringLiteral("Remove selected"), group);
     removeSelected->setObjectName(QStringLiteral("lblAttRemoveSelected"));
     auto *removeAll = new TLinkLabel(QStringLiteral("Remove all"), group);
     removeAll->setObjectName(QStringLiteral("lblAttRemoveAll"));
     attRow->addWidget(add);
+    attRow->addWidget(addMacros);
     attRow->addWidget(removeSelected);
     attRow->addWidget(removeAll);
     form->addLayout(attRow);
@@ -334,7 +353,9 @@ QWidget *TfmMain::createConfigGroup()
     add->setAccessibleName(QStringLiteral("Add attachments"));
     removeSelected->setAccessibleName(QStringLiteral("Remove the selected attachments"));
     removeAll->setAccessibleName(QStringLiteral("Remove all attachments"));
+    addMacros->setAccessibleName(QStringLiteral("Add an attachment with macros"));
     connect(add, &TLinkLabel::clicked, this, [this] { guarded([this] { lblAttAddClick(); }); });
+    connect(addMacros, &TLinkLabel::clicked, this, [this] { guarded([this] { lblAttAddMacrosClick(); }); });
     connect(removeSelected, &TLinkLabel::clicked, this, &TfmMain::lblAttRemoveSelectedClick);
     connect(removeAll, &TLinkLabel::clicked, this, &TfmMain::lblAttRemoveAllClick);
     return group;
@@ -467,8 +488,9 @@ void TfmMain::orderTabs()
     QList<QWidget *> chain;
     chain << deSelectMailingList->edit() << deSelectMailingList->browseButton() << cmbSelectColumn
           << btnValidateEmailAddr << deSelectEmailTemplate->edit() << deSelectEmailTemplate->browseButton()
-          << deTextMacrosFolder->edit() << deTextMacrosFolder->browseButton() << edtEmailMsgSubject;
-    for (const char *name : {"lblAttAdd", "lblAttRemoveSelected", "lblAttRemoveAll"})
+          << deTextMacrosFolder->edit() << deTextMacrosFolder->browseButton() << edtEmailMsgSubject << edtEmailCc
+          << edtEmailBcc << edtEmailReplyTo;
+    for (const char *name : {"lblAttAdd", "lblAttAddMacros", "lblAttRemoveSelected", "lblAttRemoveAll"})
         chain << findChild<QWidget *>(QString::fromLatin1(name));
     chain << jflEmailAtt << ckgbFilterData;
     for (QWidget *w : sepDatasetFilter->findChildren<QWidget *>())
@@ -532,6 +554,34 @@ void TfmMain::lblAttAddClick()
     jflEmailAtt->AddFiles(chosen);
 }
 
+void TfmMain::lblAttAddMacrosClick()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Add with macros"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *caption = new QLabel(QStringLiteral("The file of each contact, with macros, e.g. invoices/[%COL_4%].pdf or "
+                                              "[%COL_6%].\nA path that is not full is taken from the list's folder."),
+                               &dialog);
+    layout->addWidget(caption);
+    auto *path = new TPathEdit(&dialog);
+    path->setObjectName(QStringLiteral("edtAttMacros"));
+    path->setAccessibleName(QStringLiteral("Attachment path with macros"));
+    layout->addWidget(path);
+    connect(path, &TPathEdit::browseClicked, &dialog, [&] {
+        const QStringList chosen = AskOpenFiles(&dialog, FLastDialogFolder, kAttachmentFilter, false);
+        if (!chosen.isEmpty())
+            path->setText(chosen.first());
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(520, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    jflEmailAtt->AddFiles({path->text().trimmed()});
+}
+
 void TfmMain::lblAttRemoveSelectedClick() { jflEmailAtt->RemoveFirstSelected(); }
 
 void TfmMain::lblAttRemoveAllClick() { jflEmailAtt->clear(); }
@@ -581,6 +631,9 @@ TJobInputs TfmMain::jobInputs() const
     in.EmailSubject = edtEmailMsgSubject->text();
     in.TextFileFolder = deTextMacrosFolder->text();
     in.Attachments = jflEmailAtt->Paths();
+    in.EmailCc = edtEmailCc->text().trimmed();
+    in.EmailBcc = edtEmailBcc->text().trimmed();
+    in.EmailReplyTo = edtEmailReplyTo->text().trimmed();
     in.FilterEnabled = ckgbFilterData->isChecked();
     if (in.FilterEnabled)
         sepDatasetFilter->GetSelection(&in.FilterLines);

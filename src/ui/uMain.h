@@ -84,6 +84,7 @@ private:
     void deSelectEmailTemplateButtonClick();
     void deTextMacrosFolderButtonClick();
     void lblAttAddClick();
+    void lblAttAddMacrosClick();
     void lblAttRemoveSelectedClick();
     void lblAttRemoveAllClick();
     void actSendEmailExecute();
@@ -144,6 +145,9 @@ private:
     TPathEdit *deSelectEmailTemplate = nullptr;
     TPathEdit *deTextMacrosFolder = nullptr;
     QLineEdit *edtEmailMsgSubject = nullptr;
+    QLineEdit *edtEmailCc = nullptr;
+    QLineEdit *edtEmailBcc = nullptr;
+    QLineEdit *edtEmailReplyTo = nullptr;
     TFileList *jflEmailAtt = nullptr;
     QGroupBox *ckgbFilterData = nullptr;
     TSearchEditPanel *sepDatasetFilter = nullptr;

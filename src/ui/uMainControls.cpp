@@ -1,5 +1,7 @@
 #include "ui/uMainControls.h"
 
+#include "core/MessageAssembly.h"
+
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -110,7 +112,9 @@ void TFileList::AddFiles(const QStringList &paths)
         QIcon icon = icons.icon(QFileInfo(path));
         if (icon.isNull()) // a file that has gone still lines up with the others
             icon = icons.icon(QFileIconProvider::File);
-        auto *item = new QListWidgetItem(icon, QFileInfo(path).fileName(), this);
+        // A personal attachment shows its whole pattern: its folder may differ per contact.
+        auto *item =
+            new QListWidgetItem(icon, IsPersonalAttachment(path) ? path : QFileInfo(path).fileName(), this);
         item->setData(Qt::UserRole, path);
         item->setToolTip(path);
     }
@@ -153,11 +157,12 @@ void TFileList::CheckFiles()
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem *it = item(i);
         const QString path = it->data(Qt::UserRole).toString();
-        const bool exists = QFileInfo(path).isFile();
+        const bool personal = IsPersonalAttachment(path);
+        const bool exists = personal || QFileInfo(path).isFile();
         QFont f = font();
         f.setStrikeOut(!exists);
         it->setFont(f);
         it->setForeground(exists ? palette().color(QPalette::Text) : QColor(160, 0, 0));
-        it->setToolTip(exists ? path : path + tr(" (file not found)"));
+        it->setToolTip(personal ? path + tr(" (a file per contact)") : exists ? path : path + tr(" (file not found)"));
     }
 }

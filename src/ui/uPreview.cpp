@@ -119,6 +119,12 @@ void TfmPreview::buildControls()
     lblPrv_Subject->setTextFormat(Qt::PlainText);
     lblPrv_Subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fields->addWidget(lblPrv_Subject, 1, 1);
+    fields->addWidget(boldLabel(QStringLiteral("Attachments:"), QStringLiteral("Label3"), pnlLivePreview), 2, 0);
+    lblPrv_Attachments = new QLabel(QString(), pnlLivePreview);
+    lblPrv_Attachments->setObjectName(QStringLiteral("lblPrv_Attachments"));
+    lblPrv_Attachments->setTextFormat(Qt::PlainText);
+    lblPrv_Attachments->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fields->addWidget(lblPrv_Attachments, 2, 1);
     fields->setColumnStretch(1, 1);
     live->addLayout(fields, 1);
     panelLayout->addWidget(pnlLivePreview);
@@ -189,6 +195,7 @@ void TfmPreview::UpdatePreview()
     if (FLivePreviewMode) {
         lblPrv_To->setText(page.To);
         lblPrv_Subject->setText(page.Subject);
+        lblPrv_Attachments->setText(page.Attachments.join(QStringLiteral("; ")));
     }
     const QString html = readSystemText(page.PageFile);
     // Pictures are named by full paths; the base lets any relative rest

@@ -80,6 +80,7 @@ private:
     QLabel *lblPgCnt = nullptr;
     QLabel *lblPrv_To = nullptr;
     QLabel *lblPrv_Subject = nullptr;
+    QLabel *lblPrv_Attachments = nullptr;
     QPushButton *btZoomIn = nullptr;
     QPushButton *btZoomOut = nullptr;
     QPushButton *btFitWidth = nullptr;

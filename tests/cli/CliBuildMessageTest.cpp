@@ -220,3 +220,35 @@ TEST(CliBuildMessage, UnsubscribeFieldsAreMergedAndCannotAddFields)
         EXPECT_TRUE(bad.err.contains("--unsubscribe")) << bad.err.toStdString();
     }
 }
+
+// Macros in --attach, --cc and --bcc take the row's values; the attachment
+// path comes out relative to the list's folder, and Bcc stays out of the header.
+TEST(CliBuildMessage, PersonalAttachmentAndCopiesOfTheRow)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/list.csv"), "Ann,ann@example.org,ann.pdf,boss@example.org\n"
+                                                 "Bob,bob@example.org,gone.pdf,\n");
+    writeFile(dir + QStringLiteral("/letter.html"), "<p>Hello [%COL_1%]</p>");
+    QDir(dir).mkpath(QStringLiteral("inv"));
+    writeFile(dir + QStringLiteral("/inv/ann.pdf"), "%PDF-1.4 ann");
+    const QString eml = dir + QStringLiteral("/out.eml");
+    const auto build = [&](int row) {
+        return runCli({QStringLiteral("build-message"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+                       QStringLiteral("--row"), QString::number(row), QStringLiteral("--column"), QStringLiteral("2"),
+                       QStringLiteral("--template"), dir + QStringLiteral("/letter.html"), QStringLiteral("--subject"),
+                       QStringLiteral("Hi"), QStringLiteral("--attach"), QStringLiteral("inv/[%COL_3%]"),
+                       QStringLiteral("--cc"), QStringLiteral("[%COL_4%]"), QStringLiteral("--bcc"),
+                       QStringLiteral("audit@example.org"), QStringLiteral("--from"),
+                       QStringLiteral("shop@example.com"), QStringLiteral("--out"), eml});
+    };
+    const ProcessResult r = build(1);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray bytes = readFile(eml);
+    const QJsonObject parsed = parseWithPython(bytes);
+    EXPECT_EQ(headerOf(parsed, QStringLiteral("Cc")), QStringLiteral("boss@example.org"));
+    EXPECT_FALSE(headerBlock(bytes).contains("audit@example.org"));
+    EXPECT_TRUE(bytes.contains("filename=ann.pdf") || bytes.contains("filename=\"ann.pdf\""));
+    const ProcessResult missing = build(2);
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.err.contains("gone.pdf")) << missing.err.toStdString();
+}

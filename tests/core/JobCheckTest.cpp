@@ -180,3 +180,27 @@ TEST(JobCheck, ReportAsCsv)
     EXPECT_EQ(JobCheckReportCsv(report), QByteArray("kind,row,detail\r\ninvalid_address,4,\"a \"\"b\"\", c\"\r\n"
                                                     "remote_picture,,x\r\n"));
 }
+
+TEST(JobCheck, PersonalAttachmentsAreCheckedPerContactAndTheLargestCounts)
+{
+    Planted p = cleanJob();
+    writeFile(p.dir + QStringLiteral("/l.csv"), "Ann,ann@example.com,Paris,ann.pdf\n"
+                                                "Bob,bob@example.com,Rome,bob.pdf\n"
+                                                "Cy,cy@example.com,Oslo,cy.pdf\n");
+    writeFile(p.dir + QStringLiteral("/ann.pdf"), "small");
+    // Cy merges the least text but has the largest file: his message is the largest.
+    writeFile(p.dir + QStringLiteral("/cy.pdf"), QByteArray(20000, 'c'));
+    const ProcessResult r = runCli({QStringLiteral("check"), QStringLiteral("--list"), p.job.ListDataFile,
+                                    QStringLiteral("--column"), QStringLiteral("2"), QStringLiteral("--template"),
+                                    p.job.EmailTemplateFile, QStringLiteral("--subject"), QStringLiteral("Hi"),
+                                    QStringLiteral("--attach"), QStringLiteral("[%COL_4%]"), QStringLiteral("--folder"),
+                                    p.dir, QStringLiteral("--size-limit"), QStringLiteral("28000")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray problems = QJsonDocument::fromJson(r.out).object()[QStringLiteral("problems")].toArray();
+    ASSERT_EQ(problems.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(problems[0][QStringLiteral("kind")].toString(), QStringLiteral("missing_attachment"));
+    EXPECT_EQ(problems[0][QStringLiteral("row")].toInt(), 2);
+    EXPECT_TRUE(problems[0][QStringLiteral("detail")].toString().contains(QStringLiteral("bob.pdf")));
+    EXPECT_EQ(problems[1][QStringLiteral("kind")].toString(), QStringLiteral("too_large"));
+    EXPECT_EQ(problems[1][QStringLiteral("row")].toInt(), 3);
+}

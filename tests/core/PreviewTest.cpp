@@ -204,3 +204,17 @@ TEST(Preview, PageThatCannotBeWrittenFailsWithTheFileNamed)
     const QString error = errorOf([&] { source.buildPage(1); });
     EXPECT_TRUE(error.contains(QStringLiteral("preview.html"))) << error.toStdString();
 }
+
+TEST(Preview, LiveModeListsTheShownContactsAttachments)
+{
+    Job job("<p>[%COL_1%]</p>");
+    writeFile(job.dir + QStringLiteral("/terms.txt"), "all");
+    writeFile(job.dir + QStringLiteral("/Paris.pdf"), "bob's");
+    job.setup.EmailAttachments = {QStringLiteral("[%COL_3%].pdf"), job.dir + QStringLiteral("/terms.txt")};
+    const TPreviewSource source(job.setup, true);
+    EXPECT_EQ(source.buildPage(2).Attachments, (QStringList{QStringLiteral("Paris.pdf"), QStringLiteral("terms.txt")}));
+    const QStringList london = source.buildPage(1).Attachments;
+    ASSERT_EQ(london.size(), 2);
+    EXPECT_TRUE(london[0].contains(QStringLiteral("London.pdf")) && london[0].contains(QStringLiteral("does not exist")))
+        << london[0].toStdString();
+}

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QThread>
 
@@ -746,4 +747,129 @@ TEST_F(SendTaskTest, AResumedJobPassesOverWhatTheJournalSettled)
     ASSERT_EQ(ids(lost), (std::vector<quint16>{INIT, STALLED}));
     EXPECT_TRUE(lost[1].data.ErrorLogSL.join(u' ').contains(QStringLiteral("column COL_2")));
     EXPECT_EQ(smtp.receivedMessages().size(), 2);
+}
+
+namespace {
+
+// Each message the server took, read back by Python's email parser: its
+// envelope recipients, its Cc and Bcc fields, and the name and bytes (hex) of
+// each attachment in order.
+QJsonArray parsedMessages(const SmtpTestServer &smtp)
+{
+    const QString dir = makeTempSubdir(QStringLiteral("mail"));
+    QStringList args;
+    int n = 0;
+    for (const SmtpTestServer::Message &m : smtp.receivedMessages()) {
+        const QString path = dir + QStringLiteral("/%1.eml").arg(++n);
+        writeFile(path, m.data);
+        args << path << m.rcptTos.join(u' ');
+    }
+    const ProcessResult r = runPython(QStringLiteral(
+        "import sys, json, email, email.policy\n"
+        "out = []\n"
+        "for path, rcpt in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+        "    m = email.message_from_bytes(open(path, 'rb').read(), policy=email.policy.default)\n"
+        "    out.append({'rcpt': rcpt.split(), 'to': str(m['To']), 'cc': str(m['Cc'] or ''),\n"
+        "                'bcc': 'Bcc' in m, 'replyTo': str(m['Reply-To'] or ''),\n"
+        "                'files': [[p.get_filename(), p.get_payload(decode=True).hex()] for p in m.iter_attachments()]})\n"
+        "print(json.dumps(out))\n"), args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).array();
+}
+
+} // namespace
+
+TEST_F(SendTaskTest, EachContactGetsItsOwnAttachmentAndOneWithoutItsFileFails)
+{
+    SmtpTestServer smtp;
+    QByteArray csv;
+    for (int i = 1; i <= 20; ++i)
+        csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com,inv" + QByteArray::number(i)
+            + ".pdf\n";
+    TEmailerSetup j = journalJob(csv);
+    const QString dir = QFileInfo(j.ListDataFile).absolutePath();
+    QDir(dir).mkdir(QStringLiteral("invoices"));
+    for (int i = 1; i <= 20; ++i)
+        if (i != 5 && i != 12)
+            writeFile(dir + QStringLiteral("/invoices/inv%1.pdf").arg(i), "%PDF-1.4 invoice " + QByteArray::number(i));
+    // A folder where the file should be is no attachment either.
+    QDir(dir).mkdir(QStringLiteral("invoices/inv12.pdf"));
+    const QString terms = dir + QStringLiteral("/terms.txt");
+    writeFile(terms, "the same for all");
+    // Relative to the list's folder; the job attachment keeps its place after it.
+    j.EmailAttachments = {QStringLiteral("invoices/[%COL_3%]"), terms};
+
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    ASSERT_EQ(got.back().id, COMPLETE);
+    expectCounters(got.back(), 20, 18, 2);
+
+    const QJsonArray mail = parsedMessages(smtp);
+    ASSERT_EQ(mail.size(), 18);
+    for (const QJsonValue &v : mail) {
+        const QJsonObject m = v.toObject();
+        const QString to = m[QStringLiteral("to")].toString();
+        const QString n = to.mid(1, to.indexOf(u'@') - 1);
+        const QJsonArray files = m[QStringLiteral("files")].toArray();
+        ASSERT_EQ(files.size(), 2) << to.toStdString();
+        EXPECT_EQ(files[0].toArray()[0].toString(), QStringLiteral("inv%1.pdf").arg(n));
+        EXPECT_EQ(QByteArray::fromHex(files[0].toArray()[1].toString().toLatin1()), "%PDF-1.4 invoice " + n.toLatin1());
+        EXPECT_EQ(files[1].toArray()[0].toString(), QStringLiteral("terms.txt"));
+    }
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 20u);
+    for (const int i : {5, 12}) {
+        const JournalRow &row = rows[std::size_t(i - 1)];
+        EXPECT_EQ(row.outcome, QStringLiteral("failed"));
+        EXPECT_TRUE(row.detail.contains(QStringLiteral("inv%1.pdf").arg(i))) << row.detail.toStdString();
+    }
+    EXPECT_TRUE(rows[4].detail.contains(QStringLiteral("does not exist"))) << rows[4].detail.toStdString();
+    EXPECT_TRUE(rows[11].detail.contains(QStringLiteral("not a regular file"))) << rows[11].detail.toStdString();
+}
+
+TEST_F(SendTaskTest, CcBccAndReplyToAreMergedPerContact)
+{
+    SmtpTestServer::Options o;
+    o.reject = {QStringLiteral("gone@example.com")};
+    SmtpTestServer smtp(o);
+    TEmailerSetup j = journalJob("P1,p1@example.com,boss1@example.com,\n"
+                                 "P2,p2@example.com,,\n"
+                                 "P3,p3@example.com,not an address,\n"
+                                 "P4,p4@example.com,gone@example.com,x@example.com\n");
+    j.EmailCc = QStringLiteral("[%COL_3%]");
+    j.EmailBcc = QStringLiteral("audit@example.com; [%COL_4%]");
+    j.EmailReplyTo = QStringLiteral("[%COL_3%]");
+    j.SvrReplyToEmailAddr = QStringLiteral("office@example.com");
+
+    const std::vector<Got> got = runJob(localServer(smtp.port()), j);
+    expectCounters(got.back(), 4, 3, 1);
+    const QJsonArray mail = parsedMessages(smtp);
+    ASSERT_EQ(mail.size(), 3);
+    struct Expected {
+        QString rcpt, cc, replyTo;
+    };
+    const Expected expected[] = {
+        {QStringLiteral("p1@example.com boss1@example.com audit@example.com"), QStringLiteral("boss1@example.com"),
+         QStringLiteral("boss1@example.com")},
+        // Empty after merging: no Cc, and Setup's Reply-To.
+        {QStringLiteral("p2@example.com audit@example.com"), QString(), QStringLiteral("office@example.com")},
+        // The server refused the copy; the contact still got it.
+        {QStringLiteral("p4@example.com audit@example.com x@example.com"), QStringLiteral("gone@example.com"),
+         QStringLiteral("gone@example.com")},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject m = mail[i].toObject();
+        QStringList rcpt;
+        for (const QJsonValue &r : m[QStringLiteral("rcpt")].toArray())
+            rcpt << r.toString();
+        EXPECT_EQ(rcpt.join(u' '), expected[i].rcpt);
+        EXPECT_EQ(m[QStringLiteral("cc")].toString(), expected[i].cc);
+        EXPECT_EQ(m[QStringLiteral("replyTo")].toString(), expected[i].replyTo);
+        EXPECT_FALSE(m[QStringLiteral("bcc")].toBool());
+    }
+    const std::vector<JournalRow> rows = journalRows(j.JournalFile);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].outcome, QStringLiteral("invalid"));
+    EXPECT_TRUE(rows[2].detail.contains(QStringLiteral("Cc \"not an address\""))) << rows[2].detail.toStdString();
+    EXPECT_EQ(rows[3].outcome, QStringLiteral("sent"));
+    EXPECT_TRUE(rows[3].detail.contains(QStringLiteral("gone@example.com: 550"))) << rows[3].detail.toStdString();
 }

@@ -229,6 +229,9 @@ TEST(JobRecord, FieldsByKindOfJob)
     in.Attachments = {QStringLiteral("/b/z.txt"), QStringLiteral("/B/a.txt"), QStringLiteral("/a/Y.txt")};
     in.FilterEnabled = true;
     in.FilterLines = {QStringLiteral(" {COL_1} {equals} {x} ")};
+    in.EmailCc = QStringLiteral("[%COL_3%]");
+    in.EmailBcc = QStringLiteral("b@example.org");
+    in.EmailReplyTo = QStringLiteral("r@example.org");
 
     const TEmailerSetup send = BuildEmailerSetup(TJobKind::SendEmail, in, svr);
     EXPECT_EQ(send.ListDataFile, in.ListDataFile);
@@ -241,6 +244,7 @@ TEST(JobRecord, FieldsByKindOfJob)
     EXPECT_EQ(send.SvrUserName, svr.SvrUserName);
     EXPECT_EQ(send.SvrSenderName, svr.SvrSenderName);
     EXPECT_EQ(send.SvrReplyToEmailAddr, svr.SvrReplyToEmailAddr);
+    EXPECT_EQ(send.EmailCc + send.EmailBcc + send.EmailReplyTo, in.EmailCc + in.EmailBcc + in.EmailReplyTo);
     EXPECT_EQ(send.ListUnsubscribe, QStringList{svr.SvrUnsubscribeUrl}) << "only the values set";
     svr.SvrUnsubscribeMailto = QStringLiteral("mailto:u@example.org");
     EXPECT_EQ(BuildEmailerSetup(TJobKind::SendEmail, in, svr).ListUnsubscribe,
@@ -248,7 +252,9 @@ TEST(JobRecord, FieldsByKindOfJob)
     EXPECT_EQ(send.ListDataFilterCondition, QStringLiteral(" {COL_1} {equals} {x} \r\n"));
 
     const TEmailerSetup live = BuildEmailerSetup(TJobKind::LivePreview, in, svr);
-    EXPECT_TRUE(live.EmailAttachments.isEmpty());
+    // The live preview lists each contact's attachments.
+    EXPECT_EQ(live.EmailAttachments, send.EmailAttachments);
+    EXPECT_TRUE(live.EmailCc.isEmpty());
     EXPECT_TRUE(live.SvrUserName.isEmpty());
     EXPECT_TRUE(live.SvrSenderName.isEmpty());
     EXPECT_TRUE(live.ListUnsubscribe.isEmpty());

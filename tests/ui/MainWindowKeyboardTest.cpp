@@ -67,12 +67,14 @@ TEST(TfmMainKeyboard, TabFollowsTheWindowFromTopToBottomThenTheButtons)
     auto *list = child<TPathEdit>(win.w, "deSelectMailingList");
     // With the filter ticked its controls join the chain where they are seen.
     child<QGroupBox>(win.w, "ckgbFilterData")->setChecked(true);
-    const QStringList chain = tabChain(win.w, list->edit(), 22);
+    const QStringList chain = tabChain(win.w, list->edit(), 26);
     const QStringList expected{
         "deSelectMailingList.edit",   "deSelectMailingList.btnBrowse",   "cmbSelectColumn",
         "btnValidateEmailAddr",       "deSelectEmailTemplate.edit",      "deSelectEmailTemplate.btnBrowse",
         "deTextMacrosFolder.edit",    "deTextMacrosFolder.btnBrowse",    "edtEmailMsgSubject",
-        "lblAttAdd",                  "lblAttRemoveSelected",            "lblAttRemoveAll",
+        "edtEmailCc",                 "edtEmailBcc",                     "edtEmailReplyTo",
+        "lblAttAdd",                  "lblAttAddMacros",                 "lblAttRemoveSelected",
+        "lblAttRemoveAll",
         "jflEmailAtt",                "ckgbFilterData",                  "cmbField",
         "cmbOperator",                "txtCriteriaA",                    "btTemplatePreview",
         "btLivePreview",              "btCheckJob",                      "btSendEmail",

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -329,6 +330,16 @@ TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
     h.type("deSelectEmailTemplate", QStringLiteral("/typed/t.html"));
     h.type("deTextMacrosFolder", QStringLiteral("/macros"));
     QTest::keyClicks(h.get<QLineEdit>("edtEmailMsgSubject"), QStringLiteral("Hi [%COL_1%]"));
+    QTest::keyClicks(h.get<QLineEdit>("edtEmailCc"), QStringLiteral("[%COL_3%]; x@example.org"));
+    QTest::keyClicks(h.get<QLineEdit>("edtEmailBcc"), QStringLiteral("audit@example.org"));
+    // A path with macros is typed into the dialog of "Add with macros...".
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<TPathEdit *>(QStringLiteral("edtAttMacros"))->setText(QStringLiteral("inv/[%COL_2%].pdf"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    h.link("lblAttAddMacros");
     h.get<QGroupBox>("ckgbFilterData")->setChecked(false);
     h.send();
     ASSERT_EQ(h.jobs.size(), 1);
@@ -338,7 +349,12 @@ TEST(TfmMainWorkflow, SendHandsTheJobAndTheServerToTheSendWindow)
     EXPECT_EQ(job.EmailTemplateFile, QStringLiteral("/typed/t.html"));
     EXPECT_EQ(job.EmailSubject, QStringLiteral("Hi [%COL_1%]"));
     EXPECT_EQ(job.TextFileFolder, QStringLiteral("/macros"));
-    EXPECT_EQ(job.EmailAttachments, (QStringList{files[1], files[0], files[2]}));
+    QStringList attachments = job.EmailAttachments;
+    EXPECT_EQ(attachments.removeAll(QStringLiteral("inv/[%COL_2%].pdf")), 1);
+    EXPECT_EQ(attachments, (QStringList{files[1], files[0], files[2]}));
+    EXPECT_EQ(job.EmailCc, QStringLiteral("[%COL_3%]; x@example.org"));
+    EXPECT_EQ(job.EmailBcc, QStringLiteral("audit@example.org"));
+    EXPECT_TRUE(job.EmailReplyTo.isEmpty());
     EXPECT_EQ(job.SvrUserName, QStringLiteral("me@example.org"));
     EXPECT_EQ(job.SvrSenderName, QStringLiteral("Me"));
     EXPECT_EQ(job.SvrReplyToEmailAddr, QStringLiteral("r@example.org"));

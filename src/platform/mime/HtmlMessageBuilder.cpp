@@ -25,9 +25,15 @@ void HtmlMessageBuilder::addAttachment(const QString &path)
     m_attachments.append(MimeEntity::file(path, QFileInfo(path).fileName(), "attachment"));
 }
 
+void HtmlMessageBuilder::addAttachmentSlot()
+{
+    m_attachments.append(nullptr);
+}
+
 void HtmlMessageBuilder::clearAttachments()
 {
     m_attachments.clear();
+    m_slotFiles.clear();
 }
 
 void HtmlMessageBuilder::loadHtmlFromFile(const QString &path)
@@ -51,12 +57,20 @@ void HtmlMessageBuilder::fillMessage(MimeMessage &message) const
     // an HTML-only message is itself a spam sign.
     MimeEntity::Ptr alternative =
         MimeEntity::multipart("alternative", {MimeEntity::text(htmlToText(m_html), "plain"), html});
-    if (m_attachments.isEmpty()) {
+    QList<MimeEntity::Ptr> mixed{alternative};
+    qsizetype slot = 0;
+    for (const MimeEntity::Ptr &part : m_attachments) {
+        if (part)
+            mixed += part;
+        else if (slot < m_slotFiles.size()) {
+            const QString &path = m_slotFiles[slot++];
+            mixed += MimeEntity::file(path, QFileInfo(path).fileName(), "attachment");
+        }
+    }
+    if (mixed.size() == 1) {
         message.body = alternative;
         return;
     }
-    QList<MimeEntity::Ptr> mixed{alternative};
-    mixed += m_attachments;
     message.body = MimeEntity::multipart("mixed", mixed);
 }
 

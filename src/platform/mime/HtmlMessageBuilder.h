@@ -27,6 +27,11 @@ public:
     void clearInlineImages();
     // A file attached with disposition attachment, named after the file.
     void addAttachment(const QString &path);
+    // A place in the attachment order for a file that differs per message:
+    // filled, in order, from setSlotFiles() each time a message is filled,
+    // the files read for that message only.
+    void addAttachmentSlot();
+    void setSlotFiles(const QStringList &paths) { m_slotFiles = paths; }
     void clearAttachments();
 
     qsizetype inlineImageCount() const { return m_images.size(); }
@@ -44,7 +49,8 @@ public:
 
 private:
     QList<MimeEntity::Ptr> m_images;
-    QList<MimeEntity::Ptr> m_attachments;
+    QList<MimeEntity::Ptr> m_attachments; // null: a slot
+    QStringList m_slotFiles;
     QString m_html;
 };
 

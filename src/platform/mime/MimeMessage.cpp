@@ -46,6 +46,8 @@ QByteArray MimeMessage::toBytes() const
     if (!replyTo.isEmpty())
         out += foldField("Reply-To", addressListTokens(replyTo));
     out += foldField("To", addressListTokens(to));
+    if (!cc.isEmpty())
+        out += foldField("Cc", addressListTokens(cc));
     out += foldField("Subject", unstructuredTokens(subject));
     QByteArray id = messageId;
     id.replace('\r', QByteArray()).replace('\n', QByteArray());
@@ -81,8 +83,9 @@ QByteArray MimeMessage::toBytes() const
 QStringList MimeMessage::recipientAddresses() const
 {
     QStringList list;
-    for (const MailAddress &a : to)
-        list.append(a.address);
+    for (const QList<MailAddress> *field : {&to, &cc, &bcc})
+        for (const MailAddress &a : *field)
+            list.append(a.address);
     return list;
 }
 

@@ -20,6 +20,9 @@ public:
 
     MailAddress from;
     QList<MailAddress> to;
+    QList<MailAddress> cc;
+    // Envelope only: never written into the header.
+    QList<MailAddress> bcc;
     QList<MailAddress> replyTo;
     QString subject;
     QDateTime date;      // invalid: the time of writing
@@ -34,7 +37,7 @@ public:
     // file part cannot be read.
     QByteArray toBytes() const;
 
-    // The addresses of the To field, for the SMTP envelope.
+    // The addresses of To, then Cc, then Bcc, for the SMTP envelope.
     QStringList recipientAddresses() const;
 };
 

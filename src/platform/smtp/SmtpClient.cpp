@@ -9,6 +9,8 @@
 #include <QSslSocket>
 #include <QSysInfo>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcSmtp, "tarvolo.smtp", QtWarningMsg)
 
 namespace {
@@ -166,7 +168,8 @@ void SmtpClient::login()
     m_loggedIn = true;
 }
 
-void SmtpClient::send(const QString &from, const QStringList &recipients, const QByteArray &message)
+void SmtpClient::send(const QString &from, const QStringList &recipients, const QByteArray &message,
+                      qsizetype required)
 {
     if (!isConnected())
         throw SmtpError(QStringLiteral("Not connected to %1.").arg(m_settings.host));
@@ -194,6 +197,8 @@ void SmtpClient::send(const QString &from, const QStringList &recipients, const 
     m_message = &message;
     m_rcptSent = 0;
     m_rcptReplies = 0;
+    m_required = required < 0 ? m_recipients.size() : std::max<qsizetype>(1, required);
+    m_refusedRecipients.clear();
     m_dataSent = false;
     m_finalDotSent = false;
     m_refusal.reset();
@@ -575,9 +580,13 @@ void SmtpClient::sendRcpt()
 
 void SmtpClient::onRcpt(const SmtpReply &reply)
 {
-    ++m_rcptReplies;
-    if (reply.code / 100 != 2)
-        refuse(QStringLiteral("RCPT TO refused"), reply);
+    const qsizetype answered = m_rcptReplies++;
+    if (reply.code / 100 != 2) {
+        if (answered < m_required)
+            refuse(QStringLiteral("RCPT TO refused"), reply);
+        else
+            m_refusedRecipients << QStringLiteral("%1: %2").arg(QString::fromLatin1(m_recipients[answered]), reply.text());
+    }
     if (m_rcptReplies < m_recipients.size()) {
         if (!m_pipelining) {
             if (m_refusal)

@@ -111,7 +111,13 @@ public:
     // server offers it. A refused command is followed by RSET, so the
     // connection stays usable; a lost connection leaves isConnected() false.
     // A message larger than the server's SIZE is refused before MAIL FROM.
-    void send(const QString &from, const QStringList &recipients, const QByteArray &message);
+    // Only the first required recipients (all when negative) must be taken:
+    // a refusal of a later one is kept in refusedRecipients() and the
+    // message goes to the others.
+    void send(const QString &from, const QStringList &recipients, const QByteArray &message,
+              qsizetype required = -1);
+    // "address: reply" for each optional recipient the last send() had refused.
+    const QStringList &refusedRecipients() const { return m_refusedRecipients; }
     // The server's reply that accepted the last message sent ("250 2.0.0 Ok: queued as 12AB").
     const QString &acceptReply() const { return m_acceptReply; }
     // QUIT and close; never throws.
@@ -237,6 +243,8 @@ private:
     const QByteArray *m_message = nullptr;
     int m_rcptSent = 0;
     int m_rcptReplies = 0;
+    qsizetype m_required = 0;
+    QStringList m_refusedRecipients;
     bool m_pipelining = false;
     bool m_dataSent = false;
     bool m_finalDotSent = false; // the write holding the final dot has begun
