@@ -1,9 +1,9 @@
 #include "core/JobJournal.h"
 
 #include "core/MessageAssembly.h"
-#include "util/CountText.h"
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
+#include "util/CountText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
