@@ -308,16 +308,16 @@ QWidget *TfmMain::createConfigGroup()
     // One row for the copies: most jobs leave them empty.
     auto *copyRow = new QHBoxLayout;
     const auto copyField = [&](const QString &caption, const QString &name, QLineEdit *&edit) {
-        copyRow->addWidget(captionLabel(caption, group));
         edit = new QLineEdit(group);
         edit->setObjectName(name);
         edit->setPlaceholderText(QStringLiteral("optional, may hold macros"));
-        edit->setAccessibleName(caption);
+        edit->setAccessibleName(QString(caption).remove(u'&'));
+        copyRow->addWidget(captionLabel(caption, group, edit));
         copyRow->addWidget(edit, 1);
     };
     copyField(QStringLiteral("Cc"), QStringLiteral("edtEmailCc"), edtEmailCc);
     copyField(QStringLiteral("Bcc"), QStringLiteral("edtEmailBcc"), edtEmailBcc);
-    copyField(QStringLiteral("Reply-To"), QStringLiteral("edtEmailReplyTo"), edtEmailReplyTo);
+    copyField(QStringLiteral("Re&ply-To"), QStringLiteral("edtEmailReplyTo"), edtEmailReplyTo);
     form->addLayout(copyRow);
 
     auto *attRow = new QHBoxLayout;
