@@ -315,6 +315,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     lstCertificatePins->setObjectName(QStringLiteral("lstCertificatePins"));
     lstCertificatePins->setMaximumHeight(lstCertificatePins->fontMetrics().height() * 3 + 8);
     lstCertificatePins->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstCertificatePins->setAccessibleName(QStringLiteral("Trusted server certificates"));
     btForgetCertificate = new QPushButton(QStringLiteral("Forget"), group);
     btForgetCertificate->setObjectName(QStringLiteral("btForgetCertificate"));
     btForgetCertificate->setEnabled(false);

@@ -145,7 +145,8 @@ TEST(CertificateTrust, ConnectionTestOffersTrustsAndNoticesAChange)
     EXPECT_TRUE(refused.lines.last().startsWith(QStringLiteral("Error: Failed to establish connection. The secure "
                                                                "connection (TLS) to 127.0.0.1 failed: ")));
     EXPECT_TRUE(refused.lines.last().contains(c.sha256));
-    EXPECT_TRUE(refused.lines.last().contains(QStringLiteral("--trust-fingerprint"))) << "it says how to trust it";
+    EXPECT_TRUE(refused.lines.last().contains(QStringLiteral("trust it in the connection test of Setup")))
+        << "it says how to trust it";
     EXPECT_TRUE(server.receivedMessages().isEmpty());
 
     svr.SvrCertificatePins << TSvrCertificatePin{c.host, c.port, c.sha256};
@@ -179,6 +180,9 @@ TEST(CertificateTrust, CliTrustsByFingerprintAndByAuthorityFile)
     const ProcessResult refused = runCli(args(selfSigned.port()));
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(cliLines(refused.out).last().contains(sha256)) << refused.out.toStdString();
+    // Its advice names the options, not Setup.
+    EXPECT_TRUE(cliLines(refused.out).last().contains(QStringLiteral("--trust-fingerprint")));
+    EXPECT_FALSE(cliLines(refused.out).last().contains(QStringLiteral("Setup")));
 
     QString typed = sha256.toLower();
     typed.remove(u':');
