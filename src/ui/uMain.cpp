@@ -310,7 +310,9 @@ QWidget *TfmMain::createConfigGroup()
     const auto copyField = [&](const QString &caption, const QString &name, QLineEdit *&edit) {
         edit = new QLineEdit(group);
         edit->setObjectName(name);
-        edit->setPlaceholderText(QStringLiteral("optional, may hold macros"));
+        edit->setPlaceholderText(QStringLiteral("optional"));
+        edit->setToolTip(QStringLiteral("Addresses separated by \",\" or \";\"; they may hold macros such as "
+                                        "[%COL_3%]."));
         edit->setAccessibleName(QString(caption).remove(u'&'));
         copyRow->addWidget(captionLabel(caption, group, edit));
         copyRow->addWidget(edit, 1);
