@@ -133,6 +133,9 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     lu.FListEmailColName = store.ReadString(QStringLiteral("LastUsed_ListEmailColName"), lu.FListEmailColName);
     lu.FEmailTemplateFile = store.ReadString(QStringLiteral("LastUsed_EmailTemplateFile"), lu.FEmailTemplateFile);
     lu.FEmailSubject = store.ReadString(QStringLiteral("LastUsed_EmailSubject"), lu.FEmailSubject);
+    lu.FEmailCc = store.ReadString(QStringLiteral("LastUsed_EmailCc"), lu.FEmailCc);
+    lu.FEmailBcc = store.ReadString(QStringLiteral("LastUsed_EmailBcc"), lu.FEmailBcc);
+    lu.FEmailReplyTo = store.ReadString(QStringLiteral("LastUsed_EmailReplyTo"), lu.FEmailReplyTo);
     lu.WinX = store.ReadInteger(QStringLiteral("LastUsed_WinX"), lu.WinX);
     lu.WinY = store.ReadInteger(QStringLiteral("LastUsed_WinY"), lu.WinY);
     lu.PrvWinX = store.ReadInteger(QStringLiteral("LastUsed_PrvWinX"), lu.PrvWinX);
@@ -190,6 +193,9 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     store.WriteString(QStringLiteral("LastUsed_ListEmailColName"), lu.FListEmailColName);
     store.WriteString(QStringLiteral("LastUsed_EmailTemplateFile"), lu.FEmailTemplateFile);
     store.WriteString(QStringLiteral("LastUsed_EmailSubject"), lu.FEmailSubject);
+    store.WriteString(QStringLiteral("LastUsed_EmailCc"), lu.FEmailCc);
+    store.WriteString(QStringLiteral("LastUsed_EmailBcc"), lu.FEmailBcc);
+    store.WriteString(QStringLiteral("LastUsed_EmailReplyTo"), lu.FEmailReplyTo);
     store.WriteString(QStringLiteral("LastUsed_TextMacrosFolder"), lu.FTextMacrosFolder);
     store.WriteStringList(kAttachments, lu.FEmailAttachmentList, kItemName);
     store.WriteInteger(QStringLiteral("LastUsed_WinX"), lu.WinX);

@@ -15,6 +15,10 @@ struct TLastUsed {
     QString FListEmailColName; // "COL_n", empty when no column was chosen
     QString FEmailTemplateFile;
     QString FEmailSubject;
+    // The copies of each message, as typed (addresses and macros).
+    QString FEmailCc;
+    QString FEmailBcc;
+    QString FEmailReplyTo;
     QStringList FEmailAttachmentList;
     std::int32_t WinX = 0;
     std::int32_t WinY = 0;

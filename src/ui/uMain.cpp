@@ -831,6 +831,9 @@ void TfmMain::showEvent(QShowEvent *event)
     cmbSelectColumn->setCurrentIndex(lu.FListEmailColName.isEmpty() ? -1 : cmbSelectColumn->findText(lu.FListEmailColName));
     deSelectEmailTemplate->setText(lu.FEmailTemplateFile);
     edtEmailMsgSubject->setText(lu.FEmailSubject);
+    edtEmailCc->setText(lu.FEmailCc);
+    edtEmailBcc->setText(lu.FEmailBcc);
+    edtEmailReplyTo->setText(lu.FEmailReplyTo);
     deTextMacrosFolder->setText(lu.FTextMacrosFolder);
     jflEmailAtt->clear();
     jflEmailAtt->AddFiles(lu.FEmailAttachmentList);
@@ -866,6 +869,9 @@ void TfmMain::saveSettings()
     lu.FListEmailColName = cmbSelectColumn->currentIndex() >= 0 ? cmbSelectColumn->currentText() : QString();
     lu.FEmailTemplateFile = deSelectEmailTemplate->text();
     lu.FEmailSubject = edtEmailMsgSubject->text();
+    lu.FEmailCc = edtEmailCc->text();
+    lu.FEmailBcc = edtEmailBcc->text();
+    lu.FEmailReplyTo = edtEmailReplyTo->text();
     lu.FTextMacrosFolder = deTextMacrosFolder->text();
     lu.FEmailAttachmentList = jflEmailAtt->Paths();
     lu.WinX = x();

@@ -38,6 +38,9 @@ TSettings sampleSettings()
     s.FLastUsed.FListEmailColName = QStringLiteral("COL_3");
     s.FLastUsed.FEmailTemplateFile = QStringLiteral("/data/t.html");
     s.FLastUsed.FEmailSubject = QStringLiteral("Hello [%COL_1%]");
+    s.FLastUsed.FEmailCc = QStringLiteral("boss@example.org; [%COL_4%]");
+    s.FLastUsed.FEmailBcc = QStringLiteral("archive@example.org");
+    s.FLastUsed.FEmailReplyTo = QStringLiteral("[%COL_5%]");
     s.FLastUsed.FEmailAttachmentList = {QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf")};
     s.FLastUsed.WinX = -1200;
     s.FLastUsed.WinY = 40;
@@ -85,6 +88,8 @@ void expectSame(const TSettings &a, const TSettings &b)
     EXPECT_EQ(x.FListEmailColName, y.FListEmailColName);
     EXPECT_EQ(x.FEmailTemplateFile, y.FEmailTemplateFile);
     EXPECT_EQ(x.FEmailSubject, y.FEmailSubject);
+    EXPECT_EQ(QStringList({x.FEmailCc, x.FEmailBcc, x.FEmailReplyTo}),
+              QStringList({y.FEmailCc, y.FEmailBcc, y.FEmailReplyTo}));
     EXPECT_EQ(x.FEmailAttachmentList, y.FEmailAttachmentList);
     EXPECT_EQ(x.WinX, y.WinX);
     EXPECT_EQ(x.WinY, y.WinY);

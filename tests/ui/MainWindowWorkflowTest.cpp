@@ -402,6 +402,7 @@ TEST(TfmMainWorkflow, LastUsedValuesComeBackAndAreSavedOnClose)
         s.FLastUsed.FListEmailColName = QStringLiteral("COL_3");
         s.FLastUsed.FEmailTemplateFile = QStringLiteral("/t.rtf");
         s.FLastUsed.FEmailSubject = QStringLiteral("Subject");
+        s.FLastUsed.FEmailCc = QStringLiteral("boss@example.org");
         s.FLastUsed.FTextMacrosFolder = QStringLiteral("/m");
         s.FLastUsed.FEmailAttachmentList = {attachment, QStringLiteral("/gone.pdf")};
         s.FLastUsed.WinX = -400;
@@ -420,6 +421,7 @@ TEST(TfmMainWorkflow, LastUsedValuesComeBackAndAreSavedOnClose)
         EXPECT_EQ(h.columns()->currentIndex(), 2);
         EXPECT_EQ(h.get<TPathEdit>("deSelectEmailTemplate")->text(), QStringLiteral("/t.rtf"));
         EXPECT_EQ(h.get<QLineEdit>("edtEmailMsgSubject")->text(), QStringLiteral("Subject"));
+        EXPECT_EQ(h.get<QLineEdit>("edtEmailCc")->text(), QStringLiteral("boss@example.org"));
         EXPECT_EQ(h.get<TPathEdit>("deTextMacrosFolder")->text(), QStringLiteral("/m"));
         EXPECT_EQ(h.get<TFileList>("jflEmailAtt")->Paths(), (QStringList{attachment, QStringLiteral("/gone.pdf")}));
         EXPECT_FALSE(h.get<QGroupBox>("ckgbFilterData")->isChecked());
@@ -427,6 +429,7 @@ TEST(TfmMainWorkflow, LastUsedValuesComeBackAndAreSavedOnClose)
 
         h.columns()->setCurrentIndex(1);
         h.get<QLineEdit>("edtEmailMsgSubject")->setText(QStringLiteral("Changed"));
+        h.get<QLineEdit>("edtEmailBcc")->setText(QStringLiteral("[%COL_2%]"));
         h.link("lblAttRemoveAll");
         h.w.move(25, 35);
         QTest::mouseClick(h.get<QPushButton>("btExit"), Qt::LeftButton);
@@ -438,6 +441,8 @@ TEST(TfmMainWorkflow, LastUsedValuesComeBackAndAreSavedOnClose)
     LoadSettings(store, s);
     EXPECT_EQ(s.FLastUsed.FListEmailColName, QStringLiteral("COL_2"));
     EXPECT_EQ(s.FLastUsed.FEmailSubject, QStringLiteral("Changed"));
+    EXPECT_EQ(s.FLastUsed.FEmailCc, QStringLiteral("boss@example.org"));
+    EXPECT_EQ(s.FLastUsed.FEmailBcc, QStringLiteral("[%COL_2%]"));
     EXPECT_TRUE(s.FLastUsed.FEmailAttachmentList.isEmpty());
     EXPECT_EQ(s.FLastUsed.WinX, 25);
     EXPECT_EQ(s.FLastUsed.WinY, 35);
