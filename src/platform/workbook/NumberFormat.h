@@ -2,6 +2,7 @@
 
 #include "platform/workbook/CellTable.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,3 +40,6 @@ CellKind appendSerialText(std::string &out, double serial, NumberFormatClass cls
 std::optional<double> serialFromText(std::string_view text, CellKind kind, bool date1904);
 // The number of a number cell's text, or nothing when it is not a number.
 std::optional<double> numberFromText(std::string_view text);
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d);

@@ -28,31 +28,6 @@ std::string_view prefixOf(std::string_view qualified)
     return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
 }
 
-// Calls f(qualifiedName, rawValue) for every attribute of a start tag.
-template <class F>
-void forEachAttribute(std::string_view attrs, F &&f)
-{
-    std::size_t i = 0;
-    while (i < attrs.size()) {
-        while (i < attrs.size() && XmlTokens::isSpace(attrs[i]))
-            ++i;
-        const std::size_t nameStart = i;
-        while (i < attrs.size() && attrs[i] != '=' && !XmlTokens::isSpace(attrs[i]))
-            ++i;
-        const std::string_view name = attrs.substr(nameStart, i - nameStart);
-        while (i < attrs.size() && (attrs[i] == '=' || XmlTokens::isSpace(attrs[i])))
-            ++i;
-        if (i >= attrs.size() || (attrs[i] != '"' && attrs[i] != '\''))
-            return;
-        const char quote = attrs[i++];
-        const std::size_t end = attrs.find(quote, i);
-        if (end == std::string_view::npos)
-            return;
-        f(name, attrs.substr(i, end - i));
-        i = end + 1;
-    }
-}
-
 std::string decoded(std::string_view raw)
 {
     std::string out;
@@ -178,16 +153,6 @@ bool takeDigits(std::string_view s, std::size_t &pos, std::size_t count, std::in
     }
     pos += count;
     return true;
-}
-
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
 // An office:date-value ("2024-03-01" or "2024-03-01T08:30:00.5") as a serial

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace workbookzip {
 
@@ -478,8 +479,9 @@ private:
     bool m_eof = false;
 };
 
-// The value of the attribute with the given local name, undecoded.
-inline std::optional<std::string_view> attribute(std::string_view attrs, std::string_view name)
+// Calls f(qualifiedName, rawValue) for every attribute of a start tag.
+template <class F>
+inline void forEachAttribute(std::string_view attrs, F &&f)
 {
     std::size_t i = 0;
     while (i < attrs.size()) {
@@ -488,20 +490,37 @@ inline std::optional<std::string_view> attribute(std::string_view attrs, std::st
         const std::size_t nameStart = i;
         while (i < attrs.size() && attrs[i] != '=' && !XmlTokens::isSpace(attrs[i]))
             ++i;
-        const std::string_view attrName = attrs.substr(nameStart, i - nameStart);
+        const std::string_view name = attrs.substr(nameStart, i - nameStart);
         while (i < attrs.size() && (attrs[i] == '=' || XmlTokens::isSpace(attrs[i])))
             ++i;
         if (i >= attrs.size() || (attrs[i] != '"' && attrs[i] != '\''))
-            return std::nullopt;
+            return;
         const char quote = attrs[i++];
         const std::size_t end = attrs.find(quote, i);
         if (end == std::string_view::npos)
-            return std::nullopt;
-        if (localName(attrName) == name)
-            return attrs.substr(i, end - i);
+            return;
+        // A callback that returns false has found what it looked for.
+        if constexpr (std::is_same_v<decltype(f(name, attrs.substr(i, end - i))), bool>) {
+            if (!f(name, attrs.substr(i, end - i)))
+                return;
+        } else {
+            f(name, attrs.substr(i, end - i));
+        }
         i = end + 1;
     }
-    return std::nullopt;
+}
+
+// The value of the attribute with the given local name, undecoded.
+inline std::optional<std::string_view> attribute(std::string_view attrs, std::string_view name)
+{
+    std::optional<std::string_view> found;
+    forEachAttribute(attrs, [&](std::string_view attrName, std::string_view value) {
+        if (localName(attrName) != name)
+            return true;
+        found = value;
+        return false;
+    });
+    return found;
 }
 
 inline std::optional<std::uint64_t> parseUnsigned(std::string_view s)
