@@ -116,6 +116,8 @@ struct State {
     bool inUpr = false;        // in \upr, whose \ud part is read into uprOuter
     Dest uprOuter = Dest::Body;
     bool ownsNote = false;
+    bool ownsBox = false;      // the group is a text box's text, read as a story of its own
+    bool inShapeInst = false;  // in a shape's properties, where a group's member shapes stand
 };
 
 struct Font {
@@ -145,6 +147,8 @@ struct Paragraph {
     CharFormat markCf; // format of the paragraph mark, sizes an empty line
     std::vector<Item> items;
     QString table; // a table inside a cell, written out: this paragraph is only that
+    QString after; // text boxes anchored in the paragraph, written out: they follow it
+    bool empty() const { return items.empty() && after.isEmpty(); }
 };
 
 enum class Side { Top, Left, Bottom, Right };
@@ -204,6 +208,9 @@ struct Field {
     bool symbolShown = false; // a SYMBOL field's character is in the text
 };
 
+// Text read apart from the body's flow.
+enum class StoryKind { Note, TextBox };
+
 struct Shape {
     Dest outer = Dest::Body;
     bool shown = false;
@@ -218,7 +225,8 @@ struct Picture {
 enum class Kw : std::uint16_t {
     None,
     // destinations
-    Rtf, FontTable, ColorTable, SkipDest, Upr, Ud, NestTableProps, Pict, Field, FldInst, FldRslt, Shp, ShpInst, ShpTxt, ShpRslt, Sn, Sv,
+    Rtf, FontTable, ColorTable, SkipDest, Upr, Ud, NestTableProps, Pict, Field, FldInst, FldRslt, Shp, ShpGrp, ShpInst, ShpTxt, ShpRslt, Sn, Sv,
+    Do, DpTxbxText,
     Shppict, Nonshppict, ListText, PnText, ListTable, List, ListLevel, LevelText, ListId, ListOverrideTable,
     ListOverride, LevelNfc, LevelStartAt, Object, Result,
     // document
@@ -254,7 +262,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
             "pn", "pnseclvl", "pntxta", "pntxtb", "objdata", "objclass", "objname", "template", "userprops",
             "themedata", "colorschememapping", "datastore", "latentstyles", "generator", "rsidtbl", "revtbl",
             "listpicture", "pgdsctbl", "fchars", "lchars", "mmathPr", "docvar", "pxe", "wgrffmtfilter",
-            "bkmkstart", "bkmkend", "do", "falt", "panose", "fontemb", "fontfile", "listname", "levelnumbers",
+            "bkmkstart", "bkmkend", "falt", "panose", "fontemb", "fontfile", "listname", "levelnumbers",
             "lfolevel", "hl", "hlloc", "hlsrc", "hlfr", "datafield", "blipuid", "picprop", "private", "xform",
             "mhtmltag", "htmltag", "passwordhash", "defchp", "defpap", "field"};
         for (const char *s : skipped)
@@ -262,7 +270,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         t.erase("field");
         const std::pair<const char *, Kw> words[] = {
             {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable}, {"pict", Kw::Pict},
-            {"field", Kw::Field}, {"fldinst", Kw::FldInst}, {"fldrslt", Kw::FldRslt}, {"shp", Kw::Shp},
+            {"field", Kw::Field}, {"fldinst", Kw::FldInst}, {"fldrslt", Kw::FldRslt}, {"shp", Kw::Shp}, {"shpgrp", Kw::ShpGrp}, {"do", Kw::Do}, {"dptxbxtext", Kw::DpTxbxText},
             {"shpinst", Kw::ShpInst}, {"shptxt", Kw::ShpTxt}, {"shprslt", Kw::ShpRslt}, {"sn", Kw::Sn},
             {"sv", Kw::Sv}, {"shppict", Kw::Shppict}, {"nonshppict", Kw::Nonshppict}, {"listtext", Kw::ListText},
             {"pntext", Kw::PnText}, {"listtable", Kw::ListTable}, {"list", Kw::List}, {"listlevel", Kw::ListLevel},
@@ -493,9 +501,15 @@ private:
     void showSymbolField(Field &field);
     void finishBody();
     void trimMarker();
+    void startStory(StoryKind kind);
+    QString finishStory();
+    bool inNote() const;
     void startNote();
     int noteNumber();
     void finishNote();
+    void markShapesShown();
+    void startTextBox();
+    void finishTextBox();
     void addListMarker(Paragraph &para);
 
     // output
@@ -543,8 +557,10 @@ private:
     Picture m_pict;
     int m_pictures = 0;
 
-    // Notes: while one is read, the body's own state waits here.
+    // Notes and text boxes are read as small documents of their own; the
+    // text around them waits here, innermost last.
     struct BodyState {
+        StoryKind kind;
         Paragraph para;
         std::optional<Paragraph> held;
         std::vector<Paragraph> cellParas;
@@ -556,7 +572,7 @@ private:
         qsizetype markItem;
         std::vector<TableLevel> outerTables;
     };
-    std::optional<BodyState> m_outside;
+    std::vector<BodyState> m_outside;
     NoteList m_notes;
     NoteKind m_noteKind = NoteKind::Footnote;
     int m_note = -1;            // the note being read, once numbered
@@ -646,7 +662,7 @@ QString Converter::run()
 void Converter::finishBody()
 {
     flushPending();
-    if (!m_para.items.empty())
+    if (!m_para.empty())
         endParagraph(m_para.pf.inTable || !m_rowCells.empty());
     enterTableDepth(1);
     if (!m_cellParas.empty())
@@ -657,13 +673,14 @@ void Converter::finishBody()
     flushHeldParagraph();
 }
 
-// A note is read like a small document of its own while the body waits.
-void Converter::startNote()
+// A note or a text box is read like a small document of its own while the
+// text around it waits.
+void Converter::startStory(StoryKind kind)
 {
     flushPending();
-    m_outside = BodyState{std::move(m_para), std::move(m_held), std::move(m_cellParas), std::move(m_rowCells),
-                          std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body), m_markItem,
-                          std::move(m_outerTables)};
+    m_outside.push_back(BodyState{kind, std::move(m_para), std::move(m_held), std::move(m_cellParas),
+                                  std::move(m_rowCells), std::move(m_rows), m_rowDef, m_cellDef, std::move(m_body),
+                                  m_markItem, std::move(m_outerTables)});
     m_outerTables.clear();
     m_para = Paragraph();
     m_held.reset();
@@ -672,6 +689,37 @@ void Converter::startNote()
     m_rows.clear();
     m_body.clear();
     m_markItem = -1;
+}
+
+// Ends the story being read and gives its HTML; the text around it goes on.
+QString Converter::finishStory()
+{
+    finishBody();
+    QString html = std::move(m_body);
+    BodyState &body = m_outside.back();
+    m_para = std::move(body.para);
+    m_held = std::move(body.held);
+    m_cellParas = std::move(body.cellParas);
+    m_rowCells = std::move(body.rowCells);
+    m_rows = std::move(body.rows);
+    m_rowDef = body.rowDef;
+    m_cellDef = body.cellDef;
+    m_body = std::move(body.html);
+    m_markItem = body.markItem;
+    m_outerTables = std::move(body.outerTables);
+    m_outside.pop_back();
+    return html;
+}
+
+bool Converter::inNote() const
+{
+    return std::any_of(m_outside.begin(), m_outside.end(),
+                       [](const BodyState &b) { return b.kind == StoryKind::Note; });
+}
+
+void Converter::startNote()
+{
+    startStory(StoryKind::Note);
     m_noteKind = NoteKind::Footnote;
     m_note = -1;
     m_st.ownsNote = true;
@@ -686,23 +734,10 @@ int Converter::noteNumber()
 
 void Converter::finishNote()
 {
-    if (!m_outside)
+    if (m_outside.empty() || m_outside.back().kind != StoryKind::Note)
         return;
-    finishBody();
     const int note = noteNumber();
-    m_notes.setBody(note, m_body);
-    BodyState &body = *m_outside;
-    m_para = std::move(body.para);
-    m_held = std::move(body.held);
-    m_cellParas = std::move(body.cellParas);
-    m_rowCells = std::move(body.rowCells);
-    m_rows = std::move(body.rows);
-    m_rowDef = body.rowDef;
-    m_cellDef = body.cellDef;
-    m_body = std::move(body.html);
-    m_markItem = body.markItem;
-    m_outerTables = std::move(body.outerTables);
-    m_outside.reset();
+    m_notes.setBody(note, finishStory());
     // The mark the body wrote for this note takes its number.
     if (m_markItem >= 0 && m_markItem < static_cast<qsizetype>(m_para.items.size()))
         m_para.items[static_cast<std::size_t>(m_markItem)].text.prepend(m_notes.mark(note));
@@ -718,7 +753,7 @@ void Converter::pushGroup()
     m_ucSkip = 0;
     m_stack.push_back(m_st);
     m_st.ownsPict = m_st.ownsField = m_st.ownsShape = m_st.ownsMarker = m_st.isShppict = m_st.ownsStyle = false;
-    m_st.ownsNote = false;
+    m_st.ownsNote = m_st.ownsBox = false;
 }
 
 void Converter::popGroup()
@@ -743,6 +778,8 @@ void Converter::popGroup()
     }
     if (closed.ownsNote)
         finishNote();
+    if (closed.ownsBox)
+        finishTextBox();
     m_st = m_stack.back();
     m_stack.pop_back();
     if (closed.ownsField)
@@ -1087,6 +1124,8 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         case Kw::Footnote:
         case Kw::Ud:
         case Kw::NestTableProps: // the row definition of a table in a cell, read as any
+        case Kw::Do:
+        case Kw::DpTxbxText:
             break;
         default:
             skipGroup();
@@ -1327,13 +1366,23 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         }
         return;
     case Kw::Shp:
+    case Kw::ShpGrp:
+    case Kw::Do: // a drawing object of Word 6, or the fallback of a shape
         if (m_shapes.size() < 64) {
-            m_shapes.push_back({m_st.dest, false});
+            // The shapes of a group stand in the group's properties, and are
+            // shown where the group is.
+            const Dest outer = m_st.inShapeInst && !m_shapes.empty() ? m_shapes.back().outer : m_st.dest;
+            m_shapes.push_back({outer, false});
             m_st.ownsShape = true;
+        } else if (kw == Kw::Do) {
+            skipGroup();
         }
+        if (kw == Kw::Do)
+            m_st.dest = Dest::Drop;
         return;
     case Kw::ShpInst:
         m_st.dest = Dest::Drop;
+        m_st.inShapeInst = true;
         m_lastShapeName.clear();
         return;
     case Kw::Sn:
@@ -1341,18 +1390,20 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         m_shapeName.clear();
         return;
     case Kw::Sv:
-        if (m_lastShapeName != QLatin1String("pib") || m_shapes.empty() || m_shapes.back().outer == Dest::Drop)
+        // LibreOffice writes the text of a drawn shape as its WordArt text.
+        if (m_lastShapeName == QLatin1String("gtextUNICODE") && !m_shapes.empty())
+            startTextBox();
+        else if (m_lastShapeName != QLatin1String("pib") || m_shapes.empty() || m_shapes.back().outer == Dest::Drop)
             skipGroup();
         else
             m_st.dest = Dest::Drop;
         return;
     case Kw::ShpTxt:
-        if (m_shapes.empty()) {
+    case Kw::DpTxbxText:
+        if (m_shapes.empty())
             skipGroup();
-        } else {
-            m_st.dest = m_shapes.back().outer;
-            m_shapes.back().shown = true;
-        }
+        else
+            startTextBox();
         return;
     case Kw::ShpRslt:
         if (!m_shapes.empty() && m_shapes.back().shown)
@@ -1503,7 +1554,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
     case Kw::Zwnj: textChar(0x200C); return;
 
     case Kw::Footnote:
-        if (m_st.dest == Dest::Body && !m_outside && !cf.deleted)
+        if (m_st.dest == Dest::Body && !inNote() && !cf.deleted)
             startNote();
         else
             skipGroup();
@@ -1516,7 +1567,7 @@ void Converter::handleWord(std::string_view word, bool hasParam, int param)
         if (m_st.dest != Dest::Body || cf.hidden || cf.deleted)
             return;
         flushPending();
-        if (m_outside) {
+        if (inNote()) {
             appendText(cf, m_notes.mark(noteNumber()));
         } else {
             // The number is known once the note that follows says its kind.
@@ -1685,7 +1736,7 @@ void Converter::enterTableDepth(int depth)
 void Converter::endRow()
 {
     flushPending();
-    if (!m_para.items.empty())
+    if (!m_para.empty())
         endParagraph(true);
     if (!m_cellParas.empty()) {
         m_rowCells.push_back(std::move(m_cellParas));
@@ -1835,14 +1886,46 @@ std::optional<QString> Converter::symbolFieldText(const QString &instruction)
     return wordproc::symbolFontText(SymbolFont::None, QString::fromUcs4(&c, 1));
 }
 
+// A shape shown takes the place of its fallbacks, and of those of the groups
+// around it.
+void Converter::markShapesShown()
+{
+    for (Shape &shape : m_shapes)
+        shape.shown = true;
+}
+
+// The text of a shape is a block of its own after the paragraph that
+// anchors it: paragraphs do not nest in HTML.
+void Converter::startTextBox()
+{
+    markShapesShown();
+    if (m_shapes.back().outer != Dest::Body || m_st.cf.hidden || m_st.cf.deleted) {
+        skipGroup();
+        return;
+    }
+    startStory(StoryKind::TextBox);
+    m_st.dest = Dest::Body;
+    m_st.pf = ParaFormat();
+    m_st.cf.link = -1;
+    m_st.inShapeInst = false;
+    m_st.ownsBox = true;
+}
+
+void Converter::finishTextBox()
+{
+    if (m_outside.empty() || m_outside.back().kind != StoryKind::TextBox)
+        return;
+    QString html = finishStory();
+    m_para.after += html;
+}
+
 void Converter::finishPicture()
 {
     if (m_st.dest != Dest::Pict)
         return;
     if (++m_pictures > kMaxPictures)
         throw DamagedRtf{QStringLiteral("it holds more than %1 pictures").arg(kMaxPictures)};
-    if (!m_shapes.empty())
-        m_shapes.back().shown = true;
+    markShapesShown();
     Picture pict = std::move(m_pict);
     m_pict = Picture();
     if ((m_stack.empty() ? m_st.cf : m_stack.back().cf).deleted)
@@ -2089,6 +2172,7 @@ QString Converter::renderParagraph(const Paragraph &para)
             out += QLatin1String("<span class=\"") + cls + QLatin1String("\">&nbsp;</span>");
     }
     out += QLatin1String("</p>\n");
+    out += para.after;
     return out;
 }
 
