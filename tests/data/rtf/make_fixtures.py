@@ -141,13 +141,18 @@ def make_letter():
     d.save(os.path.join(HERE, "letter.docx"))
 
 
-def convert_letter():
+def save_as_rtf(source, target):
+    """LibreOffice Writer's save of source (a file of this folder) as the RTF target."""
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, HOME=tmp)
         subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
-                        "--convert-to", "rtf", "--outdir", tmp, os.path.join(HERE, "letter.docx")],
+                        "--convert-to", "rtf", "--outdir", tmp, os.path.join(HERE, source)],
                        check=True, env=env, stdout=subprocess.DEVNULL)
-        shutil.copy(os.path.join(tmp, "letter.rtf"), os.path.join(HERE, "letter_lo.rtf"))
+        shutil.copy(os.path.join(tmp, os.path.splitext(source)[0] + ".rtf"), os.path.join(HERE, target))
+
+
+def convert_letter():
+    save_as_rtf("letter.docx", "letter_lo.rtf")
 
 
 TEXTBOXES_FODT = """<?xml version="1.0" encoding="UTF-8"?>
@@ -219,12 +224,7 @@ def make_textboxes():
     text = TEXTBOXES_WORD.replace("@SHAPE@", WORD_SHAPE).replace("@GROUP@", WORD_GROUP).replace("@PNG@", png)
     with open(os.path.join(HERE, "textboxes_word.rtf"), "w", newline="\r\n") as f:
         f.write(text)
-    with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, HOME=tmp)
-        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
-                        "--convert-to", "rtf", "--outdir", tmp, os.path.join(HERE, "textboxes.fodt")],
-                       check=True, env=env, stdout=subprocess.DEVNULL)
-        shutil.copy(os.path.join(tmp, "textboxes.rtf"), os.path.join(HERE, "textboxes_lo.rtf"))
+    save_as_rtf("textboxes.fodt", "textboxes_lo.rtf")
 
 
 if __name__ == "__main__":
