@@ -39,6 +39,20 @@ QString escapeAttribute(const QString &s)
 
 } // namespace
 
+// The class of one set of rules, named by its kind and number; none for no rules.
+QString HtmlWriter::className(QHash<QString, QString> &classes, QChar kind, const QString &css)
+{
+    if (css.isEmpty())
+        return QString();
+    auto it = classes.constFind(css);
+    if (it != classes.constEnd())
+        return *it;
+    const QString name = kind + QString::number(classes.size() + 1);
+    classes.insert(css, name);
+    m_classRules << QLatin1Char('.') + name + QLatin1Char('{') + css + QLatin1Char('}');
+    return name;
+}
+
 QString HtmlWriter::charClass(const CharFormat &cf)
 {
     QString css;
@@ -66,15 +80,7 @@ QString HtmlWriter::charClass(const CharFormat &cf)
         css += QLatin1String("text-transform:uppercase;");
     if (cf.smallCaps)
         css += QLatin1String("font-variant:small-caps;");
-    if (css.isEmpty())
-        return QString();
-    auto it = m_charClasses.constFind(css);
-    if (it != m_charClasses.constEnd())
-        return *it;
-    const QString name = QLatin1Char('c') + QString::number(m_charClasses.size() + 1);
-    m_charClasses.insert(css, name);
-    m_classRules << QLatin1Char('.') + name + QLatin1Char('{') + css + QLatin1Char('}');
-    return name;
+    return className(m_charClasses, u'c', css);
 }
 
 QString HtmlWriter::paraClass(const ParaFormat &pf)
@@ -101,15 +107,7 @@ QString HtmlWriter::paraClass(const ParaFormat &pf)
         else if (pf.lineSpacing < 0)
             css += QLatin1String("line-height:") + px(-pf.lineSpacing) + QLatin1Char(';');
     }
-    if (css.isEmpty())
-        return QString();
-    auto it = m_paraClasses.constFind(css);
-    if (it != m_paraClasses.constEnd())
-        return *it;
-    const QString name = QLatin1Char('p') + QString::number(m_paraClasses.size() + 1);
-    m_paraClasses.insert(css, name);
-    m_classRules << QLatin1Char('.') + name + QLatin1Char('{') + css + QLatin1Char('}');
-    return name;
+    return className(m_paraClasses, u'p', css);
 }
 
 QString HtmlWriter::paragraph(const Paragraph &para)

@@ -26,6 +26,7 @@ public:
     QString styleBlock() const;
 
 private:
+    QString className(QHash<QString, QString> &classes, QChar kind, const QString &css);
     QString charClass(const CharFormat &cf);
     QString paraClass(const ParaFormat &pf);
 
