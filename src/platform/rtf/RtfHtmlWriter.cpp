@@ -37,6 +37,20 @@ QString escapeAttribute(const QString &s)
     return out;
 }
 
+// The rule naming a text font; none for a font of symbols, whose characters
+// are written as what they show.
+QString fontFamilyCss(const Font &font)
+{
+    if (font.name.isEmpty() || font.symbol != SymbolFont::None)
+        return QString();
+    QString name = font.name;
+    name.remove(QRegularExpression(QStringLiteral("[\"';{}<>\\\\]")));
+    QString css = QLatin1String("font-family:\"") + name + QLatin1Char('"');
+    if (!font.generic.isEmpty())
+        css += QLatin1Char(',') + font.generic;
+    return css + QLatin1Char(';');
+}
+
 } // namespace
 
 // The class of one set of rules, named by its kind and number; none for no rules.
@@ -58,14 +72,8 @@ QString HtmlWriter::charClass(const CharFormat &cf)
     QString css;
     const Font *font = m_doc.fontOf(cf);
     const Font *defaultFont = m_doc.fontOf(CharFormat());
-    if (font && font != defaultFont && font->symbol == SymbolFont::None && !font->name.isEmpty()) {
-        QString name = font->name;
-        name.remove(QRegularExpression(QStringLiteral("[\"';{}<>\\\\]")));
-        css += QLatin1String("font-family:\"") + name + QLatin1Char('"');
-        if (!font->generic.isEmpty())
-            css += QLatin1Char(',') + font->generic;
-        css += QLatin1Char(';');
-    }
+    if (font && font != defaultFont)
+        css += fontFamilyCss(*font);
     if (cf.size != 24)
         css += QLatin1String("font-size:") + QString::number(cf.size / 2.0) + QLatin1String("pt;");
     const QString colour = m_doc.colourCss(cf.color);
@@ -393,14 +401,8 @@ QString HtmlWriter::styleBlock() const
     QString out = QStringLiteral("<style>\n");
     QString body = QStringLiteral("body{");
     const Font *font = m_doc.fontOf(CharFormat());
-    if (font && !font->name.isEmpty() && font->symbol == SymbolFont::None) {
-        QString name = font->name;
-        name.remove(QRegularExpression(QStringLiteral("[\"';{}<>\\\\]")));
-        body += QLatin1String("font-family:\"") + name + QLatin1Char('"');
-        if (!font->generic.isEmpty())
-            body += QLatin1Char(',') + font->generic;
-        body += QLatin1Char(';');
-    }
+    if (font)
+        body += fontFamilyCss(*font);
     body += QLatin1String("font-size:12pt}\n");
     out += body;
     out += QLatin1String("p{margin:0}\n"
