@@ -151,6 +151,7 @@ private:
     void endCell();
     void enterTableDepth(int depth);
     void endRow();
+    void closeRow();
     void flushTable();
 
     // fields

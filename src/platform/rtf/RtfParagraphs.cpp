@@ -115,14 +115,7 @@ void Converter::endParagraph(bool intoCell)
         m_cellParas.push_back(std::move(m_para));
     } else {
         // A table whose last row was never closed ends here all the same.
-        if (!m_cellParas.empty()) {
-            m_rowCells.push_back(std::move(m_cellParas));
-            m_cellParas.clear();
-        }
-        if (!m_rowCells.empty()) {
-            m_rows.push_back({m_rowDef, std::move(m_rowCells)});
-            m_rowCells.clear();
-        }
+        closeRow();
         flushTable();
         emitParagraph(std::move(m_para));
     }

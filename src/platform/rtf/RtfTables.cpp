@@ -112,10 +112,7 @@ void Converter::enterTableDepth(int depth)
         m_cellDef = CellDef();
     }
     while (static_cast<int>(m_outerTables.size()) + 1 > depth) {
-        if (!m_cellParas.empty())
-            m_rowCells.push_back(std::move(m_cellParas));
-        if (!m_rowCells.empty())
-            m_rows.push_back({m_rowDef, std::move(m_rowCells)});
+        closeRow();
         Paragraph inner;
         inner.pf.inTable = true;
         if (!m_rows.empty())
@@ -137,14 +134,20 @@ void Converter::endRow()
     flushPending();
     if (!m_para.empty())
         endParagraph(true);
+    closeRow();
+}
+
+// The open cell joins its row, and the row its table.
+void Converter::closeRow()
+{
     if (!m_cellParas.empty()) {
         m_rowCells.push_back(std::move(m_cellParas));
         m_cellParas.clear();
     }
-    if (m_rowCells.empty())
-        return;
-    m_rows.push_back({m_rowDef, std::move(m_rowCells)});
-    m_rowCells.clear();
+    if (!m_rowCells.empty()) {
+        m_rows.push_back({m_rowDef, std::move(m_rowCells)});
+        m_rowCells.clear();
+    }
 }
 
 void Converter::flushTable()
