@@ -10,8 +10,18 @@ wordpad.rtf         an RTF written by hand in the way WordPad (RichEdit) writes
 letter.docx         python-docx source of letter_lo.rtf (kept out of the tests).
 letter_lo.rtf       LibreOffice Writer's own save of letter.docx as RTF: every
                     picture as \\shppict with a \\nonshppict WMF fallback.
+textboxes.fodt      a Writer document written by hand: a text frame with two
+                    formatted paragraphs anchored inside a paragraph, and a
+                    drawn rectangle with text.
+textboxes_lo.rtf    LibreOffice Writer's save of textboxes.fodt as RTF (the frame
+                    as \\shp with \\shptxt in a SHAPE field, the rectangle's text
+                    as its gtextUNICODE property).
+textboxes_word.rtf  text boxes written by hand the way Word writes them: a
+                    \\shptxt with its \\do fallback in \\shprslt, a \\shpgrp of
+                    two boxes, a shape in \\shppict, a Word 6 \\do drawing object
+                    with \\dptxbxtext and a box anchored in a table cell.
 
-Run from this folder: /usr/bin/python3 make_fixtures.py
+Run from this folder: /usr/bin/python3 make_fixtures.py [textboxes]
 """
 import os
 import shutil
@@ -131,17 +141,97 @@ def make_letter():
     d.save(os.path.join(HERE, "letter.docx"))
 
 
-def convert_letter():
+def save_as_rtf(source, target):
+    """LibreOffice Writer's save of source (a file of this folder) as the RTF target."""
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, HOME=tmp)
         subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
-                        "--convert-to", "rtf", "--outdir", tmp, os.path.join(HERE, "letter.docx")],
+                        "--convert-to", "rtf", "--outdir", tmp, os.path.join(HERE, source)],
                        check=True, env=env, stdout=subprocess.DEVNULL)
-        shutil.copy(os.path.join(tmp, "letter.rtf"), os.path.join(HERE, "letter_lo.rtf"))
+        shutil.copy(os.path.join(tmp, os.path.splitext(source)[0] + ".rtf"), os.path.join(HERE, target))
+
+
+def convert_letter():
+    save_as_rtf("letter.docx", "letter_lo.rtf")
+
+
+TEXTBOXES_FODT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph"><style:paragraph-properties fo:text-align="center"/></style:style>
+  <style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
+  <style:style style:name="T2" style:family="text"><style:text-properties fo:font-style="italic" fo:color="#c00000"/></style:style>
+  <style:style style:name="fr1" style:family="graphic"><style:graphic-properties style:wrap="none"/></style:style>
+ </office:automatic-styles>
+ <office:body><office:text>
+  <text:p>Before the box.</text:p>
+  <text:p>Anchor starts <draw:frame draw:style-name="fr1" draw:name="Box1" text:anchor-type="paragraph" svg:width="5cm" svg:height="2cm"><draw:text-box>
+    <text:p text:style-name="P1"><text:span text:style-name="T1">Boxed title</text:span></text:p>
+    <text:p>Second <text:span text:style-name="T2">red words</text:span> for [%COL_1%]</text:p>
+  </draw:text-box></draw:frame>and anchor ends.</text:p>
+  <text:p>Shape anchor <draw:rect draw:style-name="fr1" text:anchor-type="paragraph" svg:x="1cm" svg:y="4cm" svg:width="4cm" svg:height="2cm"><text:p>Shape words</text:p></draw:rect>here.</text:p>
+  <text:p>After the box.</text:p>
+ </office:text></office:body>
+</office:document>
+"""
+
+# Word's shape properties, shortened to what a reader meets.
+WORD_SHAPE = (r"{\shp{\*\shpinst\shpleft1800\shptop120\shpright5400\shpbottom1200\shpfhdr0\shpbxcolumn\shpbxignore"
+              r"\shpbypara\shpbyignore\shpwr3\shpwrk0\shpfblwtxt0\shpz0\shplid1026{\sp{\sn shapeType}{\sv 202}}"
+              r"{\sp{\sn fFlipH}{\sv 0}}{\sp{\sn lxWrapDistLeft}{\sv 114300}}{\sp{\sn fLayoutInCell}{\sv 1}}"
+              r"{\shptxt \ltrpar \pard\plain \ltrpar\qc \li0\ri0\widctlpar\wrapdefault\itap0 \rtlch\fcs1 \af0\afs24 "
+              r"\ltrch\fcs0 \fs24\lang1033\langfe1033 {\rtlch\fcs1 \af0 \ltrch\fcs0 \b\insrsid1 Word box title}"
+              r"{\rtlch\fcs1 \af0 \ltrch\fcs0 \insrsid1 \par }\pard \ltrpar\ql \li0\ri0\widctlpar\itap0 "
+              r"{\rtlch\fcs1 \af0 \ltrch\fcs0 \insrsid1 Box line for }{\rtlch\fcs1 \af0 \ltrch\fcs0 \i\cf1\insrsid1 "
+              r"[%COL_2%]}{\rtlch\fcs1 \af0 \ltrch\fcs0 \insrsid1 \par }}}"
+              r"{\shprslt{\*\do\dobxcolumn\dobypara\dodhgt8192\dptxbx\dptxlrtb{\dptxbxtext\ltrpar \pard\plain "
+              r"\qc {\b Word box title\par }\pard\ql Box line for {\i\cf1 [%COL_2%]}\par }\dpx1800\dpy120"
+              r"\dpxsize3600\dpysize1080\dpfillfgcr255\dpfillfgcg255\dpfillfgcb255\dpfillpat1\dplinew15}}}")
+
+WORD_GROUP = (r"{\shpgrp{\*\shpinst\shpleft1800\shptop100\shpright7200\shpbottom900\shpfhdr0\shpbxcolumn\shpbypara"
+              r"\shpwr3\shpz1\shplid1029{\sp{\sn groupLeft}{\sv 2340}}{\sp{\sn groupTop}{\sv 1800}}"
+              r"{\shp{\*\shpinst\shplid1027{\sp{\sn relLeft}{\sv 2340}}{\sp{\sn shapeType}{\sv 202}}"
+              r"{\shptxt \pard\plain \ltrpar\ql\itap0 {\insrsid1 Left member\par }}}}"
+              r"{\shp{\*\shpinst\shplid1028{\sp{\sn relLeft}{\sv 5040}}{\sp{\sn shapeType}{\sv 202}}"
+              r"{\shptxt \pard\plain \ltrpar\ql\itap0 {\insrsid1 Right member\par }}}}}"
+              r"{\shprslt{\*\do\dobxcolumn\dobypara\dodhgt8193\dpgroup\dpcount3\dpx1800\dpy100\dpxsize5400"
+              r"\dpysize800\dptxbx\dptxlrtb{\dptxbxtext\pard\plain Left member\par }\dpx1800\dpy100\dpxsize2600"
+              r"\dptxbx\dptxlrtb{\dptxbxtext\pard\plain Right member\par }\dpx4600\dpy100\dpxsize2600\dpendgroup}}}")
+
+TEXTBOXES_WORD = r"""{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\froman\fcharset0 Times New Roman;}}
+{\colortbl;\red192\green0\blue0;}
+\pard\plain\ql\f0\fs24 First paragraph.\par
+\pard\plain\ql\f0\fs24 Anchor before the shape@SHAPE@ and after it.\par
+\pard\plain\ql\f0\fs24 Group anchor.@GROUP@\par
+\pard\plain\ql Picture-frame anchor.{\*\shppict{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}}{\shptxt \pard\plain Frame text\par }}}}{\nonshppict{\pict\pngblip @PNG@}}\par
+\pard\plain\ql Word 6 anchor.{\*\do\dobxcolumn\dobypara\dodhgt8192\dptxbx\dptxlrtb{\dptxbxtext\pard\plain\i Old drawing text\par }\dpx0\dpy0\dpxsize2000\dpysize600}\par
+\trowd\trgaph108\cellx3000\cellx6000\pard\plain\intbl Cell anchor{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}}{\shptxt \pard\plain Cell box\par }}}\cell Second cell\cell\row
+\pard\plain Last paragraph.\par
+}
+"""
+
+
+def make_textboxes():
+    with open(os.path.join(HERE, "textboxes.fodt"), "w") as f:
+        f.write(TEXTBOXES_FODT)
+    png = open(os.path.join(HERE, "red.png"), "rb").read().hex()
+    text = TEXTBOXES_WORD.replace("@SHAPE@", WORD_SHAPE).replace("@GROUP@", WORD_GROUP).replace("@PNG@", png)
+    with open(os.path.join(HERE, "textboxes_word.rtf"), "w", newline="\r\n") as f:
+        f.write(text)
+    save_as_rtf("textboxes.fodt", "textboxes_lo.rtf")
 
 
 if __name__ == "__main__":
-    make_pictures()
-    make_wordpad()
-    make_letter()
-    convert_letter()
+    import sys
+    if sys.argv[1:] != ["textboxes"]:
+        make_pictures()
+        make_wordpad()
+        make_letter()
+        convert_letter()
+    make_textboxes()

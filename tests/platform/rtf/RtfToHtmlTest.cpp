@@ -555,6 +555,117 @@ TEST(RtfToHtml, CellParagraphsAndWord2000RowProperties)
         << qPrintable(html);
 }
 
+// ---- Text boxes -----------------------------------------------------------
+
+// The lines a reader sees, blanks at their ends left out.
+QStringList visibleLines(const QString &html)
+{
+    QStringList lines;
+    for (const QString &line : plainText(html).split(u'\n'))
+        lines << line.trimmed();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A text box is a block of its own after the paragraph that anchors it, once,
+// with the formatting of its paragraphs: LibreOffice's save of a text frame and
+// a drawn shape with text, and boxes written the way Word writes them.
+TEST(RtfToHtml, TextBoxesFollowTheirAnchorParagraph)
+{
+    const struct {
+        const char *file;
+        QStringList lines;
+        const char *bold, *centred, *red;
+    } cases[] = {
+        {"textboxes_lo.rtf",
+         {"Before the box.", "Anchor starts and anchor ends.", "Boxed title", "Second red words for [%COL_1%]",
+          "Shape anchor here.", "Shape words", "After the box."},
+         "Boxed", "Boxed title", "red"},
+        {"textboxes_word.rtf",
+         {"First paragraph.", "Anchor before the shape and after it.", "Word box title", "Box line for [%COL_2%]",
+          "Group anchor.", "Left member", "Right member", "Picture-frame anchor.", "Frame text", "Word 6 anchor.",
+          "Old drawing text", "Cell anchor", "Cell box", "Second cell", "", "Last paragraph."},
+         "Word", "Word box title", "[%COL_2%]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Converted out = convert(readFile(testDataPath(QStringLiteral("rtf/") + QLatin1String(c.file))));
+        EXPECT_EQ(visibleLines(out.html), c.lines) << qPrintable(out.html);
+        EXPECT_TRUE(out.pictures.empty()); // the fallback picture of a shape in \shppict stays out
+
+        QTextDocument doc;
+        doc.setHtml(out.html);
+        EXPECT_EQ(formatOfWord(doc, QString::fromLatin1(c.bold)).fontWeight(), QFont::Bold);
+        const QTextCursor centred = doc.find(QString::fromLatin1(c.centred));
+        ASSERT_FALSE(centred.isNull());
+        EXPECT_TRUE(centred.blockFormat().alignment() & Qt::AlignHCenter);
+        const QTextCursor red = doc.find(QString::fromLatin1(c.red));
+        ASSERT_FALSE(red.isNull());
+        EXPECT_EQ(red.charFormat().foreground().color(), QColor(0xC0, 0, 0));
+        EXPECT_TRUE(red.charFormat().fontItalic());
+    }
+    // A box anchored in a cell stays in that cell.
+    const QString word = convert(readFile(testDataPath(QStringLiteral("rtf/textboxes_word.rtf")))).html;
+    EXPECT_TRUE(word.contains(QLatin1String("<p>Cell anchor</p>\n<p>Cell box</p>\n</td>"))) << qPrintable(word);
+}
+
+TEST(RtfToHtml, TextBoxCases)
+{
+    const QByteArray pict = "{\\pict\\pngblip " + hex(kPng) + "}";
+    const struct {
+        const char *what;
+        QByteArray body;
+        QStringList lines;
+        const char *absent; // not in the HTML
+        int pictures;
+    } cases[] = {
+        {"mid-paragraph", "\\pard one {\\shp{\\*\\shpinst{\\shptxt \\pard box\\par}}}two\\par", {"one two", "box"}},
+        {"no closing marks", "\\pard end{\\shp{\\*\\shpinst{\\shptxt last}}}", {"end", "last"}},
+        {"the shown text replaces the fallback",
+         "\\pard a{\\shp{\\*\\shpinst{\\shptxt B\\par}}{\\shprslt FALLBACK}}\\par", {"a", "B"}, "FALLBACK"},
+        {"a shape without text shows its fallback drawing object",
+         "\\pard a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx"
+         "{\\dptxbxtext old\\par}\\dpx0}}}\\par",
+         {"a", "old"}},
+        {"hidden and deleted anchors take their boxes along",
+         "\\pard a{\\v{\\shp{\\*\\shpinst{\\shptxt HIDDEN\\par}}{\\shprslt FALLBACK}}}b"
+         "{\\deleted{\\shp{\\*\\shpinst{\\shptxt GONE\\par}}}}\\par",
+         {"ab"}, "FALLBACK"},
+        {"anchor formatting stays out of the box",
+         "\\pard\\qc\\li720 centred{\\shp{\\*\\shpinst{\\shptxt plain\\par}}}\\par", {"centred", "plain"},
+         "class=\"p1\">plain"},
+        {"a link around the shape does not take the box",
+         "\\pard{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt link{\\shp{\\*\\shpinst{\\shptxt boxed\\par}}}}}"
+         "\\par",
+         {"link", "boxed"}, "<a href=\"http://x/\">boxed"},
+        {"a box in a box", "\\pard a{\\shp{\\*\\shpinst{\\shptxt outer{\\shp{\\*\\shpinst{\\shptxt inner\\par}}}\\par}}}\\par",
+         {"a", "outer", "inner"}},
+        {"a footnote in a box",
+         "\\pard a{\\shp{\\*\\shpinst{\\shptxt box{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} fn\\par}\\par}}}\\par",
+         {"a", "box1", "", "1 fn"}},
+        {"a box in a footnote",
+         "\\pard a{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} fn{\\shp{\\*\\shpinst{\\shptxt nb\\par}}}\\par}\\par",
+         {"a1", "", "1 fn", "nb"}},
+        {"LibreOffice's text of a drawn shape",
+         "\\pard a{\\shp{\\*\\shpinst{\\sp{\\sn gtextUNICODE}{\\sv Word\\u233?Art}}}}\\par", {"a", "WordéArt"}},
+        {"the pictures of a group's shapes replace the group's fallback",
+         "\\pard a{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + pict + "}}}}"
+         "{\\shp{\\*\\shpinst{\\shptxt member\\par}}}}{\\shprslt FALLBACK}}\\par",
+         {QStringLiteral(u"a\uFFFC"), "member"}, "FALLBACK", 1},
+        {"a shape in \\shppict replaces the \\nonshppict picture",
+         "\\pard a{\\*\\shppict{\\shp{\\*\\shpinst{\\shptxt framed\\par}}}}{\\nonshppict" + pict + "}\\par",
+         {"a", "framed"}},
+    };
+    for (const auto &c : cases) {
+        const Converted out = convert(rtfDoc(c.body));
+        EXPECT_EQ(visibleLines(out.html), c.lines) << c.what << "\n" << qPrintable(out.html);
+        if (c.absent)
+            EXPECT_FALSE(out.html.contains(QLatin1String(c.absent))) << c.what;
+        EXPECT_EQ(out.pictures.size(), static_cast<std::size_t>(c.pictures)) << c.what;
+    }
+}
+
 // ---- Pictures -------------------------------------------------------------
 
 TEST(RtfToHtml, PictureKindsGetTheirFiles)
