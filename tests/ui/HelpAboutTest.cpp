@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QLabel>
 #include <QPointer>
@@ -119,6 +120,13 @@ TEST(TfmHelp, EveryPictureOfTheManualIsThereAtBothScalesAndShows)
         QTextDocument *doc = w.findChild<QTextBrowser *>()->document();
         const QVariant shown = doc->resource(QTextDocument::ImageResource, QUrl(pictures.first()));
         EXPECT_TRUE(shown.isValid() && !shown.value<QImage>().isNull() ? true : !shown.value<QPixmap>().isNull())
+            << copy.toStdString();
+        // The style sheet beside it is applied: the title is green.
+        QTextBlock title = doc->begin();
+        while (title.isValid() && title.blockFormat().headingLevel() != 1)
+            title = title.next();
+        ASSERT_TRUE(title.isValid()) << copy.toStdString();
+        EXPECT_EQ(title.begin().fragment().charFormat().foreground().color(), QColor(0x00, 0x40, 0x00))
             << copy.toStdString();
     }
 }
