@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QTest>
 #include <QTextBrowser>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -242,6 +245,73 @@ TEST(TfmHelp, EachTranslatedManualHasTheAnchorsAndPicturesOfTheEnglishOne)
         for (int i = 0; i < t.chapters.size(); ++i)
             EXPECT_NE(t.chapters[i], english.chapters[i]) << t.chapters[i].toStdString();
     }
+}
+
+// A caption as the manual quotes it: no accelerator, nothing in brackets at
+// its end (file patterns, "(optional)"), no closing colon.
+QString quotedCaption(QString caption)
+{
+    caption.remove(u'&');
+    caption.remove(QRegularExpression(QStringLiteral("(\\s*\\([^)]*\\))+$")));
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.simplified();
+}
+
+// Every window caption the English manual shows in bold is shown, translated
+// as the windows translate it, in bold in the manual of that language.
+TEST(TfmHelp, TranslatedManualsQuoteTheWindowsAsTranslated)
+{
+    const QString folder = sourcePath("resources/help");
+    const auto bold = [](const QString &file) {
+        QStringList found;
+        const QString html = QString::fromUtf8(readFile(file)).replace(u'\n', u' ');
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("<b>([^<]+)</b>")).globalMatch(html))
+            found << m.captured(1).simplified();
+        return found;
+    };
+    const QStringList english = bold(folder + QStringLiteral("/help.html"));
+    const QStringList translations = QDir(sourcePath("resources/translations"))
+                                         .entryList({QStringLiteral("tarvolo_*.ts")}, QDir::Files, QDir::Name);
+    int compared = 0;
+    for (const QString &ts : translations) {
+        const QString lang = ts.mid(8, ts.size() - 11);
+        const QString manual = folder + QStringLiteral("/help.") + lang + QStringLiteral(".html");
+        if (!QFileInfo::exists(manual))
+            continue;
+        // Each caption with the translations it has in any window.
+        QMultiHash<QString, QString> translated;
+        QXmlStreamReader xml(readFile(sourcePath(QStringLiteral("resources/translations/") + ts)));
+        QString source;
+        while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = quotedCaption(xml.readElementText());
+            } else if (xml.name() == QLatin1String("translation")) {
+                const bool finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+                // Plural texts are no captions; their forms are read over.
+                const QString text =
+                    quotedCaption(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                if (finished && !text.isEmpty())
+                    translated.insert(source, text);
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << ts.toStdString() << ": " << xml.errorString().toStdString();
+        const QStringList shown = bold(manual);
+        for (const QString &caption : english) {
+            const QStringList options = translated.values(caption);
+            if (options.isEmpty())
+                continue;
+            ++compared;
+            const bool quoted = std::any_of(options.begin(), options.end(),
+                                            [&](const QString &t) { return shown.contains(t); });
+            EXPECT_TRUE(quoted) << lang.toStdString() << ": \"" << caption.toStdString() << "\" as \""
+                                << options.join(QStringLiteral("\" or \"")).toStdString() << "\"";
+        }
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "no translation of the windows to compare with";
 }
 
 TEST(TfmHelp, TheManualSpeaksTheLanguageOfTheWindows)
