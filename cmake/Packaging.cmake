@@ -6,8 +6,10 @@ set(_res "${PROJECT_SOURCE_DIR}/resources")
 set(_id com.tarvolo.Tarvolo)
 
 install(TARGETS tarvolo tarvolo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The manual window looks in ../share/tarvolo/help from the program.
-install(FILES "${_res}/help/help.html" DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolo/help)
+# The manual window looks in ../share/tarvolo/help from the program, for
+# help.html, its translations (help.de.html, ...) and their style sheet.
+file(GLOB _manuals CONFIGURE_DEPENDS "${_res}/help/help*.html" "${_res}/help/help.css")
+install(FILES ${_manuals} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolo/help)
 install(DIRECTORY "${_res}/help/images" DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolo/help)
 install(FILES "${_res}/linux/${_id}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${_res}/linux/${_id}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

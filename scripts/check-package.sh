@@ -17,7 +17,7 @@ dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/com.tarvolo.Tarvolo.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.tarvolo.Tarvolo.metainfo.xml"
 for f in "$root/usr/share/man/man1/tarvolo.1.gz" "$root/usr/share/man/man1/tarvolo-cli.1.gz" \
-         "$root/usr/share/tarvolo/help/help.html" "$root/usr/share/icons/hicolor/scalable/apps/com.tarvolo.Tarvolo.svg"; do
+         "$root/usr/share/tarvolo/help/help.html" "$root/usr/share/tarvolo/help/help.de.html" "$root/usr/share/tarvolo/help/help.css" "$root/usr/share/icons/hicolor/scalable/apps/com.tarvolo.Tarvolo.svg"; do
     test -s "$f" || { echo "missing from the package: ${f#"$root"}"; exit 1; }
 done
 

@@ -2,9 +2,11 @@
 // saves a picture of it for the manual, so the pictures can be made again
 // whenever a window changes. Run on the offscreen platform, once per scale:
 //
-//     QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 tarvolo-screenshots OUT_DIR
+//     QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 tarvolo-screenshots [--lang LANG] OUT_DIR
 //
-// writes OUT_DIR/NAME.png at scale 1 and OUT_DIR/NAME@2x.png at scale 2.
+// writes OUT_DIR/NAME.png at scale 1 and OUT_DIR/NAME@2x.png at scale 2; with
+// --lang de the windows speak German, the sample letter is German and the
+// pictures are NAME.de.png and NAME.de@2x.png, those of help.de.html.
 
 #include "core/Records.h"
 #include "core/SendTask.h"
@@ -29,10 +31,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -40,6 +46,45 @@ namespace {
 
 QString g_outDir;
 QString g_suffix;
+
+// What the sample job says, in the language of the pictures.
+struct SampleTexts {
+    const char *lang, *subject, *greeting, *body, *regards, *team, *sender;
+};
+const SampleTexts kSampleTexts[] = {
+    {"en", "We are open again, [%COL_1%]", "Dear", "our shop in [%COL_4%] opens its doors again on Saturday, and we "
+     "would be glad to welcome you there.", "Kind regards,", "The Tarvolo team", "Tarvolo shop"},
+    {"de", "Wir haben wieder geöffnet, [%COL_1%]", "Guten Tag", "unser Geschäft in [%COL_4%] öffnet am Samstag wieder "
+     "seine Türen, und wir würden uns freuen, Sie dort begrüßen zu dürfen.", "Mit freundlichen Grüßen", "Ihr "
+     "Tarvolo-Team", "Tarvolo-Laden"},
+    {"fr", "Nous rouvrons, [%COL_1%]", "Bonjour", "notre boutique de [%COL_4%] rouvre ses portes samedi, et nous "
+     "serions ravis de vous y accueillir.", "Bien cordialement,", "L'équipe Tarvolo", "Boutique Tarvolo"},
+    {"es", "Volvemos a abrir, [%COL_1%]", "Hola", "nuestra tienda de [%COL_4%] vuelve a abrir sus puertas el sábado "
+     "y nos encantará recibirle allí.", "Saludos cordiales,", "El equipo de Tarvolo", "Tienda Tarvolo"},
+    {"it", "Siamo di nuovo aperti, [%COL_1%]", "Gentile", "il nostro negozio di [%COL_4%] riapre le sue porte "
+     "sabato e saremo lieti di darle il benvenuto.", "Cordiali saluti,", "Il team Tarvolo", "Negozio Tarvolo"},
+    {"pt_BR", "Estamos abertos de novo, [%COL_1%]", "Olá", "nossa loja em [%COL_4%] reabre as portas no sábado, e "
+     "teremos prazer em recebê-lo lá.", "Atenciosamente,", "Equipe Tarvolo", "Loja Tarvolo"},
+    {"pl", "Znów jesteśmy otwarci, [%COL_1%]", "Dzień dobry", "nasz sklep w [%COL_4%] w sobotę ponownie "
+     "otwiera swoje drzwi i z radością Państwa w nim powitamy.", "Z poważaniem", "Zespół Tarvolo", "Sklep Tarvolo"},
+};
+const SampleTexts *g_texts = &kSampleTexts[0];
+
+// The windows' translation and Qt's own for lang: from the translations folder
+// beside the program (the build folder's, or the installed one).
+bool installLanguage(const QString &lang)
+{
+    QLocale::setDefault(QLocale(lang));
+    static QTranslator qt, ours;
+    if (qt.load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qt);
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &folder : {QStringLiteral(TARVOLO_TRANSLATIONS_DIR),
+                                  QDir::cleanPath(dir + QStringLiteral("/../share/tarvolo/translations"))})
+        if (ours.load(QStringLiteral("tarvolo_") + lang, folder))
+            return QCoreApplication::installTranslator(&ours);
+    return false;
+}
 
 void settle(int ms = 150)
 {
@@ -100,18 +145,20 @@ Sample makeSample(const QString &dir)
                                 "Emma,Fischer,emma.fischer@example.com,Vienna\n");
     QFile::copy(QStringLiteral(":/icons/com.tarvolo.Tarvolo-256.png"), dir + QStringLiteral("/logo.png"));
     s.letter = dir + QStringLiteral("/letter.html");
-    writeFileAtomically(s.letter,
-                        "<html><body style=\"font-family: sans-serif\">"
-                        "<p><img src=\"logo.png\" width=\"64\" height=\"64\"></p>"
-                        "<p>Dear [%COL_1%] [%COL_2%],</p>"
-                        "<p>our shop in [%COL_4%] opens its doors again on Saturday, and we would be glad to "
-                        "welcome you there.</p><p>Kind regards,<br>The Tarvolo team</p>"
-                        "<p style=\"color: grey\">[%DATE%]</p></body></html>");
+    const SampleTexts &t = *g_texts;
+    writeFileAtomically(s.letter, QStringLiteral("<html><head><meta charset=\"utf-8\"></head>"
+                                                 "<body style=\"font-family: sans-serif\">"
+                                                 "<p><img src=\"logo.png\" width=\"64\" height=\"64\"></p>"
+                                                 "<p>%1 [%COL_1%] [%COL_2%],</p><p>%2</p><p>%3<br>%4</p>"
+                                                 "<p style=\"color: grey\">[%DATE%]</p></body></html>")
+                                      .arg(QString::fromUtf8(t.greeting), QString::fromUtf8(t.body),
+                                           QString::fromUtf8(t.regards), QString::fromUtf8(t.team))
+                                      .toUtf8());
     s.svr.SvrName = QStringLiteral("smtp.example.com");
     s.svr.SvrPort = 587;
     s.svr.SvrSecurity = TSvrSecurity::StartTls;
     s.svr.SvrUserName = QStringLiteral("news@example.com");
-    s.svr.SvrSenderName = QStringLiteral("Tarvolo shop");
+    s.svr.SvrSenderName = QString::fromUtf8(t.sender);
     s.svr.SvrReplyToEmailAddr = QStringLiteral("shop@example.com");
     s.svr.SvrThrottling.SvrThrottleSending_Enabled = true;
     s.svr.SvrThrottling.SvrThrottleSending_EmailLimit = 50;
@@ -123,7 +170,7 @@ Sample makeSample(const QString &dir)
     s.job.ListDataFile = s.list;
     s.job.ListDataFile_EmailColIndex = 2;
     s.job.EmailTemplateFile = s.letter;
-    s.job.EmailSubject = QStringLiteral("We are open again, [%COL_1%]");
+    s.job.EmailSubject = QString::fromUtf8(t.subject);
     s.job.SvrUserName = s.svr.SvrUserName;
     s.job.SvrSenderName = s.svr.SvrSenderName;
     return s;
@@ -175,7 +222,7 @@ void shootValidation(const Sample &s)
 void shootJobCheck(const Sample &s)
 {
     TEmailerSetup job = s.job;
-    job.EmailSubject = QStringLiteral("We are open again, [%COL_1%] [%COL_9%]");
+    job.EmailSubject += QStringLiteral(" [%COL_9%]");
     TfmJobCheck w(nullptr, job, TfmJobCheck::Mode::Review);
     w.show();
     waitFor([&] { return w.Report().has_value(); });
@@ -225,16 +272,31 @@ void shootAbout()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
-    if (argc != 2) {
-        std::fputs("usage: tarvolo-screenshots OUT_DIR\n", stderr);
+    QString lang;
+    if (argc == 4 && QByteArray(argv[1]) == "--lang") {
+        lang = QString::fromLocal8Bit(argv[2]);
+        // Whatever reads the system's language reads this one.
+        qputenv("LANGUAGE", argv[2]);
+        qputenv("LC_ALL", QByteArray(argv[2]) + ".UTF-8");
+    } else if (argc != 2) {
+        std::fputs("usage: tarvolo-screenshots [--lang LANG] OUT_DIR\n", stderr);
         return 1;
     }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
+    g_outDir = QString::fromLocal8Bit(argv[argc - 1]);
     QDir().mkpath(g_outDir);
     const qreal scale = app.devicePixelRatio();
-    g_suffix = scale > 1.5 ? QStringLiteral("@2x") : QString();
+    g_suffix = (lang.isEmpty() ? QString() : u'.' + lang) + (scale > 1.5 ? QStringLiteral("@2x") : QString());
+    if (!lang.isEmpty()) {
+        const auto texts = std::find_if(std::begin(kSampleTexts), std::end(kSampleTexts),
+                                        [&](const SampleTexts &t) { return lang == QLatin1String(t.lang); });
+        if (texts == std::end(kSampleTexts) || !installLanguage(lang)) {
+            std::fprintf(stderr, "tarvolo-screenshots: the windows are not translated into %s\n", argv[2]);
+            return 1;
+        }
+        g_texts = texts;
+    }
 
     // Nothing of the user's: settings, working files and message boxes stay here.
     QTemporaryDir home;

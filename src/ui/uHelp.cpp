@@ -40,7 +40,7 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-QString TfmHelp::ManualPath()
+QString TfmHelp::ManualPath(const QStringList &languages)
 {
     // Installed (bin/../share/tarvolo/help), then beside the program as in
     // the build folder; the installed place is the one named when neither is there.
@@ -48,8 +48,33 @@ QString TfmHelp::ManualPath()
     const QString installed = QDir::cleanPath(dir + QStringLiteral("/../share/tarvolo/help/help.html"));
     const QString beside = dir + QStringLiteral("/help/help.html");
     if (!QFileInfo(installed).isFile() && QFileInfo(beside).isFile())
-        return beside;
-    return installed;
+        return LocalizedManual(beside, languages);
+    return LocalizedManual(installed, languages);
+}
+
+QString TfmHelp::LocalizedManual(const QString &englishPath, const QStringList &languages)
+{
+    const QFileInfo english(englishPath);
+    const QString prefix = english.completeBaseName() + u'.';
+    const QString suffix = u'.' + english.suffix();
+    // "de", "pt_BR": what stands between help. and .html.
+    QStringList ours;
+    for (const QString &file : english.dir().entryList({prefix + u'*' + suffix}, QDir::Files))
+        ours << file.mid(prefix.size(), file.size() - prefix.size() - suffix.size());
+    const auto translation = [&](const QString &lang) { return english.dir().filePath(prefix + lang + suffix); };
+    for (QString name : languages) {
+        name.replace(u'-', u'_');
+        for (const QString &lang : ours)
+            if (name.compare(lang, Qt::CaseInsensitive) == 0)
+                return translation(lang);
+        const QString base = name.section(u'_', 0, 0).toLower();
+        if (base == QLatin1String("en"))
+            return englishPath;
+        for (const QString &lang : ours)
+            if (lang.section(u'_', 0, 0).toLower() == base)
+                return translation(lang);
+    }
+    return englishPath;
 }
 
 void TfmHelp::showEvent(QShowEvent *event)

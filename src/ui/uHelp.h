@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QTextBrowser;
@@ -11,14 +13,23 @@ class TfmHelp : public QWidget
 {
     Q_OBJECT
 public:
+    // The manual of the installed program or the one beside it in the build
+    // folder ("help/help.html"), in the language of the windows.
+    static QString ManualPath(const QStringList &languages = QLocale::system().uiLanguages());
+
+    // The translation beside englishPath (help.de.html, help.pt_BR.html) for
+    // the first of languages that has one, chosen as the windows choose their
+    // language: the whole name, then the language alone, then another region
+    // of it; englishPath for English or when none has one.
+    static QString LocalizedManual(const QString &englishPath,
+                                   const QStringList &languages = QLocale::system().uiLanguages());
+
     // manualPath: the file to show; fallback: what is shown when that file
     // does not exist (empty: none, the error is reported and the window stays
     // empty).
-    explicit TfmHelp(const QString &manualPath = ManualPath(),
-                     const QString &fallback = QStringLiteral(":/help/help.html"));
-
-    // "help/help.html" in the folder of the running program.
-    static QString ManualPath();
+    explicit TfmHelp(const QString &manualPath = ManualPath(QLocale::system().uiLanguages()),
+                     const QString &fallback = LocalizedManual(QStringLiteral(":/help/help.html"),
+                                                               QLocale::system().uiLanguages()));
 
 protected:
     void showEvent(QShowEvent *event) override;
