@@ -749,28 +749,7 @@ private:
         if (wordproc::symbolFontByName(format.font) != wordproc::SymbolFont::None)
             format.font = base.font;
         const int hanging = pf.indFirst ? -*pf.indFirst : 0;
-        switch (label.suffix) {
-        case docx::LabelSuffix::Tab:
-            if (hanging > 0) {
-                addMarkup(pieces, QString(),
-                          QStringLiteral("<span style=\"display:inline-block;text-indent:0;min-width:") + px(hanging)
-                              + QStringLiteral("\">"));
-                addText(pieces, format, QString(), label.text);
-                // Readers without inline boxes (Qt's) still keep label and text apart.
-                addMarkup(pieces, QString(), QStringLiteral("&nbsp;</span>"));
-            } else {
-                addText(pieces, format, QString(), label.text);
-                addMarkup(pieces, QString(), QStringLiteral("&nbsp; "));
-            }
-            break;
-        case docx::LabelSuffix::Space:
-            addText(pieces, format, QString(), label.text);
-            addMarkup(pieces, QString(), QStringLiteral("&nbsp;"));
-            break;
-        case docx::LabelSuffix::Nothing:
-            addText(pieces, format, QString(), label.text);
-            break;
-        }
+        wordproc::addListLabel(pieces, format, label.text, label.suffix, hanging > 0 ? twipsToPixels(hanging) : 0);
     }
 
     // ----- runs -----

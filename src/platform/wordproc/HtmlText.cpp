@@ -132,6 +132,32 @@ void writePieces(QString &out, const std::vector<Piece> &pieces, const TextLook 
         out += QLatin1String("</a>");
 }
 
+void addListLabel(std::vector<Piece> &pieces, const TextLook &look, const QString &label, LabelSuffix suffix,
+                  int hangingPx)
+{
+    switch (suffix) {
+    case LabelSuffix::Tab:
+        if (hangingPx > 0) {
+            addMarkup(pieces, QString(),
+                      QStringLiteral("<span style=\"display:inline-block;text-indent:0;min-width:%1px\">").arg(hangingPx));
+            addText(pieces, look, QString(), label);
+            // Readers without inline boxes (Qt's) still keep label and text apart.
+            addMarkup(pieces, QString(), QStringLiteral("&nbsp;</span>"));
+        } else {
+            addText(pieces, look, QString(), label);
+            addMarkup(pieces, QString(), QStringLiteral("&nbsp; "));
+        }
+        break;
+    case LabelSuffix::Space:
+        addText(pieces, look, QString(), label);
+        addMarkup(pieces, QString(), QStringLiteral("&nbsp;"));
+        break;
+    case LabelSuffix::Nothing:
+        addText(pieces, look, QString(), label);
+        break;
+    }
+}
+
 QString tabMarkup()
 {
     return QStringLiteral("<span style=\"white-space:pre\">\t</span>");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/PictureCallback.h"
+#include "platform/wordproc/ListNumbers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +45,11 @@ void addMarkup(std::vector<Piece> &pieces, const QString &link, const QString &m
 // Writes a paragraph's pieces; what the body already says (font, size,
 // colour) is not repeated.
 void writePieces(QString &out, const std::vector<Piece> &pieces, const TextLook &body);
+
+// A list label before the paragraph's text. A tab after it reaches the
+// text's indent: the label sits in a box as wide as the hanging indent.
+void addListLabel(std::vector<Piece> &pieces, const TextLook &look, const QString &label, LabelSuffix suffix,
+                  int hangingPx);
 
 // The markup of a tab, kept wide where the reader lets it.
 QString tabMarkup();
