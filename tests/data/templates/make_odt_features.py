@@ -10,7 +10,7 @@ odt-features.odt   from the flat XML below (pic1.png and pic2.jpg embedded):
                    levels, bullets, letters and roman numbers; a table with
                    spanned and covered cells and a nested table; two pictures,
                    one in a link; a link; footnotes and an endnote; hidden
-                   text and paragraphs; tracked deletions; merge macros split
+                   text and paragraphs; tracked deletions; a right-to-left paragraph; merge macros split
                    over spans that look alike and over change marks.
 odt-features.html  LibreOffice's own HTML export of odt-features.odt.
 odt-features.txt   LibreOffice's own text export of odt-features.odt (what it
@@ -73,6 +73,7 @@ FODT = """<?xml version="1.0" encoding="UTF-8"?>
  <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="center"/></style:style>
  <style:style style:name="P2" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="end"/></style:style>
  <style:style style:name="P3" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="justify"/><style:text-properties fo:color="#006600"/></style:style>
+ <style:style style:name="Prtl" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties style:writing-mode="rl-tb"/></style:style>
  <style:style style:name="P4" style:family="paragraph" style:parent-style-name="Standard"><style:text-properties text:display="none"/></style:style>
  <style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
  <style:style style:name="T2" style:family="text"><style:text-properties fo:font-style="italic"/></style:style>
@@ -182,6 +183,7 @@ FODT = """<?xml version="1.0" encoding="UTF-8"?>
   </table:table-row>
  </table:table>
  <text:p text:style-name="Standard">Pictures follow.<draw:frame draw:style-name="fr1" draw:name="First" text:anchor-type="as-char" svg:width="1in" svg:height="0.75in" draw:z-index="0"><draw:image><office:binary-data>{PIC1}</office:binary-data></draw:image><svg:title>Gradient</svg:title></draw:frame> Between the pictures. <draw:a xlink:type="simple" xlink:href="https://example.com/"><draw:frame draw:style-name="fr1" draw:name="Second" text:anchor-type="as-char" svg:width="0.75in" svg:height="0.5in" draw:z-index="1"><draw:image><office:binary-data>{PIC2}</office:binary-data></draw:image></draw:frame></draw:a></text:p>
+ <text:p text:style-name="Prtl">שלום עולם</text:p>
  <text:h text:style-name="Heading_20_1" text:outline-level="1">Closing</text:h>
  <text:p text:style-name="Standard">Regards, [%COL_<text:span text:style-name="T11">3</text:span>%]</text:p>
 </office:text></office:body></office:document>

@@ -142,6 +142,9 @@ TEST(OdtToHtml, KeepsFormattingStylesAndWholeMacros)
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<h1[^>]*>[^\\n]*1\\.[^\\n]*Introduction[^\\n]*</h1>"))));
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<h2[^>]*>[^\\n]*1\\.1\\.[^\\n]*Details[^\\n]*</h2>"))));
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<h1[^>]*>[^\\n]*2\\.[^\\n]*Closing[^\\n]*</h1>"))));
+    // the one right-to-left paragraph says so
+    EXPECT_EQ(html.count(QLatin1String("dir=\"rtl\"")), 1);
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<p dir=\"rtl\"[^>]*>\\x{05E9}\\x{05DC}\\x{05D5}\\x{05DD}"))));
 }
 
 TEST(OdtToHtml, NamedStylesInheritFromTheirParents)
