@@ -211,11 +211,13 @@ void Converter::convertParagraph(xml_node p, int depth, ListPlace *list)
 void Converter::writeParagraph(const QString &tag, const ParaFormat &pf, const Pieces &pieces)
 {
     QStringList css;
-    if (pf.align == QLatin1String("center") || pf.align == QLatin1String("justify"))
-        css << QStringLiteral("text-align:") + pf.align;
-    else if (pf.align == QLatin1String("right") && !pf.rightToLeft)
+    // The start side is the natural one; the end side is left in a right-to-left paragraph.
+    const QString &a = pf.align;
+    if (a == QLatin1String("center") || a == QLatin1String("justify"))
+        css << QStringLiteral("text-align:") + a;
+    else if ((a == QLatin1String("right") && !pf.rightToLeft) || (a == QLatin1String("end") && !pf.rightToLeft))
         css << QStringLiteral("text-align:right");
-    else if (pf.align == QLatin1String("left") && pf.rightToLeft)
+    else if ((a == QLatin1String("left") || a == QLatin1String("end")) && pf.rightToLeft)
         css << QStringLiteral("text-align:left");
     if (pf.marginTop && *pf.marginTop > 0)
         css << QStringLiteral("margin-top:") + px(*pf.marginTop);

@@ -15,7 +15,7 @@ namespace odt {
 constexpr int kListLevels = 10;
 
 struct ListLevel {
-    wordproc::NumberFormat format = wordproc::NumberFormat::Decimal;
+    wordproc::NumberFormat format = wordproc::NumberFormat::None; // a level not defined shows no label
     bool bullet = false;
     QString bulletText; // the bullet as the character it looks like
     QString prefix, suffix;

@@ -16,11 +16,6 @@ Package::Package(const QByteArray &bytes) : m_zip(bytes)
     }
 }
 
-bool Package::contains(const QString &name) const
-{
-    return !name.isEmpty() && m_zip.locate(name.toStdString()).has_value();
-}
-
 QByteArray Package::read(const QString &name, std::uint64_t cap)
 {
     const std::string part = name.toStdString();

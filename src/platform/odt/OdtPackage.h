@@ -22,7 +22,6 @@ public:
 
     explicit Package(const QByteArray &bytes);
 
-    bool contains(const QString &name) const;
     // The inflated bytes of a part; empty when the package has no such part.
     QByteArray read(const QString &name, std::uint64_t cap);
     // Parses an XML part into `doc`; false when the package has no such part.

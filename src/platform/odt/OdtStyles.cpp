@@ -167,10 +167,8 @@ void Styles::applyPara(ParaFormat &f, xml_node p) const
         return;
     if (pugi::xml_attribute a = p.attribute("fo:text-align")) {
         const QByteArray v = a.value();
-        f.align = v == "center" ? QStringLiteral("center")
-                  : v == "justify" ? QStringLiteral("justify")
-                  : v == "end" || v == "right" ? QStringLiteral("right")
-                                               : QStringLiteral("left");
+        if (v == "start" || v == "end" || v == "left" || v == "right" || v == "center" || v == "justify")
+            f.align = QString::fromLatin1(v);
     }
     auto length = [&](const char *name, std::optional<int> &to) {
         if (const std::optional<int> v = pixels(p, name))
@@ -188,7 +186,7 @@ void Styles::applyPara(ParaFormat &f, xml_node p) const
             const double percent = QStringView(v).chopped(1).toDouble(&ok);
             // LibreOffice's single spacing is about 115% of the font size in a browser's terms.
             if (ok && percent > 0)
-                f.lineHeight = QString::number(int(qBound(50.0, percent * 1.15, 1000.0))) + u'%';
+                f.lineHeight = QString::number(std::lround(qBound(50.0, percent * 1.15, 1000.0))) + u'%';
         } else if (const std::optional<double> px = lengthPx(v); px && *px > 0 && *px < 10000) {
             f.lineHeight = QString::number(int(std::lround(*px))) + QStringLiteral("px");
         }

@@ -22,7 +22,7 @@ struct TextFormat : wordproc::TextLook {
 
 // Lengths in pixels.
 struct ParaFormat {
-    QString align; // "left", "right", "center", "justify" or empty
+    QString align; // "start", "end", "left", "right", "center", "justify" or empty
     std::optional<int> marginLeft, marginRight, textIndent, marginTop, marginBottom;
     QString lineHeight; // a CSS value
     QString background;

@@ -71,6 +71,18 @@ QStringList cellSpans(const QString &html)
     return out;
 }
 
+// Each heading as "level:text", tags and blanks removed.
+QStringList headings(const QString &html)
+{
+    QStringList out;
+    static const QRegularExpression heading(QStringLiteral("<h([1-6])[^>]*>(.*?)</h\\1>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tagOrBlank(QStringLiteral("<[^>]*>|&nbsp;|\\s"));
+    for (const QRegularExpressionMatch &m : heading.globalMatch(html))
+        out << m.captured(1) + u':' + m.captured(2).remove(tagOrBlank);
+    return out;
+}
+
 // A package of the given content body (the inside of office:text) with
 // optional automatic styles, office:styles, and more parts.
 QByteArray buildOdt(const QByteArray &body, const QByteArray &automatic = {}, const QByteArray &common = {},
@@ -167,6 +179,8 @@ TEST(OdtToHtml, TablesAndNotesHaveTheShapeOfLibreOfficesOwnHtml)
     EXPECT_EQ(cellSpans(html), cellSpans(theirs));
     EXPECT_EQ(cellSpans(html), QStringList({"", "c2", "r2", "", "", "", "", "", ""}));
     EXPECT_EQ(html.count(QLatin1String("<table")), theirs.count(QLatin1String("<table")));
+    EXPECT_EQ(headings(html), headings(theirs));
+    EXPECT_EQ(headings(html), QStringList({"1:1.Introduction", "2:1.1.Details", "1:2.Closing"}));
     EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td[^>]*><table"))));
     EXPECT_TRUE(html.contains(QLatin1String("background-color:#DDDDDD")));
     EXPECT_TRUE(html.contains(QLatin1String("border-top:0.5pt solid #000000")));
@@ -220,6 +234,80 @@ TEST(OdtToHtml, TheSampleLetterSavedByLibreOfficeReadsAsItsWordOriginal)
 }
 
 // ---- Hand-made cases ------------------------------------------------------
+
+// One row a feature: the paragraph (or block) written, and what its HTML holds.
+TEST(OdtToHtml, FeatureTable)
+{
+    const QByteArray automatic =
+        "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties fo:font-weight=\"700\"/></style:style>"
+        "<style:style style:name=\"NB\" style:family=\"text\" style:parent-style-name=\"B\"><style:text-properties "
+        "fo:font-weight=\"normal\" fo:font-style=\"oblique\"/></style:style>"
+        "<style:style style:name=\"U0\" style:family=\"text\"><style:text-properties style:text-underline-style=\"none\"/></style:style>"
+        "<style:style style:name=\"Half\" style:family=\"text\"><style:text-properties fo:font-size=\"50%\"/></style:style>"
+        "<style:style style:name=\"Ff\" style:family=\"text\"><style:text-properties fo:font-family=\"&apos;Courier New&apos;, monospace\"/></style:style>"
+        "<style:style style:name=\"Sub\" style:family=\"text\"><style:text-properties style:text-position=\"-33% 58%\"/></style:style>"
+        "<style:style style:name=\"Sc\" style:family=\"text\"><style:text-properties fo:font-variant=\"small-caps\"/></style:style>"
+        "<style:style style:name=\"R1\" style:family=\"text\"><style:text-properties fo:color=\"#112233\"/></style:style>"
+        "<style:style style:name=\"R2\" style:family=\"text\"><style:text-properties fo:color=\"#112233\"/></style:style>"
+        "<style:style style:name=\"Auto\" style:family=\"paragraph\" style:parent-style-name=\"Named\">"
+        "<style:paragraph-properties fo:text-align=\"end\" fo:break-before=\"page\"/></style:style>"
+        "<style:style style:name=\"Rtl\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"start\" "
+        "style:writing-mode=\"rl-tb\" fo:margin-left=\"1in\"/></style:style>"
+        "<style:style style:name=\"Sp\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"12pt\" "
+        "fo:margin-bottom=\"0.5cm\" fo:line-height=\"200%\" fo:background-color=\"#ffeeee\"/></style:style>";
+    const QByteArray common =
+        "<style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"11pt\"/></style:default-style>"
+        "<style:style style:name=\"Named\" style:family=\"paragraph\"><style:text-properties fo:color=\"#445566\"/></style:style>"
+        "<style:style style:name=\"Title\" style:family=\"paragraph\" style:default-outline-level=\"3\"/>";
+    const struct {
+        const char *feature;
+        QByteArray body;
+        const char *html;
+    } cases[] = {
+        {"numeric weight", "<text:p><text:span text:style-name=\"B\">w</text:span></text:p>", "<p><b>w</b></p>"},
+        {"a child style undoes its parent's", "<text:p><text:span text:style-name=\"NB\">w</text:span></text:p>", "<p><i>w</i></p>"},
+        {"no underline", "<text:p><text:span text:style-name=\"U0\">w</text:span></text:p>", "<p>w</p>"},
+        {"relative size", "<text:p><text:span text:style-name=\"Half\">w</text:span></text:p>", "font-size:5.5pt\">w<"},
+        {"font family", "<text:p><text:span text:style-name=\"Ff\">w</text:span></text:p>",
+         "font-family:'Courier New','Liberation Mono',monospace\">w<"},
+        {"subscript by percent", "<text:p>H<text:span text:style-name=\"Sub\">2</text:span>O</text:p>", "H<sub>2</sub>O"},
+        {"small capitals", "<text:p><text:span text:style-name=\"Sc\">w</text:span></text:p>", "font-variant:small-caps\">w<"},
+        {"spans that look alike are one piece", "<text:p>[%CO<text:span text:style-name=\"R1\">L_</text:span>"
+         "<text:span text:style-name=\"R2\">1%]</text:span></text:p>", "<p>[%CO<span style=\"color:#112233\">L_1%]</span></p>"},
+        {"automatic style over a named one", "<text:p text:style-name=\"Auto\">w</text:p>",
+         "<p style=\"text-align:right;page-break-before:always\"><span style=\"color:#445566\">w</span></p>"},
+        {"right to left, start side", "<text:p text:style-name=\"Rtl\">w</text:p>", "<p dir=\"rtl\" style=\"margin-right:96px\">w</p>"},
+        {"spacing and shading", "<text:p text:style-name=\"Sp\">w</text:p>",
+         "<p style=\"margin-top:16px;margin-bottom:19px;line-height:230%;background-color:#FFEEEE\">w</p>"},
+        {"heading level of the style", "<text:h text:style-name=\"Title\">w</text:h>", "<h3>w</h3>"},
+        {"deep heading", "<text:h text:outline-level=\"8\">w</text:h>", "<p>w</p>"},
+        {"link, tab and line break", "<text:p><text:a xlink:href=\"mailto:a@b.c\">a<text:tab/>b<text:line-break/>c</text:a></text:p>",
+         "<a href=\"mailto:a@b.c\">a<span style=\"white-space:pre\">\t</span>b<br>c</a>"},
+        {"a tracked deletion's text is not the document's",
+         "<text:tracked-changes><text:changed-region text:id=\"c\"><text:deletion><text:p>gone</text:p></text:deletion>"
+         "</text:changed-region></text:tracked-changes><text:p>a<text:change text:change-id=\"c\"/>b</text:p>",
+         "<body>\n<p>ab</p>"},
+        {"an empty paragraph keeps its line", "<text:p/>", "<p><br></p>"},
+        {"covered cells and a nested table",
+         "<table:table><table:table-row><table:table-cell table:number-columns-spanned=\"2\"><text:p>a</text:p>"
+         "</table:table-cell><table:covered-table-cell/></table:table-row><table:table-row><table:table-cell>"
+         "<table:table><table:table-row><table:table-cell><text:p>n</text:p></table:table-cell></table:table-row>"
+         "</table:table></table:table-cell><table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>"
+         "</table:table>",
+         "<tr><td colspan=\"2\"><p>a</p>\n</td></tr>\n<tr><td><table>\n<tr><td><p>n</p>\n</td></tr>\n</table>\n</td>"
+         "<td><p>b</p>\n</td></tr>"},
+        {"a page-anchored picture stands alone",
+         "<draw:frame svg:width=\"10px\" svg:height=\"5px\"><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame>",
+         "<p><img src=\"data:image/bitmap;base64,\" width=\"10\" height=\"5\" alt=\"\"></p>"},
+        {"the body's size comes from the default style", "<text:p>w</text:p>", "body{font-size:11pt;}"},
+    };
+    const QList<std::pair<QString, QByteArray>> picture{
+        {QStringLiteral("Pictures/a.png"), readFile(testDataPath(QStringLiteral("templates/pic1.png")))}};
+    for (const auto &c : cases) {
+        const QString html = convertData(buildOdt(c.body, automatic, common, picture));
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.html))) << c.feature << "\n" << html.toStdString();
+    }
+}
 
 TEST(OdtToHtml, ListNumbersFollowTheDocumentsOwnRules)
 {
