@@ -682,50 +682,28 @@ private:
         const QString tag =
             pf.outline >= 0 && pf.outline < 6 ? QStringLiteral("h%1").arg(pf.outline + 1) : QStringLiteral("p");
 
-        QStringList css;
-        if (pf.align == QLatin1String("center"))
-            css << QStringLiteral("text-align:center");
-        else if (pf.align == QLatin1String("right") || (pf.align == QLatin1String("end") && !pf.rightToLeft))
-            css << QStringLiteral("text-align:right");
-        else if (pf.align == QLatin1String("end"))
-            css << QStringLiteral("text-align:left");
-        else if (pf.align == QLatin1String("both") || pf.align == QLatin1String("distribute"))
-            css << QStringLiteral("text-align:justify");
+        wordproc::ParagraphLayout layout;
+        if (pf.align == QLatin1String("both") || pf.align == QLatin1String("distribute"))
+            layout.align = QStringLiteral("justify");
+        else if (pf.align != QLatin1String("left"))
+            layout.align = pf.align; // Word's "left" is the start side
         if (!pf.contextualSpacing) {
-            if (pf.spaceBefore && *pf.spaceBefore > 0)
-                css << QStringLiteral("margin-top:") + px(*pf.spaceBefore);
-            if (pf.spaceAfter && *pf.spaceAfter > 0)
-                css << QStringLiteral("margin-bottom:") + px(*pf.spaceAfter);
+            layout.spaceBefore = twipsToPixels(qMax(0, pf.spaceBefore.value_or(0)));
+            layout.spaceAfter = twipsToPixels(qMax(0, pf.spaceAfter.value_or(0)));
         }
-        // The start side is the right one in a right-to-left paragraph.
-        if (pf.indLeft && *pf.indLeft != 0)
-            css << (pf.rightToLeft ? QStringLiteral("margin-right:") : QStringLiteral("margin-left:")) + px(*pf.indLeft);
-        if (pf.indFirst && *pf.indFirst != 0)
-            css << QStringLiteral("text-indent:") + px(*pf.indFirst);
-        if (pf.indRight && *pf.indRight != 0)
-            css << (pf.rightToLeft ? QStringLiteral("margin-left:") : QStringLiteral("margin-right:")) + px(*pf.indRight);
+        layout.indentStart = twipsToPixels(pf.indLeft.value_or(0));
+        layout.firstLine = twipsToPixels(pf.indFirst.value_or(0));
+        layout.indentEnd = twipsToPixels(pf.indRight.value_or(0));
         if (pf.line && *pf.line > 0) {
             if (pf.lineRule.isEmpty() || pf.lineRule == QLatin1String("auto"))
-                css << QStringLiteral("line-height:%1%").arg(int(qBound(50.0, *pf.line / 240.0 * 115.0, 1000.0)));
+                layout.lineHeight = QStringLiteral("%1%").arg(int(qBound(50.0, *pf.line / 240.0 * 115.0, 1000.0)));
             else
-                css << QStringLiteral("line-height:") + px(*pf.line);
+                layout.lineHeight = px(*pf.line);
         }
-        if (pf.pageBreakBefore)
-            css << QStringLiteral("page-break-before:always");
-        if (!pf.background.isEmpty())
-            css << QStringLiteral("background-color:") + pf.background;
-
-        m_out += u'<' + tag;
-        if (pf.rightToLeft)
-            m_out += QLatin1String(" dir=\"rtl\"");
-        if (!css.isEmpty())
-            m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
-        m_out += u'>';
-        const qsizetype contentStart = m_out.size();
-        wordproc::writePieces(m_out, pieces, m_bodyFormat);
-        if (m_out.size() == contentStart)
-            m_out += QLatin1String("<br>"); // an empty paragraph still takes a line
-        m_out += QStringLiteral("</") + tag + QStringLiteral(">\n");
+        layout.pageBreakBefore = pf.pageBreakBefore;
+        layout.background = pf.background;
+        layout.rightToLeft = pf.rightToLeft;
+        wordproc::writeParagraph(m_out, tag, layout, pieces, m_bodyFormat);
 
         if (!m_deferred.isEmpty()) {
             // text boxes met inside the paragraph follow it as plain paragraphs

@@ -2,8 +2,6 @@
 
 #include "platform/wordproc/SymbolFonts.h"
 
-#include <QStringList>
-
 namespace odt {
 
 namespace {
@@ -25,11 +23,6 @@ bool hasHiddenParagraphField(xml_node p, int depth)
             return true;
     }
     return false;
-}
-
-QString px(int value)
-{
-    return QString::number(value) + QLatin1String("px");
 }
 
 } // namespace
@@ -210,44 +203,18 @@ void Converter::convertParagraph(xml_node p, int depth, ListPlace *list)
 
 void Converter::writeParagraph(const QString &tag, const ParaFormat &pf, const Pieces &pieces)
 {
-    QStringList css;
-    // The start side is the natural one; the end side is left in a right-to-left paragraph.
-    const QString &a = pf.align;
-    if (a == QLatin1String("center") || a == QLatin1String("justify"))
-        css << QStringLiteral("text-align:") + a;
-    else if ((a == QLatin1String("right") && !pf.rightToLeft) || (a == QLatin1String("end") && !pf.rightToLeft))
-        css << QStringLiteral("text-align:right");
-    else if ((a == QLatin1String("left") || a == QLatin1String("end")) && pf.rightToLeft)
-        css << QStringLiteral("text-align:left");
-    if (pf.marginTop && *pf.marginTop > 0)
-        css << QStringLiteral("margin-top:") + px(*pf.marginTop);
-    if (pf.marginBottom && *pf.marginBottom > 0)
-        css << QStringLiteral("margin-bottom:") + px(*pf.marginBottom);
-    // The start side is the right one in a right-to-left paragraph.
-    if (pf.marginLeft && *pf.marginLeft != 0)
-        css << (pf.rightToLeft ? QStringLiteral("margin-right:") : QStringLiteral("margin-left:")) + px(*pf.marginLeft);
-    if (pf.textIndent && *pf.textIndent != 0)
-        css << QStringLiteral("text-indent:") + px(*pf.textIndent);
-    if (pf.marginRight && *pf.marginRight != 0)
-        css << (pf.rightToLeft ? QStringLiteral("margin-left:") : QStringLiteral("margin-right:")) + px(*pf.marginRight);
-    if (!pf.lineHeight.isEmpty())
-        css << QStringLiteral("line-height:") + pf.lineHeight;
-    if (pf.pageBreakBefore)
-        css << QStringLiteral("page-break-before:always");
-    if (!pf.background.isEmpty())
-        css << QStringLiteral("background-color:") + pf.background;
-
-    m_out += u'<' + tag;
-    if (pf.rightToLeft)
-        m_out += QLatin1String(" dir=\"rtl\"");
-    if (!css.isEmpty())
-        m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
-    m_out += u'>';
-    const qsizetype contentStart = m_out.size();
-    wordproc::writePieces(m_out, pieces, m_styles.body());
-    if (m_out.size() == contentStart)
-        m_out += QLatin1String("<br>"); // an empty paragraph still takes a line
-    m_out += QStringLiteral("</") + tag + QStringLiteral(">\n");
+    wordproc::ParagraphLayout layout;
+    layout.align = pf.align;
+    layout.spaceBefore = qMax(0, pf.marginTop.value_or(0));
+    layout.spaceAfter = qMax(0, pf.marginBottom.value_or(0));
+    layout.indentStart = pf.marginLeft.value_or(0);
+    layout.indentEnd = pf.marginRight.value_or(0);
+    layout.firstLine = pf.textIndent.value_or(0);
+    layout.lineHeight = pf.lineHeight;
+    layout.background = pf.background;
+    layout.pageBreakBefore = pf.pageBreakBefore;
+    layout.rightToLeft = pf.rightToLeft;
+    wordproc::writeParagraph(m_out, tag, layout, pieces, m_styles.body());
 }
 
 void Converter::convertNotes()

@@ -132,6 +132,50 @@ void writePieces(QString &out, const std::vector<Piece> &pieces, const TextLook 
         out += QLatin1String("</a>");
 }
 
+void writeParagraph(QString &out, const QString &tag, const ParagraphLayout &layout, const std::vector<Piece> &pieces,
+                    const TextLook &body)
+{
+    auto px = [](int v) { return QString::number(v) + QLatin1String("px"); };
+    QStringList css;
+    // The start side is the natural one; the end side is left in a right-to-left paragraph.
+    const QString &a = layout.align;
+    const bool rtl = layout.rightToLeft;
+    if (a == QLatin1String("center") || a == QLatin1String("justify"))
+        css << QStringLiteral("text-align:") + a;
+    else if (a == QLatin1String("right") || (a == QLatin1String("end") && !rtl))
+        css << QStringLiteral("text-align:right");
+    else if ((a == QLatin1String("left") || a == QLatin1String("end")) && rtl)
+        css << QStringLiteral("text-align:left");
+    if (layout.spaceBefore > 0)
+        css << QStringLiteral("margin-top:") + px(layout.spaceBefore);
+    if (layout.spaceAfter > 0)
+        css << QStringLiteral("margin-bottom:") + px(layout.spaceAfter);
+    if (layout.indentStart != 0)
+        css << (rtl ? QStringLiteral("margin-right:") : QStringLiteral("margin-left:")) + px(layout.indentStart);
+    if (layout.firstLine != 0)
+        css << QStringLiteral("text-indent:") + px(layout.firstLine);
+    if (layout.indentEnd != 0)
+        css << (rtl ? QStringLiteral("margin-left:") : QStringLiteral("margin-right:")) + px(layout.indentEnd);
+    if (!layout.lineHeight.isEmpty())
+        css << QStringLiteral("line-height:") + layout.lineHeight;
+    if (layout.pageBreakBefore)
+        css << QStringLiteral("page-break-before:always");
+    if (!layout.background.isEmpty())
+        css << QStringLiteral("background-color:") + layout.background;
+
+    out += u'<' + tag;
+    if (rtl)
+        out += QLatin1String(" dir=\"rtl\"");
+    if (!css.isEmpty())
+        out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
+    out += u'>';
+    const qsizetype contentStart = out.size();
+    writePieces(out, pieces, body);
+    if (out.size() == contentStart)
+        out += QLatin1String("<br>");
+    out += QStringLiteral("</") + tag + QStringLiteral(">\n");
+}
+
 void addListLabel(std::vector<Piece> &pieces, const TextLook &look, const QString &label, LabelSuffix suffix,
                   int hangingPx)
 {

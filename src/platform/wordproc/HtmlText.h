@@ -46,6 +46,26 @@ void addMarkup(std::vector<Piece> &pieces, const QString &link, const QString &m
 // colour) is not repeated.
 void writePieces(QString &out, const std::vector<Piece> &pieces, const TextLook &body);
 
+// How a paragraph sits on the page: lengths in pixels, sides named as the
+// writing direction runs.
+struct ParagraphLayout {
+    QString align; // "start", "end", "left", "right", "center", "justify"; empty: the natural side
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    int indentStart = 0;
+    int indentEnd = 0;
+    int firstLine = 0; // a hanging indent is negative
+    QString lineHeight; // a CSS value
+    QString background;
+    bool pageBreakBefore = false;
+    bool rightToLeft = false;
+};
+
+// Writes the paragraph as `tag` (p, h1..h6) with its pieces; an empty
+// paragraph still takes a line.
+void writeParagraph(QString &out, const QString &tag, const ParagraphLayout &layout, const std::vector<Piece> &pieces,
+                    const TextLook &body);
+
 // A list label before the paragraph's text. A tab after it reaches the
 // text's indent: the label sits in a box as wide as the hanging indent.
 void addListLabel(std::vector<Piece> &pieces, const TextLook &look, const QString &label, LabelSuffix suffix,
