@@ -39,7 +39,7 @@ void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Sends one personal e-mail to every contact of a list (CSV, XLS, XLSX or ODS), made from a "
-                       "template (HTML, RTF, DOC or DOCX), through your own mail server."));
+                       "template (HTML, RTF, DOC, DOCX or ODT), through your own mail server."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A contact list to open (optional)."),

@@ -25,7 +25,8 @@ TemplateKind templateKind(const QString &path)
     const QString suffix = QFileInfo(path).suffix();
     if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
         return TemplateKind::Html;
-    if (suffix == QLatin1String("rtf") || suffix == QLatin1String("doc") || suffix == QLatin1String("docx"))
+    if (suffix == QLatin1String("rtf") || suffix == QLatin1String("doc") || suffix == QLatin1String("docx")
+        || suffix == QLatin1String("odt"))
         return TemplateKind::Converted;
     return TemplateKind::Unknown;
 }

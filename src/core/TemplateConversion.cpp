@@ -5,6 +5,7 @@
 #include "platform/base/FileText.h"
 #include "platform/docx/DocxToHtml.h"
 #include "platform/html/HtmlTagScanner.h"
+#include "platform/odt/OdtToHtml.h"
 #include "platform/rtf/RtfToHtml.h"
 #include "util/TempDirectory.h"
 
@@ -221,6 +222,8 @@ QString ConvertTemplateToHtml(const QString &templateFile, QStringList &imageLis
         html = convertWordTemplate(templateFile, callback);
     } else if (ext == QLatin1String(".docx")) {
         html = convertDocxFile(templateFile, callback);
+    } else if (ext == QLatin1String(".odt")) {
+        html = convertOdtFile(templateFile, callback);
     }
 
     // Picture k takes the k-th placeholder; earlier ones are already replaced.

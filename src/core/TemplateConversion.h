@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// Turns a template (".htm", ".html", ".rtf", ".doc", ".docx", compared
+// Turns a template (".htm", ".html", ".rtf", ".doc", ".docx", ".odt", compared
 // exactly as written) into one HTML text, writes it whole to
 // GetTempDirectory() + "template.html" and returns it. imageList is emptied
 // first and receives the template's pictures in order: full paths of local

@@ -48,8 +48,9 @@ const QString kListFilter = QStringLiteral(
     "All supported formats (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Comma-separated values files "
     "(*.csv)|*.csv|Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls|OpenDocument spreadsheets (*.ods)|*.ods");
 const QString kTemplateFilter = QStringLiteral(
-    "All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|"
-    "HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc");
+    "All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|"
+    "HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|"
+    "OpenDocument texts (*.odt)|*.odt");
 const QString kAttachmentFilter = QStringLiteral("All files (*.*)|*.*");
 
 const QString kNoListMessage = QStringLiteral("Error. A list data file has not been selected.");
@@ -285,7 +286,7 @@ QWidget *TfmMain::createConfigGroup()
 
     deSelectEmailTemplate = new TPathEdit(group);
     deSelectEmailTemplate->setObjectName(QStringLiteral("deSelectEmailTemplate"));
-    form->addWidget(captionLabel(QStringLiteral("Select email t&emplate (*.HTML, *.RTF, *.DOC, *.DOCX)"), group,
+    form->addWidget(captionLabel(QStringLiteral("Select email t&emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)"), group,
                                  deSelectEmailTemplate->edit()));
     form->addWidget(deSelectEmailTemplate);
     connect(deSelectEmailTemplate, &TPathEdit::browseClicked, this,

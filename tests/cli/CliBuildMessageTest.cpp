@@ -109,6 +109,42 @@ TEST(CliBuildMessage, WordTemplateWithTwoPictures)
               QStringLiteral("inline"));
 }
 
+// A letter written in Writer: the contact's values replace macros that
+// Writer split over spans, hidden and deleted text stays out, the notes follow
+// the letter and both pictures travel as inline parts.
+TEST(CliBuildMessage, WriterTemplateThroughTheWholeMessage)
+{
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/letter.odt"), readFile(testDataPath(QStringLiteral("templates/odt-features.odt"))));
+    writeFile(dir + QStringLiteral("/list.csv"), "Anna,A-17,The Shop,anna@example.org\n");
+    const QString eml = dir + QStringLiteral("/out.eml");
+    const ProcessResult r = runCli({QStringLiteral("build-message"), QStringLiteral("--list"),
+                                    dir + QStringLiteral("/list.csv"), QStringLiteral("--row"), QStringLiteral("1"),
+                                    QStringLiteral("--column"), QStringLiteral("4"), QStringLiteral("--template"),
+                                    dir + QStringLiteral("/letter.odt"), QStringLiteral("--subject"),
+                                    QStringLiteral("For [%COL_1%]"), QStringLiteral("--from"),
+                                    QStringLiteral("me@example.com"), QStringLiteral("--out"), eml});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray bytes = readFile(eml);
+    expectWellFormedLines(bytes);
+    const QJsonObject parsed = parseWithPython(bytes);
+    EXPECT_EQ(unexpectedDefects(parsed), QStringList());
+    EXPECT_EQ(headerOf(parsed, QStringLiteral("Subject")), QStringLiteral("For Anna"));
+    const QString html = htmlOf(parsed);
+    for (const char *expected : {"The price is 90 EUR, dear Anna.", "Your code: A-17, tab", "Regards, The Shop",
+                                 "<b>bold</b>", "rowspan=\"2\"", "note<sup>1</sup>", "<hr>"})
+        EXPECT_TRUE(html.contains(QLatin1String(expected))) << expected << "\n" << html.toStdString();
+    EXPECT_FALSE(html.contains(QLatin1String("SECRET")));
+    EXPECT_FALSE(html.contains(QLatin1String("[%")));
+    const qsizetype first = html.indexOf(QStringLiteral("\"cid:img1\""));
+    const qsizetype second = html.indexOf(QStringLiteral("\"cid:img2\""));
+    EXPECT_TRUE(first >= 0 && second > first) << html.toStdString();
+    EXPECT_EQ(payloadOf(partWithCid(parsed, QStringLiteral("<img1>"))),
+              readFile(testDataPath(QStringLiteral("templates/pic1.png"))));
+    EXPECT_EQ(payloadOf(partWithCid(parsed, QStringLiteral("<img2>"))),
+              readFile(testDataPath(QStringLiteral("templates/pic2.jpg"))));
+}
+
 TEST(CliBuildMessage, RowWithoutAddressAndMissingOptionsFail)
 {
     const QString dir = makeTempSubdir();

@@ -25,6 +25,19 @@ TEST(CliConvert, PrintsTheTemplateHtmlPathAndPictureNames)
               (QJsonArray{QStringLiteral("img1.png"), QStringLiteral("img2.jpg")}));
 }
 
+TEST(CliConvert, AWriterTemplateGivesItsPicturesInOrder)
+{
+    const QString odt = testTempDir() + QStringLiteral("/letter.odt");
+    writeFile(odt, readFile(testDataPath(QStringLiteral("templates/odt-features.odt"))));
+    const ProcessResult r = runCli({QStringLiteral("convert"), odt});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    const QString html = json[QStringLiteral("html")].toString();
+    EXPECT_TRUE(readFile(html).contains("<a href=\"https://example.com/\"><img src=\"img2.jpg\""));
+    EXPECT_EQ(json[QStringLiteral("images")].toArray(),
+              (QJsonArray{QStringLiteral("img1.png"), QStringLiteral("img2.jpg")}));
+}
+
 // The command-line program has no GUI application object: metafiles are
 // drawn all the same.
 TEST(CliConvert, MetafilePicturesBecomePngWithoutAWindowSystem)

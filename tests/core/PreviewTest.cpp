@@ -154,6 +154,7 @@ TEST(Preview, ConvertedPicturesAreShownFromTheWorkingFolderByFullPath)
     } cases[] = {
         {"sample.rtf", "letter.rtf"},
         {"sample.docx", "letter.docx"},
+        {"sample.odt", "letter.odt"},
         // A ".doc" name holding a Word 2007 document goes through the same converter.
         {"sample.docx", "letter.doc"},
     };

@@ -54,6 +54,15 @@ TEST(TemplateConversion, WordTemplateGivesNumberedPicturesAndTemplateHtml)
     EXPECT_FALSE(QFile::exists(GetTempDirectory() + QStringLiteral("img3.png")));
 }
 
+TEST(TemplateConversion, WriterTemplateGivesNumberedPicturesAndTemplateHtml)
+{
+    QStringList images{QStringLiteral("left over from an earlier job")};
+    const QString html = ConvertTemplateToHtml(copyFixture(QStringLiteral("sample.odt"), QStringLiteral("letter.odt")), images);
+    expectSamplePictures(html, images);
+    EXPECT_EQ(templateHtmlOnDisk(), html);
+    EXPECT_TRUE(html.contains(QLatin1String("<b>[%COL_1%]</b>")));
+}
+
 TEST(TemplateConversion, HtmlTemplateIsTakenUnchangedWithItsLocalPictures)
 {
     const QString folder = makeTempSubdir(QStringLiteral("site"));
@@ -88,7 +97,7 @@ TEST(TemplateConversion, HtmlTemplateIsTakenUnchangedWithItsLocalPictures)
 
 TEST(TemplateConversion, ExtensionsAreComparedExactlyInLowerCase)
 {
-    for (const char *name : {"LETTER.HTM", "letter.Docx", "letter.RTF", "letter.txt", "letter"}) {
+    for (const char *name : {"LETTER.HTM", "letter.Docx", "letter.RTF", "letter.ODT", "letter.txt", "letter"}) {
         // a leftover from an earlier conversion must not survive
         writeFile(GetTempDirectory() + QStringLiteral("template.html"), "old");
         QStringList images{QStringLiteral("stale")};
@@ -139,7 +148,7 @@ TEST(TemplateConversion, ConvertedPagesSayTheCharsetTheyAreWrittenIn)
 {
     // template.html is written as UTF-8 and read back as the system's text
     // (UTF-8 here): the page says so once, and the bytes agree.
-    for (const char *name : {"lo-features.rtf", "lo-features.docx"}) {
+    for (const char *name : {"lo-features.rtf", "lo-features.docx", "odt-features.odt"}) {
         QStringList images;
         const QString file = QString::fromLatin1(name);
         ConvertTemplateToHtml(copyFixture(file, QStringLiteral("letter") + file.mid(file.indexOf(u'.'))), images);

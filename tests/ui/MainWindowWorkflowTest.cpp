@@ -132,7 +132,7 @@ TEST(TfmMainWorkflow, FirstStartShowsTheEmptyJobAtTheOrigin)
         labels.append(QString(l->text()).remove(u'&')); // as shown: the underlined letter is no character
     for (const char *text : {"Select mailing list data file (*.CSV, *.XLS, *.XLSX)",
                              "Select the column that contains e-mail address",
-                             "Select email template (*.HTML, *.RTF, *.DOC, *.DOCX)",
+                             "Select email template (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)",
                              "Select folder containing text files (for text-file macros) (optional)", "Email subject",
                              "Email attachments (optional)", "Add", "Remove selected", "Remove all", "Tarvolo ",
                              "Home Edition "})
@@ -272,9 +272,9 @@ TEST(TfmMainWorkflow, TemplateAndFolderChoices)
     EXPECT_EQ(h.get<TPathEdit>("deSelectEmailTemplate")->text(), QStringLiteral("/t/letter.docx"));
     ASSERT_EQ(h.calls.size(), 2);
     EXPECT_EQ(h.calls[1].filter,
-              QStringLiteral("All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;"
-                             "*.doc|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents "
-                             "(*.docx, *.doc)|*.docx;*.doc"));
+              QStringLiteral("All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;"
+                             "*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|"
+                             "Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt"));
     EXPECT_FALSE(h.calls[1].multi);
     // One dialog: only its folder carries over.
     EXPECT_EQ(h.calls[1].startDir, QFileInfo(list).absolutePath());

@@ -15,8 +15,7 @@
 // its label, as Word counts them.
 namespace docx {
 
-// What separates a label from the paragraph's text.
-enum class LabelSuffix { Tab, Space, Nothing };
+using wordproc::LabelSuffix;
 
 struct ListLabel {
     QString text;               // "5.1.", "Step 2)", a bullet character; may be empty

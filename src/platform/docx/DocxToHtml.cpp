@@ -5,7 +5,7 @@
 #include "platform/docx/DocxNotes.h"
 #include "platform/docx/DocxNumbering.h"
 #include "platform/docx/DocxPackage.h"
-#include "platform/wordproc/Metafile.h"
+#include "platform/wordproc/HtmlText.h"
 #include "platform/wordproc/Notes.h"
 #include "platform/wordproc/SymbolFonts.h"
 
@@ -23,6 +23,11 @@
 namespace {
 
 using pugi::xml_node;
+using wordproc::addMarkup;
+using wordproc::addText;
+using wordproc::hexColor;
+using wordproc::Piece;
+using wordproc::pt;
 
 constexpr int kMaxNesting = 64;
 constexpr int kMaxStyleChain = 32;
@@ -61,27 +66,6 @@ bool onOff(xml_node n)
              || std::strcmp(s, "none") == 0);
 }
 
-QString escapeHtml(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString pt(double value)
-{
-    return QString::number(value, 'g', 6) + QLatin1String("pt");
-}
-
 // Lengths go out in pixels (96 per inch): mail readers and Qt's own HTML
 // view both honour them, where Qt ignores points for margins.
 int twipsToPixels(int twips)
@@ -92,17 +76,6 @@ int twipsToPixels(int twips)
 QString px(int twips)
 {
     return QString::number(twipsToPixels(twips)) + QLatin1String("px");
-}
-
-QString hexColor(const QString &val)
-{
-    if (val.size() != 6 || val.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
-        return QString();
-    for (QChar c : val) {
-        if (!c.isDigit() && !(c.toLower() >= u'a' && c.toLower() <= u'f'))
-            return QString();
-    }
-    return u'#' + val.toUpper();
 }
 
 QString highlightColor(const QString &name)
@@ -119,60 +92,16 @@ QString highlightColor(const QString &name)
     return kColors.value(name);
 }
 
-QString fontFamilyCss(const QString &font)
-{
-    if (font.isEmpty())
-        return QString();
-    QString name = font;
-    name.remove(u'\'').remove(u'"').remove(u';').remove(u'<').remove(u'>');
-    static const char *const kSerif[] = {"Times", "Cambria", "Georgia", "Garamond", "Book", "Serif", "Roman"};
-    QString generic = QStringLiteral("sans-serif");
-    for (const char *s : kSerif) {
-        if (name.contains(QLatin1String(s), Qt::CaseInsensitive) && !name.contains(QLatin1String("Sans"))) {
-            generic = QStringLiteral("serif");
-            break;
-        }
-    }
-    if (name.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
-        || name.contains(QLatin1String("Courier"), Qt::CaseInsensitive))
-        generic = QStringLiteral("monospace");
-    // Metric-compatible stand-ins keep the line breaks where Word has them on
-    // systems without Microsoft's fonts.
-    static const QHash<QString, QString> kStandIns = {
-        {QStringLiteral("calibri"), QStringLiteral("Carlito")},
-        {QStringLiteral("cambria"), QStringLiteral("Caladea")},
-        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")}};
-    const QString standIn = kStandIns.value(name.toLower());
-    return u'\'' + name + (standIn.isEmpty() ? QString() : QStringLiteral("','") + standIn) + QStringLiteral("',")
-           + generic;
-}
-
 struct ThemeFonts {
     QString minor = QStringLiteral("Calibri");
     QString major = QStringLiteral("Cambria");
 };
 
-// Character formatting that decides how a piece of text looks. Two runs with
-// equal formats are written as one piece, which keeps merge macros that Word
-// split over several runs in one piece.
-struct RunFormat {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
+// Character formatting of a run: how its text looks, and whether it shows
+// at all and in capitals.
+struct RunFormat : wordproc::TextLook {
     bool hidden = false;
     bool caps = false;
-    bool smallCaps = false;
-    int vertAlign = 0; // 1 superscript, 2 subscript
-    int halfPoints = 0;
-    QString font;
-    QString color;
-    QString background;
-
-    bool operator==(const RunFormat &) const = default;
 
     void apply(xml_node rPr, const ThemeFonts &theme)
     {
@@ -370,26 +299,6 @@ QString folderOf(const QString &partName)
     return slash < 0 ? QString() : partName.left(slash + 1);
 }
 
-QString sniffExtension(const QByteArray &b)
-{
-    if (b.startsWith("\x89PNG"))
-        return QStringLiteral(".png");
-    if (b.startsWith("\xFF\xD8\xFF"))
-        return QStringLiteral(".jpg");
-    if (b.startsWith("GIF8"))
-        return QStringLiteral(".gif");
-    if (b.startsWith("BM"))
-        return QStringLiteral(".bmp");
-    if (b.startsWith("II*") || b.startsWith("MM\0*"))
-        return QStringLiteral(".tif");
-    if (b.size() > 44 && b.mid(40, 4) == QByteArray(" EMF"))
-        return QStringLiteral(".emf");
-    if (b.startsWith("\xD7\xCD\xC6\x9A"))
-        return QStringLiteral(".wmf");
-    return QStringLiteral(".bmp");
-}
-
-
 // "width:100pt;height:50.5pt" of a VML shape, in pixels at 96 dpi.
 int vmlLength(const QString &style, const QString &property)
 {
@@ -420,14 +329,6 @@ int vmlLength(const QString &style, const QString &property)
     }
     return 0;
 }
-
-// One piece of a paragraph: formatted text, or markup that stands alone.
-struct Piece {
-    bool isText = true;
-    RunFormat format;
-    QString link;
-    QString text; // plain text, or markup when !isText
-};
 
 struct Field {
     QString instruction;
@@ -462,26 +363,8 @@ public:
         convertBlocks(body, 0);
         convertNotes();
 
-        QString html;
-        html.reserve(m_out.size() + 1024);
-        html += QLatin1String("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<style>\n");
-        html += QLatin1String("body{");
-        if (!m_bodyFormat.font.isEmpty())
-            html += QLatin1String("font-family:") + fontFamilyCss(m_bodyFormat.font) + u';';
-        html += QLatin1String("font-size:") + pt(bodyHalfPoints() / 2.0) + u';';
-        if (!m_bodyFormat.color.isEmpty())
-            html += QLatin1String("color:") + m_bodyFormat.color + u';';
-        html += QLatin1String("}\n");
-        html += QLatin1String("p,h1,h2,h3,h4,h5,h6{margin:0;}\n"
-                              "h1,h2,h3,h4,h5,h6{font-size:1em;font-weight:normal;}\n"
-                              "table{border-collapse:collapse;}\n"
-                              "td{padding:0 5.4pt;vertical-align:top;}\n"
-                              "a{color:inherit;}\n");
-        html += QLatin1String("</style>\n</head>\n<body>\n");
-        html += m_out;
-        html += m_notes.html();
-        html += QLatin1String("</body>\n</html>\n");
-        return html;
+        m_bodyFormat.halfPoints = bodyHalfPoints();
+        return wordproc::pageHtml(m_bodyFormat, m_out, m_notes.html());
     }
 
 private:
@@ -799,50 +682,28 @@ private:
         const QString tag =
             pf.outline >= 0 && pf.outline < 6 ? QStringLiteral("h%1").arg(pf.outline + 1) : QStringLiteral("p");
 
-        QStringList css;
-        if (pf.align == QLatin1String("center"))
-            css << QStringLiteral("text-align:center");
-        else if (pf.align == QLatin1String("right") || (pf.align == QLatin1String("end") && !pf.rightToLeft))
-            css << QStringLiteral("text-align:right");
-        else if (pf.align == QLatin1String("end"))
-            css << QStringLiteral("text-align:left");
-        else if (pf.align == QLatin1String("both") || pf.align == QLatin1String("distribute"))
-            css << QStringLiteral("text-align:justify");
+        wordproc::ParagraphLayout layout;
+        if (pf.align == QLatin1String("both") || pf.align == QLatin1String("distribute"))
+            layout.align = QStringLiteral("justify");
+        else if (pf.align != QLatin1String("left"))
+            layout.align = pf.align; // Word's "left" is the start side
         if (!pf.contextualSpacing) {
-            if (pf.spaceBefore && *pf.spaceBefore > 0)
-                css << QStringLiteral("margin-top:") + px(*pf.spaceBefore);
-            if (pf.spaceAfter && *pf.spaceAfter > 0)
-                css << QStringLiteral("margin-bottom:") + px(*pf.spaceAfter);
+            layout.spaceBefore = twipsToPixels(qMax(0, pf.spaceBefore.value_or(0)));
+            layout.spaceAfter = twipsToPixels(qMax(0, pf.spaceAfter.value_or(0)));
         }
-        // The start side is the right one in a right-to-left paragraph.
-        if (pf.indLeft && *pf.indLeft != 0)
-            css << (pf.rightToLeft ? QStringLiteral("margin-right:") : QStringLiteral("margin-left:")) + px(*pf.indLeft);
-        if (pf.indFirst && *pf.indFirst != 0)
-            css << QStringLiteral("text-indent:") + px(*pf.indFirst);
-        if (pf.indRight && *pf.indRight != 0)
-            css << (pf.rightToLeft ? QStringLiteral("margin-left:") : QStringLiteral("margin-right:")) + px(*pf.indRight);
+        layout.indentStart = twipsToPixels(pf.indLeft.value_or(0));
+        layout.firstLine = twipsToPixels(pf.indFirst.value_or(0));
+        layout.indentEnd = twipsToPixels(pf.indRight.value_or(0));
         if (pf.line && *pf.line > 0) {
             if (pf.lineRule.isEmpty() || pf.lineRule == QLatin1String("auto"))
-                css << QStringLiteral("line-height:%1%").arg(int(qBound(50.0, *pf.line / 240.0 * 115.0, 1000.0)));
+                layout.lineHeight = QStringLiteral("%1%").arg(int(qBound(50.0, *pf.line / 240.0 * 115.0, 1000.0)));
             else
-                css << QStringLiteral("line-height:") + px(*pf.line);
+                layout.lineHeight = px(*pf.line);
         }
-        if (pf.pageBreakBefore)
-            css << QStringLiteral("page-break-before:always");
-        if (!pf.background.isEmpty())
-            css << QStringLiteral("background-color:") + pf.background;
-
-        m_out += u'<' + tag;
-        if (pf.rightToLeft)
-            m_out += QLatin1String(" dir=\"rtl\"");
-        if (!css.isEmpty())
-            m_out += QStringLiteral(" style=\"") + css.join(u';') + u'"';
-        m_out += u'>';
-        const qsizetype contentStart = m_out.size();
-        writePieces(pieces);
-        if (m_out.size() == contentStart)
-            m_out += QLatin1String("<br>"); // an empty paragraph still takes a line
-        m_out += QStringLiteral("</") + tag + QStringLiteral(">\n");
+        layout.pageBreakBefore = pf.pageBreakBefore;
+        layout.background = pf.background;
+        layout.rightToLeft = pf.rightToLeft;
+        wordproc::writeParagraph(m_out, tag, layout, pieces, m_bodyFormat);
 
         if (!m_deferred.isEmpty()) {
             // text boxes met inside the paragraph follow it as plain paragraphs
@@ -866,28 +727,7 @@ private:
         if (wordproc::symbolFontByName(format.font) != wordproc::SymbolFont::None)
             format.font = base.font;
         const int hanging = pf.indFirst ? -*pf.indFirst : 0;
-        switch (label.suffix) {
-        case docx::LabelSuffix::Tab:
-            if (hanging > 0) {
-                addMarkup(pieces, QString(),
-                          QStringLiteral("<span style=\"display:inline-block;text-indent:0;min-width:") + px(hanging)
-                              + QStringLiteral("\">"));
-                addText(pieces, format, QString(), label.text);
-                // Readers without inline boxes (Qt's) still keep label and text apart.
-                addMarkup(pieces, QString(), QStringLiteral("&nbsp;</span>"));
-            } else {
-                addText(pieces, format, QString(), label.text);
-                addMarkup(pieces, QString(), QStringLiteral("&nbsp; "));
-            }
-            break;
-        case docx::LabelSuffix::Space:
-            addText(pieces, format, QString(), label.text);
-            addMarkup(pieces, QString(), QStringLiteral("&nbsp;"));
-            break;
-        case docx::LabelSuffix::Nothing:
-            addText(pieces, format, QString(), label.text);
-            break;
-        }
+        wordproc::addListLabel(pieces, format, label.text, label.suffix, hanging > 0 ? twipsToPixels(hanging) : 0);
     }
 
     // ----- runs -----
@@ -987,22 +827,6 @@ private:
         return false;
     }
 
-    void addText(std::vector<Piece> &pieces, const RunFormat &format, const QString &link, const QString &text)
-    {
-        if (text.isEmpty())
-            return;
-        if (!pieces.empty() && pieces.back().isText && pieces.back().format == format && pieces.back().link == link) {
-            pieces.back().text += text;
-            return;
-        }
-        pieces.push_back(Piece{true, format, link, text});
-    }
-
-    void addMarkup(std::vector<Piece> &pieces, const QString &link, const QString &markup)
-    {
-        pieces.push_back(Piece{false, RunFormat(), link, markup});
-    }
-
     void convertRun(xml_node r, const RunFormat &base, const QString &outerLink, std::vector<Piece> &pieces, int depth)
     {
         RunFormat format = base;
@@ -1062,7 +886,7 @@ private:
                     text = text.toUpper();
                 addText(pieces, format, link, text);
             } else if (!std::strcmp(n, "w:tab") || !std::strcmp(n, "w:ptab")) {
-                addMarkup(pieces, link, QStringLiteral("<span style=\"white-space:pre\">\t</span>"));
+                addMarkup(pieces, link, wordproc::tabMarkup());
             } else if (!std::strcmp(n, "w:br")) {
                 const QString type = attr(c, "w:type");
                 if (type == QLatin1String("page"))
@@ -1196,117 +1020,7 @@ private:
         QByteArray bytes = m_package.readOptional(it->target);
         if (bytes.isEmpty())
             return;
-        QString ext;
-        const qsizetype dot = it->target.lastIndexOf(u'.');
-        if (dot > it->target.lastIndexOf(u'/'))
-            ext = it->target.mid(dot).toLower();
-        if (ext.size() < 2 || ext.size() > 6)
-            ext = sniffExtension(bytes);
-        // Mail readers show no metafiles (the fallbacks of charts and pasted
-        // pictures): they go out as PNG.
-        if (wordproc::isMetafile(bytes)) {
-            if (QByteArray png = wordproc::metafileToPng(bytes, QSize(width, height)); !png.isEmpty()) {
-                bytes = std::move(png);
-                ext = QStringLiteral(".png");
-            }
-        }
-        if (m_prepareImage)
-            m_prepareImage(bytes, ext, width, height, 0);
-        QString src = QLatin1String(kPicturePlaceholder);
-        if (!bytes.isEmpty())
-            src = QStringLiteral("data:") + pictureMediaType(ext) + QStringLiteral(";base64,")
-                  + QString::fromLatin1(bytes.toBase64());
-        QString img = QStringLiteral("<img src=\"") + src + u'"';
-        if (width > 0 && height > 0)
-            img += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(width).arg(height);
-        img += QStringLiteral(" alt=\"") + escapeHtml(alt) + QStringLiteral("\">");
-        addMarkup(pieces, link, img);
-    }
-
-    // ----- writing a paragraph's pieces -----
-
-    void writePieces(const std::vector<Piece> &pieces)
-    {
-        QString openLink;
-        bool linkOpen = false;
-        bool lastWasSpace = true; // a leading space would vanish in HTML
-        for (const Piece &piece : pieces) {
-            if (linkOpen && piece.link != openLink) {
-                m_out += QLatin1String("</a>");
-                linkOpen = false;
-            }
-            if (!linkOpen && !piece.link.isEmpty()) {
-                m_out += QStringLiteral("<a href=\"") + escapeHtml(piece.link) + QStringLiteral("\">");
-                openLink = piece.link;
-                linkOpen = true;
-            }
-            if (!piece.isText) {
-                m_out += piece.text;
-                lastWasSpace = piece.text == QLatin1String("<br>");
-                continue;
-            }
-            writeText(piece.format, piece.text, lastWasSpace);
-        }
-        if (linkOpen)
-            m_out += QLatin1String("</a>");
-    }
-
-    void writeText(const RunFormat &f, const QString &text, bool &lastWasSpace)
-    {
-        QStringList css;
-        if (!f.font.isEmpty() && f.font != m_bodyFormat.font)
-            css << QStringLiteral("font-family:") + fontFamilyCss(f.font);
-        const int half = f.halfPoints ? f.halfPoints : bodyHalfPoints();
-        if (half != bodyHalfPoints())
-            css << QStringLiteral("font-size:") + pt(half / 2.0);
-        if (f.color != m_bodyFormat.color)
-            css << QStringLiteral("color:") + (f.color.isEmpty() ? QStringLiteral("#000000") : f.color);
-        if (!f.background.isEmpty())
-            css << QStringLiteral("background-color:") + f.background;
-        if (f.smallCaps)
-            css << QStringLiteral("font-variant:small-caps");
-
-        QString open;
-        QString close;
-        if (!css.isEmpty()) {
-            open += QStringLiteral("<span style=\"") + css.join(u';') + QStringLiteral("\">");
-            close.prepend(QStringLiteral("</span>"));
-        }
-        auto wrap = [&](bool on, const char *tag) {
-            if (!on)
-                return;
-            open += u'<' + QLatin1String(tag) + u'>';
-            close.prepend(QStringLiteral("</") + QLatin1String(tag) + u'>');
-        };
-        wrap(f.bold, "b");
-        wrap(f.italic, "i");
-        wrap(f.underline, "u");
-        wrap(f.strike, "s");
-        wrap(f.vertAlign == 1, "sup");
-        wrap(f.vertAlign == 2, "sub");
-
-        m_out += open;
-        for (QChar c : text) {
-            switch (c.unicode()) {
-            case '&': m_out += QLatin1String("&amp;"); break;
-            case '<': m_out += QLatin1String("&lt;"); break;
-            case '>': m_out += QLatin1String("&gt;"); break;
-            case ' ':
-                // keep runs of blanks as Word shows them
-                m_out += lastWasSpace ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
-                lastWasSpace = true;
-                continue;
-            case '\t': m_out += QLatin1String("<span style=\"white-space:pre\">\t</span>"); break;
-            case '\n':
-            case '\r': m_out += QLatin1String("<br>"); break;
-            default:
-                if (c.unicode() < 0x20)
-                    break; // control characters have no place in HTML text
-                m_out += c;
-            }
-            lastWasSpace = false;
-        }
-        m_out += close;
+        addMarkup(pieces, link, wordproc::pictureElement(std::move(bytes), it->target, width, height, alt, m_prepareImage));
     }
 
     // ----- tables -----

@@ -81,6 +81,21 @@ NumberFormat numberFormatByName(QStringView name)
     return NumberFormat::Decimal;
 }
 
+NumberFormat numberFormatOfOdf(QStringView format)
+{
+    if (format.isEmpty())
+        return NumberFormat::None;
+    if (format == u"a")
+        return NumberFormat::LowerLetter;
+    if (format == u"A")
+        return NumberFormat::UpperLetter;
+    if (format == u"i")
+        return NumberFormat::LowerRoman;
+    if (format == u"I")
+        return NumberFormat::UpperRoman;
+    return NumberFormat::Decimal;
+}
+
 NumberFormat numberFormatOfRtf(int code)
 {
     switch (code) {
