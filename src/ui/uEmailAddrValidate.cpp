@@ -2,6 +2,7 @@
 
 #include "lists/InvalidContactRemoval.h"
 #include "platform/base/Error.h"
+#include "platform/base/HeapRelease.h"
 #include "ui/GradientProgressBar.h"
 #include "ui/BusyWork.h"
 #include "ui/TaskParking.h"
@@ -60,6 +61,8 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
     mmoLog->setObjectName(QStringLiteral("mmoLog"));
     mmoLog->setGeometry(12, 12, 399, 250);
     mmoLog->setReadOnly(true);
+    // A log of tens of thousands of lines keeps no undo steps for them.
+    mmoLog->setUndoRedoEnabled(false);
     mmoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Results:"), this);
@@ -253,6 +256,8 @@ void TfmEmailAddrValidate::oem1TaskTerminated(const TaskControl &task)
         return;
     // An error that escaped the run ends it without a message; say it.
     finishRun(task.fatalError());
+    // The run's million messages are gone; so is the memory they took.
+    releaseFreeHeapMemory();
 }
 
 void TfmEmailAddrValidate::finishRun(const QString &fatalError)
