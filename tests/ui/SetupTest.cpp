@@ -2,6 +2,7 @@
 #include "ui/uSMTPTest.h"
 
 #include "FindControl.h"
+#include "WindowFit.h"
 #include "support/OAuthTestServer.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
@@ -574,8 +575,40 @@ TEST(SetupSize, FitsTheScreenInEveryState)
         scroll->verticalScrollBar()->setValue(0);
         if (area.height() >= 700) // a laptop screen takes every state without scrolling
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(textsFit(dlg));
     }
     EXPECT_EQ(dlg.size(), passwordSize) << "back to Password, the dialog is as small as before";
+}
+
+// The sign-in's longest text, its wait without a browser, is whole beside
+// the address to copy.
+TEST(SetupSize, TheSignInTextsAreWhole)
+{
+    const auto saved = TfmSetup::OpenBrowser;
+    TfmSetup::OpenBrowser = [](const QUrl &) { return false; };
+    struct Restore {
+        std::function<bool(const QUrl &)> hook;
+        ~Restore() { TfmSetup::OpenBrowser = hook; }
+    } restore{saved};
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    auto *login = child<QComboBox>(dlg, "cmbSvrLogin");
+    login->setCurrentIndex(login->findText("OAuth 2.0"));
+    child<QLineEdit>(dlg, "edtOAuthAuthorizationUrl")->setText(QStringLiteral("http://127.0.0.1:9/authorize"));
+    child<QLineEdit>(dlg, "edtOAuthTokenUrl")->setText(QStringLiteral("http://127.0.0.1:9/token"));
+    child<QLineEdit>(dlg, "edtOAuthClientId")->setText(QStringLiteral("client-1"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto *status = child<QLabel>(dlg, "lblOAuthStatus");
+    QTest::mouseClick(child<QPushButton>(dlg, "btOAuthSignIn"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(status->text().startsWith("No browser could be opened.")) << qPrintable(status->text());
+    EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+    EXPECT_TRUE(textsFit(dlg));
+    // Cancelled, the status is short again and still whole.
+    QTest::mouseClick(child<QPushButton>(dlg, "btOAuthSignIn"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(textsFit(dlg));
 }
 
 TEST(SetupSize, FitsALaptopScreenAtScaleOneAndTwo)
@@ -597,6 +630,6 @@ TEST(SetupSize, FitsALaptopScreenAtScaleOneAndTwo)
             {QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(c.scale),
              QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + screen});
         EXPECT_EQ(r.exitCode, 0) << c.scale << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("[  PASSED  ] 2 tests")) << r.out.toStdString();
     }
 }
