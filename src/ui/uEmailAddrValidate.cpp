@@ -8,6 +8,7 @@
 #include "ui/TaskParking.h"
 #include "ui/UiUtil.h"
 #include "util/CountText.h"
+#include "util/HomePath.h"
 #include "ui/uMainControls.h"
 
 #include <QFileInfo>
@@ -221,7 +222,7 @@ void TfmEmailAddrValidate::oem1TaskMessage(const TaskControl &task, const TaskMe
     switch (message.id) {
     case MSG_VALIDATE_START:
         addLog(QStringLiteral("Checking for valid email addresses in list data file %1, column %2..")
-                   .arg(FListDataFile)
+                   .arg(HomeAbbreviatedPath(FListDataFile))
                    .arg(FEmailAddrCol + 1));
         break;
     case MSG_VALIDATE_INVALID:
