@@ -176,6 +176,9 @@ void TfmEmailAddrValidate::btStartClick()
     FListRows_InvalidEmailAddr.clear();
     // Taken before the run reads the file: an edit during the run counts.
     FListStamp = ListFileStamp::of(FListDataFile);
+    // A run before this one passed a million small messages from its thread
+    // and left their memory free but held; this run reads the list anew.
+    releaseFreeHeapMemory();
     FTask = StartEmailAddrValidation(*oem1, FListDataFile, FEmailAddrCol);
     FTask.invoke(QStringLiteral("DoValidate"));
 }
@@ -257,8 +260,6 @@ void TfmEmailAddrValidate::oem1TaskTerminated(const TaskControl &task)
         return;
     // An error that escaped the run ends it without a message; say it.
     finishRun(task.fatalError());
-    // The run's million messages are gone; so is the memory they took.
-    releaseFreeHeapMemory();
 }
 
 void TfmEmailAddrValidate::finishRun(const QString &fatalError)
@@ -296,6 +297,8 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
                                      QFileInfo(FListDataFile).absolutePath()); // beside the list
     if (path.isEmpty() || listChanged())
         return;
+    // The list is read again beside what the runs before left free.
+    releaseFreeHeapMemory();
     try {
         // Rewriting a big list takes a while: the window keeps painting.
         RunBusy([&] { RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path, &FListStamp); });
