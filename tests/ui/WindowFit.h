@@ -2,7 +2,11 @@
 
 // Whether a window fits its screen and shows its texts whole.
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
@@ -65,4 +69,19 @@ inline ::testing::AssertionResult textsFit(const QWidget &window)
     if (ok)
         return result;
     return ::testing::AssertionFailure() << window.objectName().toStdString() << ":" << result.message();
+}
+
+// Runs this test program's tests that filter names again, offscreen on one
+// screen of width x height pixels at the given scale.
+inline ProcessResult runOnScreen(const QString &filter, const char *scale, int width, int height)
+{
+    const QString screen = makeTempSubdir() + QStringLiteral("/screen.json");
+    writeFile(screen, QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                          .arg(width)
+                          .arg(height)
+                          .toUtf8());
+    return runProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter}, {},
+                      120000,
+                      {QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(scale),
+                       QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + screen});
 }

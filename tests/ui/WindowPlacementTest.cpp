@@ -273,17 +273,9 @@ TEST(WindowPlacement, TheRulesHoldAtScaleTwo)
     };
     for (const Case &c : {Case{"2", 1600, 1000}, Case{"1", 1280, 720}, Case{"2", 2560, 1440}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at scale " + c.scale);
-        const QString screen = makeTempSubdir() + QStringLiteral("/screen.json");
-        writeFile(screen, QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2}]})")
-                              .arg(c.width)
-                              .arg(c.height)
-                              .toUtf8());
-        const ProcessResult r = runProcess(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=WindowPlacement.*:WindowTexts.*:-WindowPlacement.TheRulesHoldAtScaleTwo")},
-            {}, 120000,
-            {QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(c.scale),
-             QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + screen});
+        const ProcessResult r =
+            runOnScreen(QStringLiteral("WindowPlacement.*:WindowTexts.*:-WindowPlacement.TheRulesHoldAtScaleTwo"),
+                        c.scale, c.width, c.height);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("[  PASSED  ] 9 tests")) << r.out.toStdString();
     }
