@@ -1,11 +1,14 @@
 // The longest stall of the window's thread while the windows work on a big
 // list: a timer ticks every 10 ms on that thread and the largest gap between
-// ticks is what a user would see as a frozen window.
+// ticks is what a user would see as a frozen window. Beside it, the peak
+// resident memory of each step (the kernel's high-water mark, reset before
+// the step) and of the idle window.
 //
 //     bench_ui_stall [ROWS]      (1,000,000 by default; offscreen)
 
 #include "ui/UiUtil.h"
 #include "ui/uEmailAddrValidate.h"
+#include "ui/uJobCheck.h"
 #include "ui/uMain.h"
 
 #include <QAction>
@@ -68,10 +71,31 @@ private:
     qint64 m_worst = 0;
 };
 
+// The process's peak resident memory since the last resetPeakMemory, in MB.
+double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Sets the peak back to what is resident now.
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        std::fprintf(stderr, "cannot reset the peak memory through /proc/self/clear_refs\n");
+}
+
 struct Figure {
     const char *what;
     qint64 stallMs;
     qint64 totalMs;
+    double peakMb;
 };
 
 // Runs work from inside the event loop, as a click would, and returns once
@@ -81,6 +105,8 @@ Figure measure(const char *what, const std::function<void()> &work, const std::f
     StallMeter meter;
     QEventLoop loop;
     bool returned = false;
+    resetPeakMemory();
+    const double before = peakMemoryMb();
     meter.start();
     QTimer::singleShot(0, &loop, [&] {
         work();
@@ -94,19 +120,20 @@ Figure measure(const char *what, const std::function<void()> &work, const std::f
     poll.start(5);
     loop.exec();
     const qint64 total = meter.elapsed();
-    const Figure f{what, meter.stop(), total};
-    std::printf("%-48s longest stall %6lld ms   (took %6lld ms)\n", f.what, static_cast<long long>(f.stallMs),
-                static_cast<long long>(f.totalMs));
+    const Figure f{what, meter.stop(), total, peakMemoryMb()};
+    std::printf("%s: stall %lld ms, peak %.0f MB\n  took %lld ms, from %.0f MB\n", f.what,
+                static_cast<long long>(f.stallMs), f.peakMb, static_cast<long long>(f.totalMs), before);
     std::fflush(stdout);
     return f;
 }
 
-// Closes each modal window once it is up, after its first page is shown.
-void closeModalsWhenShown(bool &closed)
+// Closes each modal window once it is up, after its first page is shown, and
+// once ready() says so.
+void closeModalsWhenShown(bool &closed, const std::function<bool(QDialog *)> &ready = {})
 {
     auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, &closed] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, &closed, ready] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()); dialog && (!ready || ready(dialog))) {
             dialog->reject();
             closed = true;
             timer->stop();
@@ -137,9 +164,11 @@ int main(int argc, char **argv)
             return 1;
         QByteArray chunk;
         for (int i = 1; i <= rows; ++i) {
-            // One address in fifty is broken.
-            chunk += "Name " + QByteArray::number(i) + ",p" + QByteArray::number(i)
-                     + (i % 50 == 0 ? "" : "@example.com") + ",City " + QByteArray::number(i % 100) + "\n";
+            // About 80 bytes a contact; one address in fifty is broken.
+            const QByteArray n = QByteArray::number(i);
+            chunk += "Name " + n + ",Surname " + n + ",p" + n + (i % 50 == 0 ? "" : "@example.com") + ",City "
+                     + QByteArray::number(i % 100) + "," + n + " Station Road,Code " + QByteArray::number(i % 10000)
+                     + "\n";
             if (chunk.size() > (1 << 20)) {
                 f.write(chunk);
                 chunk.clear();
@@ -149,7 +178,7 @@ int main(int argc, char **argv)
         QFile t(html);
         if (!t.open(QIODevice::WriteOnly))
             return 1;
-        t.write("<html><body><p>Dear [%COL_1%],</p><p>Hello from [%COL_3%].</p></body></html>");
+        t.write("<html><body><p>Dear [%COL_1%] [%COL_2%],</p><p>Hello from [%COL_4%].</p></body></html>");
     }
     std::printf("%d rows, %.1f MB\n", rows, double(QFile(list).size()) / 1e6);
 
@@ -159,6 +188,13 @@ int main(int argc, char **argv)
     TfmMain main;
     main.show();
     QApplication::processEvents();
+    resetPeakMemory();
+    {
+        QEventLoop idle;
+        QTimer::singleShot(300, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    std::printf("idle: peak %.0f MB\n", peakMemoryMb());
 
     measure("pick the list (columns and address guess)", [&] { main.OpenListFile(list); });
 
@@ -173,7 +209,7 @@ int main(int argc, char **argv)
     auto *filter = main.findChild<QGroupBox *>(QStringLiteral("ckgbFilterData"));
     filter->setChecked(true);
     TEditPanel *row = main.findChild<TSearchEditPanel *>(QStringLiteral("sepDatasetFilter"))->EditPanel(0);
-    row->cmbField->setCurrentIndex(2);
+    row->cmbField->setCurrentIndex(3);
     row->cmbOperator->setCurrentText(QStringLiteral("equals"));
     row->txtCriteriaA->setText(QStringLiteral("City 7"));
     closed = false;
@@ -182,7 +218,19 @@ int main(int argc, char **argv)
         live->click();
     });
 
-    TfmEmailAddrValidate validate(&main, list, 1);
+    // The whole list again, with a subject, as a send would check it.
+    filter->setChecked(false);
+    main.findChild<QLineEdit *>(QStringLiteral("edtEmailMsgSubject"))->setText(QStringLiteral("Hello [%COL_1%]"));
+    closed = false;
+    measure("check job", [&] {
+        closeModalsWhenShown(closed, [](QDialog *dialog) {
+            auto *check = qobject_cast<TfmJobCheck *>(dialog);
+            return check && check->Report().has_value();
+        });
+        main.findChild<QPushButton *>(QStringLiteral("btCheckJob"))->click();
+    });
+
+    TfmEmailAddrValidate validate(&main, list, 2);
     validate.show();
     measure("validate the address column", [&] { validate.btStartClick(); },
             [&] { return !validate.isRunning(); });

@@ -28,6 +28,54 @@ namespace {
 
 constexpr int kProgressEvery = 1024;
 
+// Rows whose address an earlier row has, case folded. A million addresses
+// kept as strings would take several times the list's own size, so only a
+// hash and the row are kept, sorted once at the end; rows whose hashes meet
+// are compared by their addresses, read again from the list.
+class DuplicateFinder
+{
+public:
+    explicit DuplicateFinder(std::size_t rows) { m_seen.reserve(rows); }
+    void add(const QString &folded, int row) { m_seen.push_back({qHash(folded, 0), row}); }
+
+    // Appends one problem for every row whose address an earlier row has;
+    // addressOf(row) gives the row's address as it was added, before folding.
+    template <class AddressOf>
+    void report(const AddressOf &addressOf, QList<JobProblem> &problems)
+    {
+        std::sort(m_seen.begin(), m_seen.end(),
+                  [](const Seen &a, const Seen &b) { return a.hash != b.hash ? a.hash < b.hash : a.row < b.row; });
+        for (std::size_t i = 0; i < m_seen.size();) {
+            std::size_t end = i + 1;
+            while (end < m_seen.size() && m_seen[end].hash == m_seen[i].hash)
+                ++end;
+            // The first row of each address among these, in row order.
+            std::vector<std::pair<QString, int>> first;
+            for (std::size_t k = i; end - i > 1 && k < end; ++k) {
+                const int row = m_seen[k].row;
+                const QString address = addressOf(row);
+                const QString folded = address.toCaseFolded();
+                const auto it = std::find_if(first.begin(), first.end(),
+                                             [&folded](const auto &f) { return f.first == folded; });
+                if (it != first.end())
+                    problems.append({JobProblemKind::DuplicateAddress, row + 1,
+                                     QStringLiteral("%1 (also in row %2)").arg(address).arg(it->second + 1)});
+                else
+                    first.emplace_back(folded, row);
+            }
+            i = end;
+        }
+        std::vector<Seen>().swap(m_seen);
+    }
+
+private:
+    struct Seen {
+        std::size_t hash;
+        int row;
+    };
+    std::vector<Seen> m_seen;
+};
+
 struct KindInfo {
     JobProblemKind kind;
     const char *name;
@@ -281,7 +329,8 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
     const bool subjectMayEmpty = !job.EmailSubject.trimmed().isEmpty() && !FindMacros(job.EmailSubject).isEmpty();
 
     const QString listFolder = QFileInfo(job.ListDataFile).absolutePath();
-    QHash<QString, int> firstRowOf;
+    const auto addressOf = [&](int r) { return TrimCellText(GetCellText(table, r, job.ListDataFile_EmailColIndex)); };
+    DuplicateFinder duplicates(static_cast<std::size_t>(rows.size()));
     qint64 largestGrowth = -1;
     int largestRow = -1;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -293,18 +342,13 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
         }
         const int r = rows[i];
         const int shown = r + 1;
-        const QString address = TrimCellText(GetCellText(table, r, job.ListDataFile_EmailColIndex));
+        const QString address = addressOf(r);
         const bool valid = IsValidEmailAddr(address);
         if (!valid) {
             problems.append({JobProblemKind::InvalidAddress, shown,
                              address.isEmpty() ? QStringLiteral("the address is empty") : address});
         } else {
-            const QString folded = address.toCaseFolded();
-            if (const auto it = firstRowOf.constFind(folded); it != firstRowOf.cend())
-                problems.append({JobProblemKind::DuplicateAddress, shown,
-                                 QStringLiteral("%1 (also in row %2)").arg(address).arg(it.value())});
-            else
-                firstRowOf.insert(folded, shown);
+            duplicates.add(address.toCaseFolded(), r);
         }
         qint64 growth = 0;
         for (const auto &[col, token] : use.columns) {
@@ -338,6 +382,7 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
             largestRow = r;
         }
     }
+    duplicates.report(addressOf, problems);
     if (options.progress && !cancelled())
         options.progress(static_cast<int>(rows.size()), static_cast<int>(rows.size()));
 

@@ -4,6 +4,7 @@
 #include "lists/ListTable.h"
 
 #include <climits>
+#include <mutex>
 
 namespace {
 
@@ -39,6 +40,15 @@ void TValidateListDataFileEmailAddrColTask::DoValidate(TaskContext &ctx)
     const QString path = ctx.param(QStringLiteral("AListDataFile")).record<QString>();
     const int col = ctx.param(QStringLiteral("AEmailAddrColIndex")).toInt(-1);
 
+    // One run at a time holds a list: a run started again while the one
+    // before is still reading the list waits for it, instead of holding a
+    // second copy of a big list beside it.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
+    if (ctx.stopRequested()) {
+        ctx.send(MSG_VALIDATE_COMPLETE, TaskValue::fromRecord(data));
+        return;
+    }
     TListTable table;
     try {
         table = LoadListTable(path);

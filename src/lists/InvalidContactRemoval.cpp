@@ -45,7 +45,7 @@ void RemoveInvalidContacts(const QString &listDataFile, const TListRows &invalid
                                           "list file kind (%2).")
                                .arg(QDir::toNativeSeparators(newFilePath), listFileExtensionsText(QStringLiteral("or"))));
 
-    const TListTable list = LoadListTable(listDataFile);
+    TListTable list = LoadListTable(listDataFile);
     // Checked after reading, so that an edit while it was read counts too.
     if (checkedFile)
         CheckListFileUnchanged(listDataFile, *checkedFile);
@@ -68,15 +68,10 @@ void RemoveInvalidContacts(const QString &listDataFile, const TListRows &invalid
         appendRowOf(removed.cells, list.cells, static_cast<std::size_t>(index));
     }
 
-    TListTable kept;
-    kept.origin = list.origin;
-    kept.csv = list.csv;
-    for (std::size_t r = 0; r < rows; ++r) {
-        if (!moved[r])
-            appendRowOf(kept.cells, list.cells, r);
-    }
-
     if (keepRemoved)
         SaveListTable(removed, newFilePath);
-    SaveListTable(kept, listDataFile);
+    // The rest is the list itself less those rows: no second copy of a big list.
+    moved.flip();
+    list.cells.keepRows(moved);
+    SaveListTable(list, listDataFile);
 }

@@ -298,8 +298,11 @@ int main(int argc, char **argv)
         g_texts = texts;
     }
 
-    // Nothing of the user's: settings, working files and message boxes stay here.
+    // Nothing of the user's: settings, working files and message boxes stay
+    // here. It is the home folder too, so the sample files lie in ~/Documents
+    // as a user's would and the windows show them so.
     QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     qputenv("TMPDIR", QFile::encodeName(home.path()));
@@ -307,7 +310,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     });
     try {
-        const Sample s = makeSample(home.path());
+        const QString documents = home.path() + QStringLiteral("/Documents");
+        QDir().mkpath(documents);
+        const Sample s = makeSample(documents);
         shootMain(s);
         shootSetup(s);
         shootPreviews(s);

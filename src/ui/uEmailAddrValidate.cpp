@@ -2,11 +2,13 @@
 
 #include "lists/InvalidContactRemoval.h"
 #include "platform/base/Error.h"
+#include "platform/base/HeapRelease.h"
 #include "ui/GradientProgressBar.h"
 #include "ui/BusyWork.h"
 #include "ui/TaskParking.h"
 #include "ui/UiUtil.h"
 #include "util/CountText.h"
+#include "util/HomePath.h"
 #include "ui/uMainControls.h"
 
 #include <QFileInfo>
@@ -60,6 +62,8 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
     mmoLog->setObjectName(QStringLiteral("mmoLog"));
     mmoLog->setGeometry(12, 12, 399, 250);
     mmoLog->setReadOnly(true);
+    // A log of tens of thousands of lines keeps no undo steps for them.
+    mmoLog->setUndoRedoEnabled(false);
     mmoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Results:"), this);
@@ -172,6 +176,9 @@ void TfmEmailAddrValidate::btStartClick()
     FListRows_InvalidEmailAddr.clear();
     // Taken before the run reads the file: an edit during the run counts.
     FListStamp = ListFileStamp::of(FListDataFile);
+    // A run before this one passed a million small messages from its thread
+    // and left their memory free but held; this run reads the list anew.
+    releaseFreeHeapMemory();
     FTask = StartEmailAddrValidation(*oem1, FListDataFile, FEmailAddrCol);
     FTask.invoke(QStringLiteral("DoValidate"));
 }
@@ -218,7 +225,7 @@ void TfmEmailAddrValidate::oem1TaskMessage(const TaskControl &task, const TaskMe
     switch (message.id) {
     case MSG_VALIDATE_START:
         addLog(QStringLiteral("Checking for valid email addresses in list data file %1, column %2..")
-                   .arg(FListDataFile)
+                   .arg(HomeAbbreviatedPath(FListDataFile))
                    .arg(FEmailAddrCol + 1));
         break;
     case MSG_VALIDATE_INVALID:
@@ -290,6 +297,8 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
                                      QFileInfo(FListDataFile).absolutePath()); // beside the list
     if (path.isEmpty() || listChanged())
         return;
+    // The list is read again beside what the runs before left free.
+    releaseFreeHeapMemory();
     try {
         // Rewriting a big list takes a while: the window keeps painting.
         RunBusy([&] { RemoveInvalidContacts(FListDataFile, FListRows_InvalidEmailAddr, path, &FListStamp); });

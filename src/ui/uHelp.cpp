@@ -2,13 +2,24 @@
 
 #include "ui/UiUtil.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,6 +41,9 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
     pal.setColor(QPalette::Base, Qt::white);
     hvHelp->setPalette(pal);
 
+    hvHelp->viewport()->installEventFilter(this);
+    connect(hvHelp, &QTextBrowser::sourceChanged, this, &TfmHelp::FitPictures);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(hvHelp);
@@ -38,6 +52,53 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("scClose"));
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+bool TfmHelp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == hvHelp->viewport() && event->type() == QEvent::Resize)
+        FitPictures();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfmHelp::FitPictures()
+{
+    QTextDocument *doc = hvHelp->document();
+    // The page's room: the view less the document's margin and the body's.
+    const qreal room =
+        hvHelp->viewport()->width() - 2 * doc->documentMargin() - 2 * doc->rootFrame()->frameFormat().margin() - 24;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (!image.isValid())
+                continue;
+            // The picture's own size in the window's units (a @2x picture
+            // stands for its plain one).
+            QSizeF natural;
+            const QVariant data = doc->resource(QTextDocument::ImageResource, QUrl(image.name()));
+            if (data.canConvert<QImage>() && !data.value<QImage>().isNull()) {
+                const QImage picture = data.value<QImage>();
+                natural = QSizeF(picture.size()) / picture.devicePixelRatio();
+            } else if (data.canConvert<QPixmap>() && !data.value<QPixmap>().isNull()) {
+                const QPixmap picture = data.value<QPixmap>();
+                natural = QSizeF(picture.size()) / picture.devicePixelRatio();
+            } else {
+                natural = QImage::fromData(data.toByteArray()).size();
+            }
+            if (natural.isEmpty())
+                continue;
+            const qreal width = std::min(natural.width(), std::max<qreal>(room, 50));
+            if (qFuzzyCompare(image.width(), width))
+                continue;
+            image.setWidth(width);
+            image.setHeight(natural.height() * width / natural.width());
+            QTextCursor cursor(doc);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
 }
 
 QString TfmHelp::ManualPath(const QStringList &languages)

@@ -34,9 +34,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();
+    // Pictures wider than the page are shown as wide as it, so the manual
+    // never scrolls sideways.
+    void FitPictures();
 
     QString FManualPath;
     QString FFallback;

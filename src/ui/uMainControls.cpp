@@ -1,6 +1,7 @@
 #include "ui/uMainControls.h"
 
 #include "core/MessageAssembly.h"
+#include "util/HomePath.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -40,8 +41,9 @@ void TPathEdit::setAccessibleName(const QString &name)
     m_browse->setAccessibleName(tr("Browse: %1").arg(name));
 }
 
-QString TPathEdit::text() const { return m_edit->text(); }
-void TPathEdit::setText(const QString &text) { m_edit->setText(text); }
+// A path in the home folder shows as "~/..." and may be typed so.
+QString TPathEdit::text() const { return HomeExpandedPath(m_edit->text()); }
+void TPathEdit::setText(const QString &text) { m_edit->setText(HomeAbbreviatedPath(text)); }
 
 TLinkLabel::TLinkLabel(const QString &text, QWidget *parent, const QColor &colour) : QLabel(text, parent)
 {
@@ -113,10 +115,10 @@ void TFileList::AddFiles(const QStringList &paths)
         if (icon.isNull()) // a file that has gone still lines up with the others
             icon = icons.icon(QFileIconProvider::File);
         // A personal attachment shows its whole pattern: its folder may differ per contact.
-        auto *item =
-            new QListWidgetItem(icon, IsPersonalAttachment(path) ? path : QFileInfo(path).fileName(), this);
+        const QString shown = IsPersonalAttachment(path) ? HomeAbbreviatedPath(path) : QFileInfo(path).fileName();
+        auto *item = new QListWidgetItem(icon, shown, this);
         item->setData(Qt::UserRole, path);
-        item->setToolTip(path);
+        item->setToolTip(HomeAbbreviatedPath(path));
     }
     CheckFiles();
 }
@@ -163,6 +165,7 @@ void TFileList::CheckFiles()
         f.setStrikeOut(!exists);
         it->setFont(f);
         it->setForeground(exists ? palette().color(QPalette::Text) : QColor(160, 0, 0));
-        it->setToolTip(personal ? path + tr(" (a file per contact)") : exists ? path : path + tr(" (file not found)"));
+        const QString shown = HomeAbbreviatedPath(path);
+        it->setToolTip(personal ? shown + tr(" (a file per contact)") : exists ? shown : shown + tr(" (file not found)"));
     }
 }

@@ -68,7 +68,9 @@ TfmPreview::~TfmPreview() = default;
 void TfmPreview::buildControls()
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    setMinimumSize(504, 685);
+    // As tall as a page where the screen has room, but the pages scroll on a
+    // small screen: only the rows above and below them must be whole.
+    setMinimumSize(504, 360);
     resize(504, 685);
 
     HtmlViewer1 = new QTextDocument(this);
@@ -91,10 +93,14 @@ void TfmPreview::buildControls()
 
     pnlLivePreview = new QWidget(Panel1);
     pnlLivePreview->setObjectName(QStringLiteral("pnlLivePreview"));
-    pnlLivePreview->setFixedHeight(41);
+    // The buttons, then the fields each on its own row across the window,
+    // as high as their texts need at any font size or scale.
     pnlLivePreview->setVisible(false);
-    auto *live = new QHBoxLayout(pnlLivePreview);
-    live->setContentsMargins(6, 2, 6, 2);
+    auto *liveRows = new QVBoxLayout(pnlLivePreview);
+    liveRows->setContentsMargins(6, 2, 6, 2);
+    liveRows->setSpacing(2);
+    auto *live = new QHBoxLayout;
+    liveRows->addLayout(live);
     btPrv = button(QStringLiteral("&Prev"), QStringLiteral("btPrv"), pnlLivePreview);
     btPrv->setEnabled(false);
     btNext = button(QStringLiteral("&Next"), QStringLiteral("btNext"), pnlLivePreview);
@@ -103,30 +109,36 @@ void TfmPreview::buildControls()
     live->addWidget(btPrv);
     live->addWidget(btNext);
     live->addWidget(lblPgCnt);
+    live->addStretch(1);
     auto *fields = new QGridLayout;
     fields->setVerticalSpacing(0);
-    fields->addWidget(boldLabel(QStringLiteral("To:"), QStringLiteral("Label1"), pnlLivePreview), 0, 0);
+    fields->addWidget(boldLabel(QStringLiteral("To:"), QStringLiteral("Label1"), pnlLivePreview), 0, 0,
+                      Qt::AlignTop);
     lblPrv_To = new QLabel(QStringLiteral("[]"), pnlLivePreview);
     lblPrv_To->setObjectName(QStringLiteral("lblPrv_To"));
     lblPrv_To->setTextFormat(Qt::PlainText);
-    // A long cell or subject is cut at the window's edge instead of
-    // widening the window.
+    // A long cell or subject takes more lines instead of widening the window.
     lblPrv_To->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblPrv_To->setWordWrap(true);
     fields->addWidget(lblPrv_To, 0, 1);
-    fields->addWidget(boldLabel(QStringLiteral("Subject:"), QStringLiteral("Label2"), pnlLivePreview), 1, 0);
+    fields->addWidget(boldLabel(QStringLiteral("Subject:"), QStringLiteral("Label2"), pnlLivePreview), 1, 0,
+                      Qt::AlignTop);
     lblPrv_Subject = new QLabel(QStringLiteral("[]"), pnlLivePreview);
     lblPrv_Subject->setObjectName(QStringLiteral("lblPrv_Subject"));
     lblPrv_Subject->setTextFormat(Qt::PlainText);
     lblPrv_Subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblPrv_Subject->setWordWrap(true);
     fields->addWidget(lblPrv_Subject, 1, 1);
-    fields->addWidget(boldLabel(QStringLiteral("Attachments:"), QStringLiteral("Label3"), pnlLivePreview), 2, 0);
+    fields->addWidget(boldLabel(QStringLiteral("Attachments:"), QStringLiteral("Label3"), pnlLivePreview), 2, 0,
+                      Qt::AlignTop);
     lblPrv_Attachments = new QLabel(QString(), pnlLivePreview);
     lblPrv_Attachments->setObjectName(QStringLiteral("lblPrv_Attachments"));
     lblPrv_Attachments->setTextFormat(Qt::PlainText);
     lblPrv_Attachments->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblPrv_Attachments->setWordWrap(true);
     fields->addWidget(lblPrv_Attachments, 2, 1);
     fields->setColumnStretch(1, 1);
-    live->addLayout(fields, 1);
+    liveRows->addLayout(fields);
     panelLayout->addWidget(pnlLivePreview);
 
     auto *tools = new QWidget(Panel1);

@@ -7,6 +7,7 @@
 #include "lists/ListFilter.h"
 #include "ui/UiUtil.h"
 #include "util/CountText.h"
+#include "util/HomePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -413,7 +414,7 @@ void TfmSend::lblReportLinkActivated(const QString &link)
             lblReportWhere->setText(
                 QStringLiteral("No program opens CSV files here. The report is %1<br>"
                                "<a href=\"copy\">Copy path</a>&nbsp;&nbsp;&nbsp;<a href=\"folder\">Show folder</a>")
-                    .arg(QDir::toNativeSeparators(journal).toHtmlEscaped()));
+                    .arg(HomeAbbreviatedPath(QDir::toNativeSeparators(journal)).toHtmlEscaped()));
             lblReportWhere->show();
         }
         return;

@@ -14,6 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -123,6 +125,36 @@ TEST(TfmMainKeyboard, ATypedListPathFillsTheColumnsWhenTheFieldIsLeft)
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_EQ(columns->currentIndex(), 0);
     EXPECT_TRUE(win.hooks.errors.isEmpty());
+}
+
+// A list in the home folder shows as ~/...; typed so, it is read from there.
+TEST(TfmMainKeyboard, AListInTheHomeFolderShowsAndIsTypedWithATilde)
+{
+    const QString home = makeTempSubdir(QStringLiteral("home"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    struct Restore {
+        QByteArray home;
+        ~Restore() { qputenv("HOME", home); }
+    } restore{oldHome};
+    const QString path = home + QStringLiteral("/Documents/customers.csv");
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    writeFile(path, "Ann,Smith,ann@example.org\n");
+    Window win;
+    auto *field = child<TPathEdit>(win.w, "deSelectMailingList");
+    QLineEdit *edit = field->edit();
+    edit->setFocus(Qt::TabFocusReason);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("~/Documents/customers.csv"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(child<QComboBox>(win.w, "cmbSelectColumn")->count(), 3) << "the typed list is read";
+    EXPECT_EQ(field->text(), path);
+
+    field->setText(QString());
+    win.w.OpenListFile(path);
+    EXPECT_EQ(edit->text(), QStringLiteral("~/Documents/customers.csv"));
+    EXPECT_EQ(field->text(), path);
+    EXPECT_TRUE(win.hooks.errors.isEmpty()) << win.hooks.errors.join(u'\n').toStdString();
 }
 
 TEST(TfmMainKeyboard, EveryControlHasANameForScreenReaders)

@@ -2,6 +2,7 @@
 #include "ui/uSMTPTest.h"
 
 #include "FindControl.h"
+#include "WindowFit.h"
 #include "support/OAuthTestServer.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
@@ -313,6 +314,24 @@ TEST(TfmSetup, TestButtonOpensTheConnectionTestWithTheTypedValues)
     EXPECT_TRUE(dlg.isVisible());
 }
 
+// While it lives, no browser can be opened for a sign-in.
+struct NoBrowser {
+    std::function<bool(const QUrl &)> saved = TfmSetup::OpenBrowser;
+    NoBrowser() { TfmSetup::OpenBrowser = [](const QUrl &) { return false; }; }
+    ~NoBrowser() { TfmSetup::OpenBrowser = saved; }
+};
+
+// The sample server signing in with OAuth 2.0 at a made-up provider.
+void chooseOAuth(TfmSetup &dlg)
+{
+    dlg.SetEmailSvr(sampleServer());
+    auto *login = child<QComboBox>(dlg, "cmbSvrLogin");
+    login->setCurrentIndex(login->findText("OAuth 2.0"));
+    child<QLineEdit>(dlg, "edtOAuthAuthorizationUrl")->setText(QStringLiteral("https://login.example.com/authorize"));
+    child<QLineEdit>(dlg, "edtOAuthTokenUrl")->setText(QStringLiteral("https://login.example.com/token"));
+    child<QLineEdit>(dlg, "edtOAuthClientId")->setText(QStringLiteral("client-1"));
+}
+
 } // namespace
 
 // The usual port follows the choice until the user types one of their own.
@@ -494,19 +513,9 @@ TEST(TfmSetup, CertificateTrustedInTheConnectionTestIsListed)
 // the wait counts down, and a provider's text shows as plain text.
 TEST(TfmSetup, SignInWithoutABrowserShowsTheAddressToCopy)
 {
-    const auto saved = TfmSetup::OpenBrowser;
-    TfmSetup::OpenBrowser = [](const QUrl &) { return false; };
-    struct Restore {
-        std::function<bool(const QUrl &)> hook;
-        ~Restore() { TfmSetup::OpenBrowser = hook; }
-    } restore{saved};
+    const NoBrowser noBrowser;
     TfmSetup dlg;
-    dlg.SetEmailSvr(sampleServer());
-    auto *login = child<QComboBox>(dlg, "cmbSvrLogin");
-    login->setCurrentIndex(login->findText("OAuth 2.0"));
-    child<QLineEdit>(dlg, "edtOAuthAuthorizationUrl")->setText(QStringLiteral("https://login.example.com/authorize"));
-    child<QLineEdit>(dlg, "edtOAuthTokenUrl")->setText(QStringLiteral("https://login.example.com/token"));
-    child<QLineEdit>(dlg, "edtOAuthClientId")->setText(QStringLiteral("client-1"));
+    chooseOAuth(dlg);
     dlg.show();
     auto *status = child<QLabel>(dlg, "lblOAuthStatus");
     auto *address = child<QLineEdit>(dlg, "edtOAuthSignInUrl");
@@ -574,8 +583,30 @@ TEST(SetupSize, FitsTheScreenInEveryState)
         scroll->verticalScrollBar()->setValue(0);
         if (area.height() >= 700) // a laptop screen takes every state without scrolling
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(textsFit(dlg));
     }
     EXPECT_EQ(dlg.size(), passwordSize) << "back to Password, the dialog is as small as before";
+}
+
+// The sign-in's longest text, its wait without a browser, is whole beside
+// the address to copy.
+TEST(SetupSize, TheSignInTextsAreWhole)
+{
+    const NoBrowser noBrowser;
+    TfmSetup dlg;
+    chooseOAuth(dlg);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto *status = child<QLabel>(dlg, "lblOAuthStatus");
+    QTest::mouseClick(child<QPushButton>(dlg, "btOAuthSignIn"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(status->text().startsWith("No browser could be opened.")) << qPrintable(status->text());
+    EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+    EXPECT_TRUE(textsFit(dlg));
+    // Cancelled, the status is short again and still whole.
+    QTest::mouseClick(child<QPushButton>(dlg, "btOAuthSignIn"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(textsFit(dlg));
 }
 
 TEST(SetupSize, FitsALaptopScreenAtScaleOneAndTwo)
@@ -587,16 +618,8 @@ TEST(SetupSize, FitsALaptopScreenAtScaleOneAndTwo)
         int width, height;
     };
     for (const Case &c : {Case{"1", 1280, 720}, Case{"2", 2560, 1440}}) {
-        const QString screen = makeTempSubdir() + QStringLiteral("/screen.json");
-        writeFile(screen, QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2}]})")
-                              .arg(c.width)
-                              .arg(c.height)
-                              .toUtf8());
-        const ProcessResult r = runProcess(
-            QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SetupSize.*")}, {}, 120000,
-            {QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(c.scale),
-             QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + screen});
+        const ProcessResult r = runOnScreen(QStringLiteral("SetupSize.*"), c.scale, c.width, c.height);
         EXPECT_EQ(r.exitCode, 0) << c.scale << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("[  PASSED  ] 2 tests")) << r.out.toStdString();
     }
 }

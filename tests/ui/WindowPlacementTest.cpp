@@ -4,6 +4,7 @@
 #include "ui/UiUtil.h"
 #include "ui/uEmailAddrValidate.h"
 #include "ui/uHelp.h"
+#include "ui/uJobCheck.h"
 #include "ui/uMain.h"
 #include "ui/uMainControls.h"
 #include "ui/uPreview.h"
@@ -11,6 +12,7 @@
 
 #include "FindControl.h"
 #include "UiHookGuard.h"
+#include "WindowFit.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
 
@@ -18,12 +20,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 
@@ -31,19 +35,6 @@
 #include <functional>
 
 namespace {
-
-QRect screenArea(const QWidget &w) { return w.screen()->availableGeometry(); }
-
-::testing::AssertionResult onScreen(const QWidget &w)
-{
-    const QRect area = screenArea(w);
-    if (area.contains(w.frameGeometry()))
-        return ::testing::AssertionSuccess();
-    const QRect f = w.frameGeometry();
-    return ::testing::AssertionFailure() << w.objectName().toStdString() << " at " << f.x() << "," << f.y() << " "
-                                         << f.width() << "x" << f.height() << " on " << area.width() << "x"
-                                         << area.height();
-}
 
 // Runs check on the first modal window that opens, then closes it.
 void onModal(const std::function<void(QWidget *)> &check)
@@ -133,6 +124,92 @@ TEST(WindowPlacement, ThePreviewNeverAsksForMoreThanTheScreen)
     EXPECT_TRUE(onScreen(preview));
 }
 
+// The live preview's fields, its long subject included, and the page count
+// below the pages are whole on any screen; so is the template preview.
+TEST(WindowTexts, ThePreviewsShowTheirFieldsAndPageCountWhole)
+{
+    UiHookGuard hooks;
+    const QString dir = makeTempSubdir();
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Dear [%COL_1%]</p>");
+    writeFile(dir + QStringLiteral("/l.csv"), "Anna,anna.berger-longname@example.com\n");
+    writeFile(dir + QStringLiteral("/a.pdf"), "%PDF");
+    TEmailerSetup job;
+    job.EmailTemplateFile = dir + QStringLiteral("/t.html");
+    job.ListDataFile = dir + QStringLiteral("/l.csv");
+    job.ListDataFile_EmailColIndex = 1;
+    job.EmailSubject = QStringLiteral("We are open again, [%COL_1%]: new opening hours from Monday, and a gift for "
+                                      "every customer who comes by in the first week");
+    job.EmailAttachments = {dir + QStringLiteral("/a.pdf")};
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live" : "template");
+        int rows = 0;
+        TfmPreview preview(nullptr, job, live, rows);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        QApplication::processEvents();
+        EXPECT_TRUE(onScreen(preview));
+        EXPECT_TRUE(textsFit(preview));
+        EXPECT_TRUE(child<QLabel>(preview, "lblPageStatus")->isVisible());
+        if (live)
+            EXPECT_TRUE(child<QLabel>(preview, "lblPrv_Subject")->text().endsWith(QStringLiteral("first week")));
+    }
+}
+
+// The main window, the address check after a run and the job check's
+// report fit the screen with every text whole.
+TEST(WindowTexts, TheOtherWindowsShowTheirTextsWhole)
+{
+    UiHookGuard hooks;
+    const QString list = writeList("Anna,anna@example.org\nBen,ben@\n");
+    TfmMain main;
+    main.show();
+    main.OpenListFile(list);
+    child<QGroupBox>(main, "ckgbFilterData")->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(main));
+    EXPECT_TRUE(textsFit(main));
+
+    TfmEmailAddrValidate validate(&main, list, 1);
+    validate.show();
+    validate.btStartClick();
+    ASSERT_TRUE(waitUntil([&] { return !validate.isRunning(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(validate));
+    EXPECT_TRUE(textsFit(validate));
+
+    TEmailerSetup job;
+    job.ListDataFile = list;
+    job.ListDataFile_EmailColIndex = 1;
+    job.EmailTemplateFile = makeTempSubdir() + QStringLiteral("/t.html");
+    writeFile(job.EmailTemplateFile, "<p>Dear [%COL_1%] [%COL_7%]</p>");
+    job.EmailSubject = QStringLiteral("Hello");
+    TfmJobCheck check(&main, job, TfmJobCheck::Mode::Review);
+    check.show();
+    ASSERT_TRUE(waitUntil([&] { return check.Report().has_value(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(check));
+    EXPECT_TRUE(textsFit(check));
+}
+
+// The manual's pictures fit its page: it never scrolls sideways.
+TEST(WindowTexts, TheManualNeverScrollsSideways)
+{
+    UiHookGuard hooks;
+    TfmHelp *help = ShowUserManual(nullptr);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    auto *browser = help->findChild<QTextBrowser *>();
+    ASSERT_TRUE(waitUntil([&] { return !browser->toPlainText().isEmpty(); }, 5000));
+    EXPECT_TRUE(onScreen(*help));
+    // The page is laid out anew in the background after each change.
+    QScrollBar *sideways = browser->horizontalScrollBar();
+    EXPECT_TRUE(waitUntil([&] { return sideways->maximum() == 0; }, 3000)) << sideways->maximum();
+    // Narrower still, the pictures shrink with the page.
+    help->resize(420, help->height());
+    EXPECT_TRUE(waitUntil([&] { return sideways->maximum() == 0; }, 3000)) << "at 420 wide " << sideways->maximum();
+    help->close();
+}
+
 TEST(WindowTexts, FilterOperatorsAndTheInvalidCountAreNotCut)
 {
     UiHookGuard hooks;
@@ -184,19 +261,22 @@ TEST(WindowTexts, TheAttachmentListShowsFourEntriesBeforeItScrolls)
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "six fit: the list is taller than it needs";
 }
 
-// The same rules at scale 2, where the screen has half the room.
+// The same rules on laptop screens at scale 1 and 2, and at scale 2 on a
+// screen 1000 pixels high, where a window has 500 points.
 TEST(WindowPlacement, TheRulesHoldAtScaleTwo)
 {
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2"))
-        GTEST_SKIP() << "this is the run at scale 2";
-    // A screen 1000 pixels high, as on a small laptop.
-    const QString screen = makeTempSubdir() + QStringLiteral("/screen.json");
-    writeFile(screen, R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1600, "height": 1000}]})");
-    const ProcessResult r = runProcess(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=WindowPlacement.*:WindowTexts.*:-WindowPlacement.TheRulesHoldAtScaleTwo")}, {},
-        120000,
-        {QStringLiteral("QT_SCALE_FACTOR=2"), QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + screen});
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("[  PASSED  ] 6 tests")) << r.out.toStdString();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        GTEST_SKIP() << "this is a run on another screen";
+    struct Case {
+        const char *scale;
+        int width, height;
+    };
+    for (const Case &c : {Case{"2", 1600, 1000}, Case{"1", 1280, 720}, Case{"2", 2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at scale " + c.scale);
+        const ProcessResult r =
+            runOnScreen(QStringLiteral("WindowPlacement.*:WindowTexts.*:-WindowPlacement.TheRulesHoldAtScaleTwo"),
+                        c.scale, c.width, c.height);
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("[  PASSED  ] 9 tests")) << r.out.toStdString();
+    }
 }

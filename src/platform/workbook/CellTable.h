@@ -23,7 +23,9 @@ enum class CellKind : std::uint8_t {
 };
 
 // A grid of text cells kept compact: all cell texts in one UTF-8 buffer, and
-// per cell only its begin and end inside its row. Rows may have different
+// per cell only its begin and end inside its row (16 bits each while every
+// row is shorter than 64 KiB, as in most lists), per row 8 bytes. A list's
+// table is then not much larger than its file. Rows may have different
 // numbers of cells. Bytes are stored as read; invalid UTF-8 becomes U+FFFD when
 // a cell is turned into a QString. A reader may also fill the buffer itself
 // and point cells into it (the CSV reader parses the file in place).
@@ -65,6 +67,10 @@ public:
     void endRow();
     // Drops rows without cells at the end of the table.
     void dropTrailingEmptyRows();
+    // Drops the rows whose entry in keep is false (rows past its end stay),
+    // in place: the cell texts stay where they are, so no second table is
+    // needed to write a list without some of its rows. No row may be open.
+    void keepRows(const std::vector<bool> &keep);
 
     std::size_t rowCount() const { return m_rows.size(); }
     std::size_t cellCount(std::size_t row) const;
@@ -81,17 +87,37 @@ public:
     QStringList rowValues(std::size_t row) const;
 
 private:
+    // The low 32 bits of where a row's text and first cell are; the high
+    // bits are counted by the rows at which they grow (m_textHigh,
+    // m_cellHigh), which only a table of over 4 GB of text or 4 G cells has.
+    // Rows are added in the order of their text.
     struct Row {
-        std::uint64_t textStart;
-        std::uint64_t firstCell;
+        std::uint32_t textStart;
+        std::uint32_t firstCell;
+    };
+    struct NarrowSpan {
+        std::uint16_t begin;
+        std::uint16_t end;
     };
 
-    std::size_t openRowCells() const { return m_cells.size() - m_openFirstCell; }
+    std::uint64_t rowTextStart(std::size_t row) const;
+    std::uint64_t rowFirstCell(std::size_t row) const;
+    void pushRow(std::uint64_t textStart, std::uint64_t firstCell);
+    std::size_t cellTotal() const { return m_wide ? m_wideCells.size() : m_narrowCells.size(); }
+    Span span(std::uint64_t cell) const;
+    void pushSpans(const Span *spans, std::size_t count);
+    // Spans of 32 bits from now on, for a row of 64 KiB or more.
+    void widen();
+    std::size_t openRowCells() const { return cellTotal() - m_openFirstCell; }
 
     LargeVector<char> m_text;
-    LargeVector<Span> m_cells;
+    LargeVector<NarrowSpan> m_narrowCells; // while !m_wide
+    LargeVector<Span> m_wideCells;         // once m_wide
+    bool m_wide = false;
     LargeVector<CellKind> m_kinds;        // empty while every cell is text
     LargeVector<Row> m_rows;
+    std::vector<std::size_t> m_textHigh;
+    std::vector<std::size_t> m_cellHigh;
     std::uint64_t m_openTextStart = 0;
     std::uint64_t m_openFirstCell = 0;
     std::size_t m_width = 0;
