@@ -431,7 +431,9 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             } catch (const std::exception &e) {
                 data.ErrorLogSL << errorText(e);
                 if (dynamic_cast<const TDeliveryHalted *>(&e)) {
-                    send(MSG_SEND_STALLED);
+                    // Nothing was written: a resumed run writes it.
+                    if (journalWrite([&] { journal->clearInFlight(); }))
+                        send(MSG_SEND_STALLED);
                     return;
                 }
                 ++data.TotalErrors;

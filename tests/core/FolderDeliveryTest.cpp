@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QTcpServer>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -75,6 +76,46 @@ ino_t inodeOf(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// How a job run in this process ended: its last message.
+struct Ended {
+    quint16 id = 0;
+    TEmailSendingMSGDATA data;
+};
+
+// Runs a job as the send window does, calling onWritten after each file;
+// the task ends after COMPLETE or STALLED.
+Ended runJob(const TEmailerSetup &job, const std::function<void(int written, const TaskControl &)> &onWritten = {})
+{
+    TaskEventMonitor monitor;
+    Ended last;
+    bool ended = false;
+    int written = 0;
+    QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &task, const TaskMessage &m) {
+        if (m.id == MSG_SEND_SENT && onWritten)
+            onWritten(++written, task);
+        if (m.id == MSG_SEND_COMPLETE || m.id == MSG_SEND_STALLED) {
+            last = {m.id, m.value.record<TEmailSendingMSGDATA>()};
+            task.stop();
+        }
+    });
+    QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
+    StartSendEmailTask(monitor, TEmailSvr{}, job);
+    EXPECT_TRUE(waitUntil([&] { return ended; }, 60000));
+    return last;
+}
+
+// Enough contacts that a stop comes before the last file.
+constexpr int kManyContacts = 200;
+
+TEmailerSetup folderJob(int contacts)
+{
+    TEmailerSetup job = csvJob(contactRows(contacts));
+    job.DeliverMode = TDeliverMode::Folder;
+    job.DeliverFolder = makeTempSubdir(QStringLiteral("out"));
+    job.JournalFile = makeTempSubdir(QStringLiteral("journal")) + QStringLiteral("/journal.csv");
+    return job;
 }
 
 QJsonObject lastLine(const QByteArray &out)
@@ -266,39 +307,18 @@ TEST(FolderDelivery, TheCliChecksTheDeliverOptions)
 // not: those stay as they were, and the journal says so.
 TEST(FolderDelivery, AJobStoppedAndResumedWritesOnlyTheRest)
 {
-    // Enough contacts that the stop comes before the last file.
-    constexpr int contacts = 200;
-    TEmailerSetup job = csvJob(contactRows(contacts));
-    const QString out = makeTempSubdir(QStringLiteral("out"));
-    job.DeliverMode = TDeliverMode::Folder;
-    job.DeliverFolder = out;
-    job.JournalFile = makeTempSubdir(QStringLiteral("journal")) + QStringLiteral("/journal.csv");
-
+    TEmailerSetup job = folderJob(kManyContacts);
+    const QString out = job.DeliverFolder;
     // The window's way: a stop command, then the task's end.
-    const auto run = [&job](int stopAfter) {
-        TaskEventMonitor monitor;
-        std::optional<TEmailSendingMSGDATA> complete;
-        bool ended = false;
-        int written = 0;
-        QObject::connect(&monitor, &TaskEventMonitor::taskMessage, [&](const TaskControl &task, const TaskMessage &m) {
-            if (m.id == MSG_SEND_SENT && ++written == stopAfter)
-                task.post(MSG_SEND_COMMAND, CMD_STOP);
-            if (m.id == MSG_SEND_COMPLETE)
-                complete = m.value.record<TEmailSendingMSGDATA>();
-            if (m.id == MSG_SEND_COMPLETE || m.id == MSG_SEND_STALLED)
-                task.stop();
-        });
-        QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, [&](const TaskControl &) { ended = true; });
-        StartSendEmailTask(monitor, TEmailSvr{}, job);
-        EXPECT_TRUE(waitUntil([&] { return ended; }, 60000));
-        return complete.value_or(TEmailSendingMSGDATA{});
-    };
-
-    const TEmailSendingMSGDATA first = run(5);
-    ASSERT_GE(first.TotalSent, 5);
-    ASSERT_LT(first.TotalSent, contacts) << "the job ended before the stop";
+    const Ended first = runJob(job, [](int written, const TaskControl &task) {
+        if (written == 5)
+            task.post(MSG_SEND_COMMAND, CMD_STOP);
+    });
+    ASSERT_EQ(first.id, MSG_SEND_COMPLETE);
+    ASSERT_GE(first.data.TotalSent, 5);
+    ASSERT_LT(first.data.TotalSent, kManyContacts) << "the job ended before the stop";
     const QStringList before = emlFiles(out);
-    ASSERT_EQ(before.size(), first.TotalSent);
+    ASSERT_EQ(before.size(), first.data.TotalSent);
     QHash<QString, ino_t> inodes;
     for (const QString &f : before)
         inodes.insert(f, inodeOf(f));
@@ -306,14 +326,15 @@ TEST(FolderDelivery, AJobStoppedAndResumedWritesOnlyTheRest)
     job.JournalResume = true;
     EXPECT_TRUE(ExistingMessageFiles(job).isEmpty());
     job.JournalResume = false;
-    EXPECT_EQ(ExistingMessageFiles(job).size(), first.TotalSent);
+    EXPECT_EQ(ExistingMessageFiles(job).size(), first.data.TotalSent);
     job.JournalResume = true;
 
-    const TEmailSendingMSGDATA second = run(-1);
-    EXPECT_EQ(second.TotalSkipped, first.TotalSent);
-    EXPECT_EQ(second.TotalSent, contacts - first.TotalSent);
-    EXPECT_EQ(second.TotalErrors, 0);
-    EXPECT_EQ(emlFiles(out).size(), contacts);
+    const Ended second = runJob(job);
+    ASSERT_EQ(second.id, MSG_SEND_COMPLETE);
+    EXPECT_EQ(second.data.TotalSkipped, first.data.TotalSent);
+    EXPECT_EQ(second.data.TotalSent, kManyContacts - first.data.TotalSent);
+    EXPECT_EQ(second.data.TotalErrors, 0);
+    EXPECT_EQ(emlFiles(out).size(), kManyContacts);
     for (const QString &f : before)
         EXPECT_EQ(inodeOf(f), inodes.value(f)) << f.toStdString() << " was written again";
 
@@ -326,6 +347,36 @@ TEST(FolderDelivery, AJobStoppedAndResumedWritesOnlyTheRest)
             EXPECT_EQ(r.detail, QStringLiteral("Written by an earlier run."));
         }
     }
-    EXPECT_EQ(written, contacts);
-    EXPECT_EQ(skipped, first.TotalSent);
+    EXPECT_EQ(written, kManyContacts);
+    EXPECT_EQ(skipped, first.data.TotalSent);
+}
+
+// A file that cannot be written stops the job with the reason (the next
+// would fail alike); that contact is not left "unconfirmed", so resuming
+// writes it with the rest.
+TEST(FolderDelivery, AFolderThatCannotBeWrittenStopsTheJobAndResumingWritesTheRest)
+{
+    TEmailerSetup job = folderJob(kManyContacts);
+    const QString out = job.DeliverFolder;
+    const Ended stalled = runJob(job, [&out](int written, const TaskControl &) {
+        if (written == 3) {
+            QDir(out).removeRecursively();
+            writeFile(out, "a file where the folder was");
+        }
+    });
+    ASSERT_EQ(stalled.id, MSG_SEND_STALLED);
+    EXPECT_TRUE(stalled.data.ErrorLogSL.join(u'\n').contains(QStringLiteral("Cannot write")))
+        << stalled.data.ErrorLogSL.join(u'\n').toStdString();
+    const QList<JournalRecord> firstRun = ReadJournal(job.JournalFile);
+    ASSERT_LT(firstRun.size(), kManyContacts);
+    for (const JournalRecord &r : firstRun)
+        EXPECT_EQ(r.outcome, JournalOutcome::Written) << r.row;
+
+    QFile::remove(out);
+    job.JournalResume = true;
+    const Ended resumed = runJob(job);
+    ASSERT_EQ(resumed.id, MSG_SEND_COMPLETE);
+    EXPECT_EQ(resumed.data.TotalSent, kManyContacts - firstRun.size());
+    EXPECT_EQ(resumed.data.TotalErrors, 0);
+    EXPECT_EQ(emlFiles(out).size(), kManyContacts - firstRun.size());
 }
