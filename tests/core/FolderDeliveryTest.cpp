@@ -2,6 +2,7 @@
 #include "core/JobJournal.h"
 #include "core/SendTask.h"
 #include "support/SendJob.h"
+#include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
 
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <functional>
@@ -116,6 +118,21 @@ TEmailerSetup folderJob(int contacts)
     job.DeliverFolder = makeTempSubdir(QStringLiteral("out"));
     job.JournalFile = makeTempSubdir(QStringLiteral("journal")) + QStringLiteral("/journal.csv");
     return job;
+}
+
+// A message with its date, Message-ID and part boundaries, which differ
+// from one build of it to the next, replaced by fixed texts.
+QString withoutWhatVaries(const QByteArray &message)
+{
+    QString text = QString::fromLatin1(message);
+    text.replace(QRegularExpression(QStringLiteral("^(Date|Message-ID): [^\r]*\r\n"),
+                                    QRegularExpression::MultilineOption),
+                 QStringLiteral("\\1: -\r\n"));
+    const QRegularExpression boundary(QStringLiteral("boundary=\"([^\"]+)\""));
+    int n = 0;
+    for (const QRegularExpressionMatch &m : boundary.globalMatch(QString(text)))
+        text.replace(m.captured(1), QStringLiteral("BOUNDARY-%1").arg(++n));
+    return text;
 }
 
 QJsonObject lastLine(const QByteArray &out)
@@ -379,4 +396,34 @@ TEST(FolderDelivery, AFolderThatCannotBeWrittenStopsTheJobAndResumingWritesTheRe
     EXPECT_EQ(resumed.data.TotalSent, kManyContacts - firstRun.size());
     EXPECT_EQ(resumed.data.TotalErrors, 0);
     EXPECT_EQ(emlFiles(out).size(), kManyContacts - firstRun.size());
+}
+
+// The file holds the message the server would have been handed, byte for
+// byte but for its date, Message-ID and boundaries; --from is the sender in
+// both modes while --user still signs in.
+TEST(FolderDelivery, AFileHoldsTheMessageThatWouldHaveBeenSent)
+{
+    SmtpTestServer::Options o;
+    o.user = QStringLiteral("login@example.com");
+    o.password = QStringLiteral("pw");
+    SmtpTestServer smtp(o);
+    const QString dir = makeTempSubdir();
+    QStringList args = folderArgs(dir, 2);
+    args.replace(args.indexOf(QStringLiteral("me@example.com")), QStringLiteral("news@example.com"));
+    ASSERT_EQ(runCli(args, 60000).exitCode, 0);
+
+    QStringList sendArgs = args.mid(0, args.indexOf(QStringLiteral("--deliver")));
+    sendArgs << QStringLiteral("--server") << QStringLiteral("127.0.0.1") << QStringLiteral("--port")
+             << QString::number(smtp.port()) << QStringLiteral("--user") << QStringLiteral("login@example.com")
+             << QStringLiteral("--password-env") << QStringLiteral("TEST_SMTP_PW") << QStringLiteral("--allow-plain-auth");
+    const ProcessResult sent = runCli(sendArgs, 60000, {QStringLiteral("TEST_SMTP_PW=pw")});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    const QList<SmtpTestServer::Message> mail = smtp.receivedMessages();
+    ASSERT_EQ(mail.size(), 2);
+    EXPECT_EQ(mail[0].authUser, QStringLiteral("login@example.com"));
+    EXPECT_EQ(mail[0].mailFrom, QStringLiteral("news@example.com"));
+    const QByteArray file = readFile(dir + QStringLiteral("/out/1-p1@example.com.eml"));
+    EXPECT_TRUE(file.contains("\r\nFrom: news@example.com\r\n") || file.startsWith("From: news@example.com\r\n"));
+    EXPECT_EQ(withoutWhatVaries(file).toStdString(), withoutWhatVaries(mail[0].data).toStdString());
+    EXPECT_NE(withoutWhatVaries(file), withoutWhatVaries(mail[1].data)) << "the comparison tells contacts apart";
 }
