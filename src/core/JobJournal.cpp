@@ -716,6 +716,12 @@ QString runDate(const TEarlierRun &run)
 
 QString StoppedRunQuestionText(const TEarlierRun &run)
 {
+    if (run.info.deliverMode == TDeliverMode::Folder)
+        return QStringLiteral("Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. "
+                              "Write the rest?")
+            .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
+            .arg(run.summary.decided)
+            .arg(run.info.total);
     return QStringLiteral("The send of %1 stopped on %2 with %3 of %4 contacts decided. Send to the rest?")
         .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
         .arg(run.summary.decided)
@@ -724,6 +730,11 @@ QString StoppedRunQuestionText(const TEarlierRun &run)
 
 QString SentRunQuestionText(const TEarlierRun &run)
 {
+    if (run.info.deliverMode == TDeliverMode::Folder)
+        return QStringLiteral("The messages of %1 were written to a folder for every contact on %2 (%3 written). "
+                              "Write them all again?")
+            .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
+            .arg(run.summary.sent.size());
     return QStringLiteral("%1 was sent to every contact on %2 (%3 sent). Send it to every contact again?")
         .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
         .arg(run.summary.sent.size());
@@ -732,6 +743,13 @@ QString SentRunQuestionText(const TEarlierRun &run)
 QString ResumeQuestionText(const TEarlierRun &run)
 {
     const JournalSummary &s = run.summary;
+    if (run.info.deliverMode == TDeliverMode::Folder) {
+        // A file is written whole or not at all: no contact is in doubt for long.
+        return QStringLiteral("The messages of this job were written to a folder before, on %1, but not for every "
+                              "contact: %2 of %3 were written.\n\nWrite only the messages not yet written?")
+            .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()),
+                 CountText(run.info.total, QStringLiteral("contact"), QStringLiteral("contacts")));
+    }
     QString text = QStringLiteral("This job was sent before, on %1, and did not reach every contact: %2 of %3 "
                                   "%4 sent the e-mail.")
                        .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()),

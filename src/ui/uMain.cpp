@@ -122,10 +122,13 @@ TfmMain::TfmMain(QWidget *parent)
         TfmAbt about(p);
         about.exec();
     };
-    FHooks.askResume = [](QWidget *p, const QString &question, bool &resendUnconfirmed) {
+    FHooks.askResume = [](QWidget *p, const QString &question, bool &resendUnconfirmed, bool writes) {
         QMessageBox box(QMessageBox::Question, kAppTitle, question, QMessageBox::NoButton, p);
-        QPushButton *rest = box.addButton(QStringLiteral("Send to the rest"), QMessageBox::AcceptRole);
-        QPushButton *everyone = box.addButton(QStringLiteral("Send to everyone again"), QMessageBox::DestructiveRole);
+        QPushButton *rest = box.addButton(writes ? QStringLiteral("Write the rest") : QStringLiteral("Send to the rest"),
+                                          QMessageBox::AcceptRole);
+        QPushButton *everyone =
+            box.addButton(writes ? QStringLiteral("Write all again") : QStringLiteral("Send to everyone again"),
+                          QMessageBox::DestructiveRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(rest);
         if (question.contains(QStringLiteral("tick the box")))
@@ -730,7 +733,8 @@ void TfmMain::actSendEmailExecute()
                 return;
         } else {
             bool resendUnconfirmed = false;
-            switch (FHooks.askResume(this, ResumeQuestionText(*earlier), resendUnconfirmed)) {
+            switch (FHooks.askResume(this, ResumeQuestionText(*earlier), resendUnconfirmed,
+                                     job.DeliverMode == TDeliverMode::Folder)) {
             case THooks::ResumeAnswer::Cancel:
                 return;
             case THooks::ResumeAnswer::SendToTheRest:
@@ -759,6 +763,10 @@ void TfmMain::startSend(TEmailerSetup job)
             job.DeliverOverwrite = true;
         }
     }
+    // A file is written whole or not at all: one the earlier run may not
+    // have finished is written again.
+    if (job.DeliverMode == TDeliverMode::Folder && job.JournalResume)
+        job.JournalResendUnconfirmed = true;
     if (job.JournalFile.isEmpty())
         job.JournalFile = NewJournalPath(JournalFolder(), job, QDateTime::currentDateTime());
     // A store that cannot be written is reported; the journal still guards

@@ -53,9 +53,11 @@ public:
         std::function<void(QWidget *parent)> openUpdateCheck;
         std::function<void(QWidget *parent)> openAbout;
         // The question before a job that an earlier run left unfinished is
-        // sent again. resendUnconfirmed receives the user's tick.
+        // sent again (or written, in folder mode: writes). resendUnconfirmed
+        // receives the user's tick.
         enum class ResumeAnswer { SendToTheRest, SendToEveryone, Cancel };
-        std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed)> askResume;
+        std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed, bool writes)>
+            askResume;
         // A question with Yes and No; defaultYes picks the button Enter presses.
         std::function<bool(QWidget *parent, const QString &question, bool defaultYes)> askYesNo;
     };

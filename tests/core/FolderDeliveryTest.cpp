@@ -427,3 +427,23 @@ TEST(FolderDelivery, AFileHoldsTheMessageThatWouldHaveBeenSent)
     EXPECT_EQ(withoutWhatVaries(file).toStdString(), withoutWhatVaries(mail[0].data).toStdString());
     EXPECT_NE(withoutWhatVaries(file), withoutWhatVaries(mail[1].data)) << "the comparison tells contacts apart";
 }
+
+// The questions about an earlier run of a folder job speak of files written.
+TEST(FolderDelivery, QuestionsAboutAnEarlierRunSayWritten)
+{
+    TEarlierRun run;
+    run.info.listFile = QStringLiteral("/lists/members.csv");
+    run.info.started = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    run.info.total = 5;
+    run.summary.sent = {QStringLiteral("a@x.org"), QStringLiteral("b@x.org")};
+    run.summary.decided = 2;
+    EXPECT_TRUE(ResumeQuestionText(run).startsWith(QStringLiteral("This job was sent before")));
+    run.info.deliverMode = TDeliverMode::Folder;
+    const QString resume = ResumeQuestionText(run);
+    EXPECT_TRUE(resume.contains(QStringLiteral("2 of 5 contacts were written"))) << resume.toStdString();
+    EXPECT_TRUE(resume.endsWith(QStringLiteral("Write only the messages not yet written?")));
+    EXPECT_TRUE(StoppedRunQuestionText(run).startsWith(
+        QStringLiteral("Writing the messages of members.csv to a folder stopped on ")));
+    EXPECT_TRUE(StoppedRunQuestionText(run).endsWith(QStringLiteral("with 2 of 5 contacts decided. Write the rest?")));
+    EXPECT_TRUE(SentRunQuestionText(run).endsWith(QStringLiteral("(2 written). Write them all again?")));
+}

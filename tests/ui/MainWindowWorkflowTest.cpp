@@ -540,7 +540,7 @@ TEST(TfmMainWorkflow, AnUnfinishedEarlierRunOfTheSameJobIsOfferedForResuming)
     QStringList questions;
     QList<TfmMain::THooks::ResumeAnswer> answers;
     bool tick = false;
-    h.w.Hooks().askResume = [&](QWidget *, const QString &question, bool &resendUnconfirmed) {
+    h.w.Hooks().askResume = [&](QWidget *, const QString &question, bool &resendUnconfirmed, bool) {
         questions << question;
         resendUnconfirmed = tick;
         return answers.takeFirst();
