@@ -3,6 +3,7 @@
 #include "cli/JobArgs.h"
 #include "cli/ServerArgs.h"
 #include "cli/Json.h"
+#include "core/FolderDelivery.h"
 #include "core/JobJournal.h"
 #include "core/SendRateLimit.h"
 #include "core/SendTask.h"
@@ -148,6 +149,34 @@ TSvrThrottling parseThrottle(const QString &text)
     return t;
 }
 
+TDeliverMode deliverModeFromArgs(const Args &a)
+{
+    const QString name = a.value(QStringLiteral("deliver"), QStringLiteral("send"));
+    const std::optional<TDeliverMode> mode = DeliverModeFromName(name);
+    if (!mode)
+        throw UsageError(QStringLiteral("--deliver is send or folder: \"%1\".").arg(name));
+    if (*mode != TDeliverMode::Folder) {
+        for (const QString &option : {QStringLiteral("out-folder"), QStringLiteral("overwrite")})
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--%1 goes with --deliver folder.").arg(option));
+    }
+    return *mode;
+}
+
+// Folder mode connects to no server: only the sender is taken from the
+// server options.
+TEmailSvr senderFromArgs(const Args &a)
+{
+    if (a.has(QStringLiteral("test-to")))
+        throw UsageError(QStringLiteral("--test-to sends through the server: it does not go with --deliver folder."));
+    TEmailSvr svr;
+    svr.SvrUserName = a.value(QStringLiteral("from"), a.value(QStringLiteral("user")));
+    if (svr.SvrUserName.isEmpty())
+        throw UsageError(QStringLiteral("--deliver folder needs the sender's address: give --from or --user."));
+    svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
+    return svr;
+}
+
 } // namespace
 
 int cmdSend(const QStringList &args)
@@ -155,14 +184,17 @@ int cmdSend(const QStringList &args)
     const Args a(args,
                  jobOptionNames() + serverOptionNames()
                      << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
-                     << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row"),
+                     << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row")
+                     << QStringLiteral("deliver") << QStringLiteral("out-folder") << QStringLiteral("from"),
                  serverFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
-                                   << QStringLiteral("send-again"));
+                                   << QStringLiteral("send-again") << QStringLiteral("overwrite"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
-    TEmailSvr svr = serverFromArgs(a);
-    if (a.has(QStringLiteral("throttle")))
+    const TDeliverMode mode = deliverModeFromArgs(a);
+    const bool sends = DeliverModeSends(mode);
+    TEmailSvr svr = sends ? serverFromArgs(a) : senderFromArgs(a);
+    if (sends && a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
     svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);
     if (svr.SvrRetry_Tries < 1)
@@ -172,7 +204,8 @@ int cmdSend(const QStringList &args)
         secondsArg(a, QStringLiteral("retry-delay"), svr.SvrRetry_FirstDelayMs / 1000.0, true);
 
     TEmailerSetup job = jobFromArgs(a);
-    job.SvrUserName = svr.SvrUserName;
+    // The sender's address is the user name unless --from gives another.
+    job.SvrUserName = a.value(QStringLiteral("from"), svr.SvrUserName);
     job.SvrSenderName = svr.SvrSenderName;
     // --reply-to is the job's own Reply-To (jobFromArgs), merged per contact.
     job.SvrRetry_Tries = svr.SvrRetry_Tries;
@@ -189,6 +222,11 @@ int cmdSend(const QStringList &args)
     if (sendAgain && job.JournalResume)
         throw UsageError(QStringLiteral("--resume and --send-again exclude each other: give one."));
     job.AwaitSendRateVerdict = svr.SvrThrottling.SvrThrottleSending_Enabled;
+    job.DeliverMode = mode;
+    if (mode == TDeliverMode::Folder) {
+        job.DeliverFolder = QFileInfo(a.required(QStringLiteral("out-folder"))).absoluteFilePath();
+        job.DeliverOverwrite = a.has(QStringLiteral("overwrite"));
+    }
 
     if (a.has(QStringLiteral("test-to"))) {
         // Only that contact's message, to the test address, as the live
@@ -205,6 +243,12 @@ int cmdSend(const QStringList &args)
     }
 
     checkJournalUse(job, sendAgain);
+    if (mode == TDeliverMode::Folder && !job.DeliverOverwrite) {
+        const QStringList existing = ExistingMessageFiles(job);
+        if (!existing.isEmpty())
+            throw TarvoloError(ExistingMessageFilesText(existing, job.DeliverFolder) +
+                               QStringLiteral(" Give --overwrite to replace them; nothing was written."));
+    }
     TaskEventMonitor monitor;
     Throttle throttle(svr.SvrThrottling, job);
     QEventLoop loop;

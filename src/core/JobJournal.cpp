@@ -1,6 +1,7 @@
 #include "core/JobJournal.h"
 
 #include "core/MessageAssembly.h"
+#include "core/MessageDelivery.h"
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "util/CountText.h"
@@ -33,7 +34,8 @@ const QStringList kHeader{QStringLiteral("row"),    QStringLiteral("address"),  
                           QStringLiteral("detail"), QStringLiteral("message_id"), QStringLiteral("time")};
 
 constexpr JournalOutcome kOutcomes[] = {JournalOutcome::Sent,   JournalOutcome::Refused,     JournalOutcome::Invalid,
-                                        JournalOutcome::Failed, JournalOutcome::Unconfirmed, JournalOutcome::Skipped};
+                                        JournalOutcome::Failed, JournalOutcome::Unconfirmed, JournalOutcome::Skipped,
+                                        JournalOutcome::Written};
 
 // Journals far beyond any list this program reads are not journals.
 constexpr qint64 kMaxJournalBytes = qint64(1) << 31;
@@ -293,6 +295,8 @@ QString JournalOutcomeName(JournalOutcome outcome)
         return QStringLiteral("unconfirmed");
     case JournalOutcome::Skipped:
         return QStringLiteral("skipped");
+    case JournalOutcome::Written:
+        return QStringLiteral("written");
     }
     return QString();
 }
@@ -490,7 +494,8 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
     for (const JournalRecord &r : records) {
         decided.insert(contactKey(r.row, r.address), r.outcome != JournalOutcome::Unconfirmed);
         const QString key = r.address.toLower();
-        if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped) {
+        if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped ||
+            r.outcome == JournalOutcome::Written) {
             s.sent.insert(key);
             unconfirmed.remove(key);
         } else if (r.outcome == JournalOutcome::Unconfirmed && !s.sent.contains(key)) {
@@ -531,6 +536,11 @@ QString JobFingerprint(const TEmailerSetup &job)
     add(job.EmailSubject.toUtf8());
     for (const QString &a : job.EmailAttachments)
         add((IsPersonalAttachment(a) ? a : QFileInfo(a).absoluteFilePath()).toUtf8());
+    // Writing a job's files does not send it: sending it later is another job.
+    if (job.DeliverMode != TDeliverMode::Send) {
+        add(QByteArray::number(static_cast<int>(job.DeliverMode)));
+        add(QFileInfo(job.DeliverFolder).absoluteFilePath().toUtf8());
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -556,6 +566,8 @@ TJournalJobInfo JournalJobInfoOf(const TEmailerSetup &job)
     info.textFolder = job.TextFileFolder;
     info.attachments = job.EmailAttachments;
     info.filter = job.ListDataFilterCondition;
+    info.deliverMode = job.DeliverMode;
+    info.deliverFolder = job.DeliverFolder;
     return info;
 }
 
@@ -574,6 +586,8 @@ void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info
     o.insert(QStringLiteral("folder"), info.textFolder);
     o.insert(QStringLiteral("attachments"), QJsonArray::fromStringList(info.attachments));
     o.insert(QStringLiteral("filter"), info.filter);
+    o.insert(QStringLiteral("deliver"), DeliverModeName(info.deliverMode));
+    o.insert(QStringLiteral("deliver_folder"), info.deliverFolder);
     writeFileAtomicallyRefusingLinks(journalPath + QStringLiteral(".job"), QJsonDocument(o).toJson());
 }
 
@@ -603,6 +617,10 @@ std::optional<TJournalJobInfo> ReadJournalJobInfo(const QString &journalPath)
     for (const QJsonValue &a : o.value(QStringLiteral("attachments")).toArray())
         info.attachments << a.toString();
     info.filter = o.value(QStringLiteral("filter")).toString();
+    // Jobs from before the deliver mode were sent.
+    info.deliverMode =
+        DeliverModeFromName(o.value(QStringLiteral("deliver")).toString()).value_or(TDeliverMode::Send);
+    info.deliverFolder = o.value(QStringLiteral("deliver_folder")).toString();
     if (info.fingerprint.isEmpty() || !info.started.isValid())
         return std::nullopt;
     return info;
@@ -698,6 +716,12 @@ QString runDate(const TEarlierRun &run)
 
 QString StoppedRunQuestionText(const TEarlierRun &run)
 {
+    if (run.info.deliverMode == TDeliverMode::Folder)
+        return QStringLiteral("Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. "
+                              "Write the rest?")
+            .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
+            .arg(run.summary.decided)
+            .arg(run.info.total);
     return QStringLiteral("The send of %1 stopped on %2 with %3 of %4 contacts decided. Send to the rest?")
         .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
         .arg(run.summary.decided)
@@ -706,6 +730,11 @@ QString StoppedRunQuestionText(const TEarlierRun &run)
 
 QString SentRunQuestionText(const TEarlierRun &run)
 {
+    if (run.info.deliverMode == TDeliverMode::Folder)
+        return QStringLiteral("The messages of %1 were written to a folder for every contact on %2 (%3 written). "
+                              "Write them all again?")
+            .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
+            .arg(run.summary.sent.size());
     return QStringLiteral("%1 was sent to every contact on %2 (%3 sent). Send it to every contact again?")
         .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
         .arg(run.summary.sent.size());
@@ -714,6 +743,13 @@ QString SentRunQuestionText(const TEarlierRun &run)
 QString ResumeQuestionText(const TEarlierRun &run)
 {
     const JournalSummary &s = run.summary;
+    if (run.info.deliverMode == TDeliverMode::Folder) {
+        // A file is written whole or not at all: no contact is in doubt for long.
+        return QStringLiteral("The messages of this job were written to a folder before, on %1, but not for every "
+                              "contact: %2 of %3 were written.\n\nWrite only the messages not yet written?")
+            .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()),
+                 CountText(run.info.total, QStringLiteral("contact"), QStringLiteral("contacts")));
+    }
     QString text = QStringLiteral("This job was sent before, on %1, and did not reach every contact: %2 of %3 "
                                   "%4 sent the e-mail.")
                        .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()),

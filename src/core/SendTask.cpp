@@ -3,6 +3,7 @@
 #include "core/EmailSvrData.h"
 #include "core/JobJournal.h"
 #include "core/MessageAssembly.h"
+#include "core/MessageDelivery.h"
 #include "lists/EmailAddr.h"
 #include "lists/ListFilter.h"
 #include "lists/ListTable.h"
@@ -159,7 +160,7 @@ QString secondsText(qint64 ms) { return QString::number(ms / 1000.0, 'g', 4); }
 // the user did not ask to send again. Recorded in one write; returns the
 // number skipped and adds the unconfirmed ones to unconfirmed.
 int PassOverSettledContacts(JobJournal &journal, const TListTable &table, const TEmailerSetup &job,
-                            std::vector<bool> &done, std::int32_t &unconfirmed)
+                            std::vector<bool> &done, std::int32_t &unconfirmed, const QString &settledDetail)
 {
     const JournalSummary earlier = SummarizeJournal(ReadJournal(journal.path()));
     QSet<QString> notConfirmed;
@@ -174,8 +175,7 @@ int PassOverSettledContacts(JobJournal &journal, const TListTable &table, const 
         anyAddress = anyAddress || !address.isEmpty();
         const QString key = address.toLower();
         if (earlier.sent.contains(key)) {
-            records << JournalRecord{r + 1, address, JournalOutcome::Skipped, QStringLiteral("Sent by an earlier run."),
-                                     QString(), now};
+            records << JournalRecord{r + 1, address, JournalOutcome::Skipped, settledDetail, QString(), now};
             ++skipped;
         } else if (!job.JournalResendUnconfirmed && notConfirmed.contains(key)) {
             records << JournalRecord{r + 1, address, JournalOutcome::Unconfirmed,
@@ -218,7 +218,8 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         throw TarvoloError(QStringLiteral("The send task has no SMTP session."));
     IEmailSvrData &session = **sessionRef;
     SmtpClient &smtp = session.GetSMTPSvr();
-    if (!smtp.isConnected()) {
+    std::unique_ptr<TMessageDeliverer> deliverer; // none when sending
+    if (DeliverModeSends(job.DeliverMode) && !smtp.isConnected()) {
         session.GetConnectionLog(data.ErrorLogSL);
         send(MSG_SEND_STALLED);
         return;
@@ -237,6 +238,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     const QString listFolder = QFileInfo(job.ListDataFile).absolutePath();
     try {
         const auto workingFiles = LockWorkingFiles();
+        deliverer = CreateMessageDeliverer(job);
         // A text file, a document or a folder is no list of 0 contacts:
         // the job stalls with the reason instead of completing.
         CheckListDataFile(job.ListDataFile);
@@ -255,7 +257,10 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             // stops the job here.
             journal = std::make_unique<JobJournal>(job.JournalFile);
             if (job.JournalResume)
-                data.TotalSkipped = PassOverSettledContacts(*journal, table, job, done, data.TotalUnconfirmed);
+                data.TotalSkipped =
+                    PassOverSettledContacts(*journal, table, job, done, data.TotalUnconfirmed,
+                                            deliverer ? deliverer->earlierRunDetail()
+                                                      : QStringLiteral("Sent by an earlier run."));
             if (!jobInfo.fingerprint.isEmpty()) {
                 jobInfo.total = rowCount;
                 WriteJournalJobInfo(journal->path(), jobInfo);
@@ -406,6 +411,37 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             } catch (const std::exception &e) {
                 messageError = errorText(e);
             }
+        }
+
+        if (deliverer) {
+            // No server, no tries again, no send-rate limit.
+            send(MSG_SEND_SENDING);
+            if (!journalWrite([&] {
+                    journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
+                }))
+                return;
+            try {
+                if (!messageError.isEmpty())
+                    throw TarvoloError(messageError);
+                const QString detail = deliverer->deliver(r + 1, address, messageBytes);
+                ++data.TotalSent;
+                if (!record(deliverer->outcome(), detail, message.messageId))
+                    return;
+                send(MSG_SEND_SENT);
+            } catch (const std::exception &e) {
+                data.ErrorLogSL << errorText(e);
+                if (dynamic_cast<const TDeliveryHalted *>(&e)) {
+                    // Nothing was written: a resumed run writes it.
+                    if (journalWrite([&] { journal->clearInFlight(); }))
+                        send(MSG_SEND_STALLED);
+                    return;
+                }
+                ++data.TotalErrors;
+                if (!record(JournalOutcome::Failed, errorText(e), message.messageId))
+                    return;
+                send(MSG_SEND_ERROR);
+            }
+            continue;
         }
 
         // Servers close connections after a number of messages or after
@@ -613,8 +649,9 @@ TaskControl StartSendEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmai
     std::erase_if(s->retired, [](const std::unique_ptr<TaskPool> &p) { return p->isIdle(); });
 
     const TEmailSvr svr = AEmailSvr; // the pool's own copy
+    const TDeliverMode mode = AEmailerSetup.DeliverMode;
     s->pool = std::make_unique<TaskPool>(QStringLiteral("Mailer threadpool"),
-                                         [svr]() { return CreateEmailSvrThreadData(svr); });
+                                         [svr, mode]() { return CreateDeliverThreadData(svr, mode); });
     TaskControl task = TaskControl::create(std::make_unique<TSendEmailTask>(), QString());
     task.setParameter(QStringLiteral("AEmailerSetup"), TaskValue::fromRecord(AEmailerSetup));
     task.monitorWith(monitor);

@@ -53,9 +53,11 @@ public:
         std::function<void(QWidget *parent)> openUpdateCheck;
         std::function<void(QWidget *parent)> openAbout;
         // The question before a job that an earlier run left unfinished is
-        // sent again. resendUnconfirmed receives the user's tick.
+        // sent again (or written, in folder mode: writes). resendUnconfirmed
+        // receives the user's tick.
         enum class ResumeAnswer { SendToTheRest, SendToEveryone, Cancel };
-        std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed)> askResume;
+        std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed, bool writes)>
+            askResume;
         // A question with Yes and No; defaultYes picks the button Enter presses.
         std::function<bool(QWidget *parent, const QString &question, bool defaultYes)> askYesNo;
     };
@@ -83,6 +85,10 @@ private:
     void deSelectMailingListButtonClick();
     void deSelectEmailTemplateButtonClick();
     void deTextMacrosFolderButtonClick();
+    // The deliver mode's choices: the folder field shows in folder mode only.
+    QWidget *createDeliverChoice(QWidget *parent);
+    void setDeliverMode(TDeliverMode mode);
+    TDeliverMode deliverMode() const;
     void lblAttAddClick();
     void lblAttAddMacrosClick();
     void lblAttRemoveSelectedClick();
@@ -124,6 +130,8 @@ private:
     bool checkTemplateChosen();
     // With "Filter data" ticked, a value needs its column.
     bool checkFilterColumnChosen();
+    // Folder mode needs its folder, and the sender's address from Setup.
+    bool checkDeliverFolderChosen();
     TJobInputs jobInputs() const;
     // Runs a handler, showing what it throws instead of letting it escape.
     void guarded(const std::function<void()> &handler);
@@ -157,4 +165,6 @@ private:
     QString FColumnsOfList; // the list whose columns the column box shows
     QAction *actCheckJob = nullptr;
     QAction *actExit = nullptr;
+    QComboBox *cmbDeliverMode = nullptr;
+    TPathEdit *deDeliverFolder = nullptr;
 };
