@@ -53,7 +53,9 @@ public:
         std::function<void(QWidget *parent)> openUpdateCheck;
         std::function<void(QWidget *parent)> openAbout;
         // The question before a job that an earlier run left unfinished is
-        // sent again. resendUnconfirmed receives the user's tick.
+        // sent again. resendUnconfirmed comes in true when some contacts may
+        // have got it (a box to send to them too is offered) and receives the
+        // user's tick.
         enum class ResumeAnswer { SendToTheRest, SendToEveryone, Cancel };
         std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed)> askResume;
         // A question with Yes and No; defaultYes picks the button Enter presses.
