@@ -589,13 +589,13 @@ Nur an die Kontakte senden, die noch nichts erhalten haben?</translation>
     </message>
     <message>
         <source>No problems found in %1.</source>
-        <translation>Keine Probleme bei %1 gefunden.</translation>
+        <translation>%1 geprüft, keine Probleme gefunden.</translation>
     </message>
     <message numerus="yes">
         <source>%n contacts</source>
         <translation>
             <numerusform>%n Kontakt</numerusform>
-            <numerusform>%n Kontakten</numerusform>
+            <numerusform>%n Kontakte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
