@@ -1348,6 +1348,18 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
         <source>Signed in, but the provider gave no lasting sign-in (ask for the offline_access scope).</source>
         <translation>Angemeldet, aber der Anbieter hat keine dauerhafte Anmeldung erteilt (fordern Sie den Bereich offline_access an).</translation>
     </message>
+    <message>
+        <source>System default</source>
+        <translation>Systemstandard</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>The language of the windows; a change takes effect at the next start.</source>
+        <translation>Die Sprache der Fenster; eine Änderung wirkt ab dem nächsten Start.</translation>
+    </message>
 </context>
 <context>
     <name>TfmTestMessage</name>

@@ -1348,6 +1348,18 @@ A path that is not full is taken from the list&apos;s folder.</source>
         <source>Signed in, but the provider gave no lasting sign-in (ask for the offline_access scope).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>System default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The language of the windows; a change takes effect at the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TfmTestMessage</name>

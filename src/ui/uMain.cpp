@@ -99,12 +99,15 @@ TfmMain::TfmMain(QWidget *parent)
         TfmEmailAddrValidate validate(this, listDataFile, emailColIndex);
         validate.exec();
     };
-    FHooks.runSetup = [](QWidget *p, TEmailSvr &svr) {
+    FHooks.runSetup = [this](QWidget *p, TEmailSvr &svr) {
         TfmSetup setup(p);
         setup.SetEmailSvr(svr);
+        setup.SetUiLanguage(ChosenUiLanguage(*jaini));
         if (setup.exec() != QDialog::Accepted)
             return false;
         svr = setup.GetEmailSvr();
+        if (setup.GetUiLanguage() != ChosenUiLanguage(*jaini))
+            SaveChosenUiLanguage(*jaini, setup.GetUiLanguage());
         return true;
     };
     FHooks.createHelpWindow = [this]() -> QWidget * { return ShowUserManual(this); };

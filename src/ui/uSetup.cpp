@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "ui/UiUtil.h"
 #include "ui/uSMTPTest.h"
+#include "util/Translations.h"
 
 #include <QDesktopServices>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -330,8 +332,27 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     btOK->setDefault(true);
     btCancel = new QPushButton(tr("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
+    // Each language under its own name, so that a user finds theirs whatever
+    // the windows speak now.
+    cmbLanguage = new QComboBox(this);
+    cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
+    cmbLanguage->addItem(tr("System default"), QString());
+    QStringList languages = TranslatedLanguages();
+    languages.prepend(QStringLiteral("en"));
+    for (const QString &lang : languages) {
+        const QLocale locale(lang);
+        QString name = locale.nativeLanguageName();
+        if (lang.contains(u'_'))
+            name += QStringLiteral(" (%1)").arg(locale.nativeTerritoryName());
+        cmbLanguage->addItem(name.left(1).toUpper() + name.mid(1), lang);
+    }
+    cmbLanguage->setAccessibleName(tr("Language"));
+    cmbLanguage->setToolTip(tr("The language of the windows; a change takes effect at the next start."));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btTest);
+    buttons->addSpacing(12);
+    buttons->addWidget(label(tr("Language"), this, cmbLanguage));
+    buttons->addWidget(cmbLanguage);
     buttons->addStretch(1);
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
@@ -361,6 +382,14 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
     FitSize();
 }
+
+void TfmSetup::SetUiLanguage(const QString &language)
+{
+    const int i = cmbLanguage->findData(language);
+    cmbLanguage->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+QString TfmSetup::GetUiLanguage() const { return cmbLanguage->currentData().toString(); }
 
 void TfmSetup::FitSize()
 {
