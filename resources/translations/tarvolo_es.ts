@@ -282,7 +282,7 @@ Send only to the contacts not yet sent?</source>
     </message>
     <message>
         <source> (%1 may have been sent)</source>
-        <translation> (puede que %1 se hayan enviado)</translation>
+        <translation> (posiblemente enviados: %1)</translation>
     </message>
     <message>
         <source>; the report lists them.</source>

@@ -96,15 +96,15 @@
     </message>
     <message>
         <source>the subject</source>
-        <translation>l&apos;oggetto</translation>
+        <translation>nell&apos;oggetto</translation>
     </message>
     <message>
         <source>the template</source>
-        <translation>il modello</translation>
+        <translation>nel modello</translation>
     </message>
     <message>
         <source>%1 in %2: the list has %3 columns</source>
-        <translation>%1 in %2: la lista ha %3 colonne</translation>
+        <translation>%1 %2: la lista ha %3 colonne</translation>
     </message>
     <message>
         <source>%1 in the subject: text files are not put into subjects</source>
@@ -132,11 +132,11 @@
     </message>
     <message>
         <source>%1 in %2 is not a macro and is sent as written</source>
-        <translation>%1 in %2 non è una macro e viene inviato così come è scritto</translation>
+        <translation>%1 %2 non è una macro e viene inviato così come è scritto</translation>
     </message>
     <message>
         <source>%1 in %2: %3; it is sent as written</source>
-        <translation>%1 in %2: %3; viene inviato così come è scritto</translation>
+        <translation>%1 %2: %3; viene inviato così come è scritto</translation>
     </message>
     <message>
         <source>%1: many mail programs do not show pictures from the web</source>
@@ -282,7 +282,7 @@ Inviare solo ai contatti a cui non è ancora stata inviata?</translation>
     </message>
     <message>
         <source> (%1 may have been sent)</source>
-        <translation> (%1 potrebbero essere state inviate)</translation>
+        <translation> (forse inviate: %1)</translation>
     </message>
     <message>
         <source>; the report lists them.</source>
