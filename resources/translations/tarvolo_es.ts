@@ -471,15 +471,15 @@ Send only to the contacts not yet sent?</source>
     </message>
     <message>
         <source>Total email addresses validated:</source>
-        <translation>Total de direcciones de correo validadas:</translation>
+        <translation>Direcciones validadas:</translation>
     </message>
     <message>
         <source>Total valid email addresses:</source>
-        <translation>Total de direcciones de correo válidas:</translation>
+        <translation>Direcciones válidas:</translation>
     </message>
     <message>
         <source>Total invalid email addresses:</source>
-        <translation>Total de direcciones de correo no válidas:</translation>
+        <translation>Direcciones no válidas:</translation>
     </message>
     <message>
         <source>Progress</source>

@@ -471,15 +471,15 @@ Inviare solo ai contatti a cui non è ancora stata inviata?</translation>
     </message>
     <message>
         <source>Total email addresses validated:</source>
-        <translation>Totale indirizzi e-mail convalidati:</translation>
+        <translation>Indirizzi convalidati:</translation>
     </message>
     <message>
         <source>Total valid email addresses:</source>
-        <translation>Totale indirizzi e-mail validi:</translation>
+        <translation>Indirizzi validi:</translation>
     </message>
     <message>
         <source>Total invalid email addresses:</source>
-        <translation>Totale indirizzi e-mail non validi:</translation>
+        <translation>Indirizzi non validi:</translation>
     </message>
     <message>
         <source>Progress</source>
