@@ -1,9 +1,12 @@
 // The Tarvolo GUI: the application object and its general error display.
 
+#include "core/Settings.h"
 #include "platform/base/Error.h"
+#include "platform/settings/AppSettingsStorage.h"
 #include "ui/UiUtil.h"
 #include "ui/uMain.h"
 #include "util/ProductInfo.h"
+#include "util/Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -77,6 +80,8 @@ int main(int argc, char **argv)
     }
     TarvoloApplication app(argc, argv);
     setNames();
+    // Before the first window: its texts are translated as it is made.
+    InstallTranslations(UiLanguage(ChosenUiLanguage(TAppSettingsStorage(kSettingsOrganization, kSettingsApplication))));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.tarvolo.Tarvolo-256.png")));
     // Ties the windows to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tarvolo.Tarvolo"));

@@ -9,6 +9,7 @@
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -50,10 +51,11 @@ int cmdBuildMessage(const QStringList &args)
 
     const TListTable table = LoadListTable(job.ListDataFile);
     if (row > GetRowCount(table))
-        throw TarvoloError(QStringLiteral("The list \"%1\" has no row %2.").arg(job.ListDataFile).arg(row));
+        throw TarvoloError(
+            QCoreApplication::translate("Cli", "The list \"%1\" has no row %2.").arg(job.ListDataFile).arg(row));
     const QString address = TrimCellText(GetCellText(table, row - 1, job.ListDataFile_EmailColIndex));
     if (!IsValidEmailAddr(address))
-        throw TarvoloError(QStringLiteral("Row %1 has no valid e-mail address in %2: \"%3\".")
+        throw TarvoloError(QCoreApplication::translate("Cli", "Row %1 has no valid e-mail address in %2: \"%3\".")
                                .arg(row)
                                .arg(ListColumnName(job.ListDataFile_EmailColIndex), address));
 

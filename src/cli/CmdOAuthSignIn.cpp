@@ -6,6 +6,7 @@
 #include "core/StoredSignIns.h"
 #include "platform/oauth/OAuthClient.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -39,7 +40,8 @@ TSvrOAuth endpointsFromArgs(const Args &a)
     if (a.has(QStringLiteral("client-secret-env"))) {
         const QByteArray var = a.value(QStringLiteral("client-secret-env")).toLocal8Bit();
         if (!qEnvironmentVariableIsSet(var.constData()))
-            throw TarvoloError(QStringLiteral("The environment variable %1 is not set.").arg(QString::fromLocal8Bit(var)));
+            throw TarvoloError(QCoreApplication::translate("Cli", "The environment variable %1 is not set.")
+                                   .arg(QString::fromLocal8Bit(var)));
         o.ClientSecret = qEnvironmentVariable(var.constData());
     }
     return o;

@@ -9,6 +9,7 @@
 #include "core/SendTask.h"
 #include "core/SmtpTest.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -123,10 +124,11 @@ void checkJournalUse(const TEmailerSetup &job, bool sendAgain)
     } catch (const TarvoloError &) {
         return; // not a journal: the send says so when it opens it
     }
-    throw TarvoloError(QStringLiteral("The journal %1 already holds records of an earlier run. Give --resume to send "
-                                    "only to the contacts it does not record as sent, or --send-again to send to "
-                                    "every contact again.")
-                         .arg(QDir::toNativeSeparators(job.JournalFile)));
+    throw TarvoloError(QCoreApplication::translate(
+                           "Cli", "The journal %1 already holds records of an earlier run. Give --resume to send "
+                                  "only to the contacts it does not record as sent, or --send-again to send to "
+                                  "every contact again.")
+                           .arg(QDir::toNativeSeparators(job.JournalFile)));
 }
 
 // "N/MINUTES"; minutes may be a fraction so that short intervals can be tried.
@@ -266,7 +268,8 @@ int cmdSend(const QStringList &args)
     const TaskControl task = StartSendEmailTask(monitor, svr, job);
     loop.exec();
     if (status == 1)
-        throw TarvoloError(task.fatalError().isEmpty() ? QStringLiteral("The send task ended unexpectedly.")
-                                                       : task.fatalError());
+        throw TarvoloError(task.fatalError().isEmpty()
+                               ? QCoreApplication::translate("Cli", "The send task ended unexpectedly.")
+                               : task.fatalError());
     return status;
 }

@@ -6,6 +6,8 @@
 #include "core/Settings.h"
 #include "core/StoredSignIns.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace {
@@ -16,7 +18,7 @@ QString secretFromEnvironment(const Args &a, const QString &option)
 {
     const QString var = a.value(option);
     if (!qEnvironmentVariableIsSet(var.toLocal8Bit().constData()))
-        throw TarvoloError(QStringLiteral("The environment variable %1 is not set.").arg(var));
+        throw TarvoloError(QCoreApplication::translate("Cli", "The environment variable %1 is not set.").arg(var));
     return qEnvironmentVariable(var.toLocal8Bit().constData());
 }
 
@@ -37,9 +39,9 @@ void addTrustFromArgs(const Args &a, TEmailSvr &svr)
     }
     svr.SvrCaFile = a.value(QStringLiteral("ca-file"));
     if (!TlsTrust{{}, svr.SvrCaFile}.caFileReadable())
-        throw TarvoloError(
-            QStringLiteral("The certificate authority file \"%1\" holds no certificate that can be read.")
-                .arg(svr.SvrCaFile));
+        throw TarvoloError(QCoreApplication::translate(
+                               "Cli", "The certificate authority file \"%1\" holds no certificate that can be read.")
+                               .arg(svr.SvrCaFile));
 }
 
 } // namespace
@@ -108,24 +110,26 @@ TEmailSvr serverFromArgs(const Args &a)
         svr.SvrLogin = TSvrLogin::OAuth2;
         svr.SvrOAuth.AccessToken = secretFromEnvironment(a, QStringLiteral("oauth-token-env"));
         if (svr.SvrOAuth.AccessToken.isEmpty())
-            throw TarvoloError(QStringLiteral("The environment variable %1 is empty.")
+            throw TarvoloError(QCoreApplication::translate("Cli", "The environment variable %1 is empty.")
                                    .arg(a.value(QStringLiteral("oauth-token-env"))));
     }
     if (a.has(QStringLiteral("oauth-stored"))) {
         const std::optional<TSvrOAuth> signIn = LoadSignIn(svr.SvrUserName);
         if (!signIn)
-            throw TarvoloError(QStringLiteral("No sign-in is kept for %1: run tarvolo-cli oauth-sign-in first.")
-                                   .arg(svr.SvrUserName));
+            throw TarvoloError(
+                QCoreApplication::translate("Cli", "No sign-in is kept for %1: run tarvolo-cli oauth-sign-in first.")
+                    .arg(svr.SvrUserName));
         svr.SvrLogin = TSvrLogin::OAuth2;
         svr.SvrOAuth = *signIn;
-        SetSignInAgainAdvice(QStringLiteral("Run tarvolo-cli oauth-sign-in for %1 again.").arg(svr.SvrUserName));
+        SetSignInAgainAdvice(
+            QCoreApplication::translate("Cli", "Run tarvolo-cli oauth-sign-in for %1 again.").arg(svr.SvrUserName));
         // A token the provider rotates during the job is kept at once: the
         // old one may be refused from then on.
         SetRefreshTokenListener([](const QString &replaced, const QString &newest) {
             try {
                 ReplaceStoredRefreshToken(replaced, newest);
             } catch (const TarvoloError &e) {
-                printError(QStringLiteral("The renewed sign-in could not be kept: ") + e.message());
+                printError(QCoreApplication::translate("Cli", "The renewed sign-in could not be kept: ") + e.message());
             }
         });
     }

@@ -6,6 +6,7 @@
 #include "core/EmailSvrData.h"
 #include "platform/workbook/WorkbookTable.h"
 #include "util/ProductInfo.h"
+#include "util/Translations.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -141,6 +142,9 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo Home Edition"));
+    // The messages people read follow the system's language; the JSON keys and
+    // outcome words stay English for scripts.
+    InstallTranslations(UiLanguage());
     SetAdviceReader(TAdviceReader::CommandLine); // advice names this program's options
     if (args.isEmpty()) {
         printUsage(stderr);

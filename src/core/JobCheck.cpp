@@ -14,6 +14,7 @@
 #include "platform/mime/MimeMessage.h"
 #include "util/TempDirectory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ public:
                                              [&folded](const auto &f) { return f.first == folded; });
                 if (it != first.end())
                     problems.append({JobProblemKind::DuplicateAddress, row + 1,
-                                     QStringLiteral("%1 (also in row %2)").arg(address).arg(it->second + 1)});
+                                     QCoreApplication::translate("JobCheck", "%1 (also in row %2)").arg(address).arg(it->second + 1)});
                 else
                     first.emplace_back(folded, row);
             }
@@ -85,18 +86,24 @@ struct KindInfo {
 
 // In the order the report lists them: blocking kinds first.
 constexpr KindInfo kKinds[] = {
-    {JobProblemKind::UnknownColumn, "unknown_column", "Macro of a column the list does not have", true},
-    {JobProblemKind::MacroSyntax, "macro_syntax", "Condition that does not read or pair up", true},
-    {JobProblemKind::MissingTextFile, "missing_text_file", "Text file missing", true},
-    {JobProblemKind::MissingAttachment, "missing_attachment", "Attachment missing or unreadable", true},
-    {JobProblemKind::MissingPicture, "missing_picture", "Picture missing or unreadable", true},
-    {JobProblemKind::TooLarge, "too_large", "Message too large", true},
-    {JobProblemKind::SuspiciousMacro, "suspicious_macro", "Text that looks like a mistyped macro", false},
-    {JobProblemKind::InvalidAddress, "invalid_address", "Invalid address", false},
-    {JobProblemKind::EmptyValue, "empty_value", "Empty value in a macro", false},
-    {JobProblemKind::DuplicateAddress, "duplicate_address", "Address that appears more than once", false},
-    {JobProblemKind::EmptySubject, "empty_subject", "Empty subject", false},
-    {JobProblemKind::RemotePicture, "remote_picture", "Picture on the web", false},
+    {JobProblemKind::UnknownColumn, "unknown_column",
+     QT_TRANSLATE_NOOP("JobCheck", "Macro of a column the list does not have"), true},
+    {JobProblemKind::MacroSyntax, "macro_syntax",
+     QT_TRANSLATE_NOOP("JobCheck", "Condition that does not read or pair up"), true},
+    {JobProblemKind::MissingTextFile, "missing_text_file", QT_TRANSLATE_NOOP("JobCheck", "Text file missing"), true},
+    {JobProblemKind::MissingAttachment, "missing_attachment",
+     QT_TRANSLATE_NOOP("JobCheck", "Attachment missing or unreadable"), true},
+    {JobProblemKind::MissingPicture, "missing_picture", QT_TRANSLATE_NOOP("JobCheck", "Picture missing or unreadable"),
+     true},
+    {JobProblemKind::TooLarge, "too_large", QT_TRANSLATE_NOOP("JobCheck", "Message too large"), true},
+    {JobProblemKind::SuspiciousMacro, "suspicious_macro",
+     QT_TRANSLATE_NOOP("JobCheck", "Text that looks like a mistyped macro"), false},
+    {JobProblemKind::InvalidAddress, "invalid_address", QT_TRANSLATE_NOOP("JobCheck", "Invalid address"), false},
+    {JobProblemKind::EmptyValue, "empty_value", QT_TRANSLATE_NOOP("JobCheck", "Empty value in a macro"), false},
+    {JobProblemKind::DuplicateAddress, "duplicate_address",
+     QT_TRANSLATE_NOOP("JobCheck", "Address that appears more than once"), false},
+    {JobProblemKind::EmptySubject, "empty_subject", QT_TRANSLATE_NOOP("JobCheck", "Empty subject"), false},
+    {JobProblemKind::RemotePicture, "remote_picture", QT_TRANSLATE_NOOP("JobCheck", "Picture on the web"), false},
 };
 
 const KindInfo &infoOf(JobProblemKind kind)
@@ -122,7 +129,8 @@ struct MacroUse {
 
 QString inWhere(bool subject)
 {
-    return subject ? QStringLiteral("the subject") : QStringLiteral("the template");
+    return subject ? QCoreApplication::translate("JobCheck", "the subject")
+                   : QCoreApplication::translate("JobCheck", "the template");
 }
 
 void checkMacros(const QString &text, bool subject, int width, const TEmailerSetup &job, MacroUse &use,
@@ -145,7 +153,7 @@ void checkMacros(const QString &text, bool subject, int width, const TEmailerSet
                     ++use.bodyCount[col];
             } else if (first) {
                 problems.append({JobProblemKind::UnknownColumn, 0,
-                                 QStringLiteral("%1 in %2: the list has %3 columns")
+                                 QCoreApplication::translate("JobCheck", "%1 in %2: the list has %3 columns")
                                      .arg(token, inWhere(subject))
                                      .arg(width)});
             }
@@ -155,29 +163,34 @@ void checkMacros(const QString &text, bool subject, int width, const TEmailerSet
                 break;
             QString reason;
             if (subject) {
-                problems.append({JobProblemKind::SuspiciousMacro, 0,
-                                 QStringLiteral("%1 in the subject: text files are not put into subjects").arg(token)});
+                problems.append(
+                    {JobProblemKind::SuspiciousMacro, 0,
+                     QCoreApplication::translate("JobCheck", "%1 in the subject: text files are not put into subjects")
+                         .arg(token)});
             } else if (job.TextFileFolder.isEmpty()) {
-                reason = QStringLiteral("no folder of text files is chosen");
+                reason = QCoreApplication::translate("JobCheck", "no folder of text files is chosen");
             } else if (const QString path = MacroFilePath(job.TextFileFolder, spec.fileName); path.isEmpty()) {
-                reason = QStringLiteral("only files inside the chosen folder are read");
+                reason = QCoreApplication::translate("JobCheck", "only files inside the chosen folder are read");
             } else {
                 QFile file;
                 if (!QFileInfo::exists(path))
-                    reason = QStringLiteral("there is no file \"%1\"").arg(QDir::toNativeSeparators(path));
+                    reason = QCoreApplication::translate("JobCheck", "there is no file \"%1\"")
+                                 .arg(QDir::toNativeSeparators(path));
                 else if (const QString why = openRegularFile(file, path); !why.isEmpty())
-                    reason = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
+                    reason = QCoreApplication::translate("JobCheck", "\"%1\" cannot be read: %2")
+                                 .arg(QDir::toNativeSeparators(path), why);
             }
             if (!reason.isEmpty())
-                problems.append(
-                    {JobProblemKind::MissingTextFile, 0, QStringLiteral("%1 in the template: %2").arg(token, reason)});
+                problems.append({JobProblemKind::MissingTextFile, 0,
+                                 QCoreApplication::translate("JobCheck", "%1 in the template: %2").arg(token, reason)});
             break;
         }
         case MacroSpec::Other:
             if (first)
-                problems.append({JobProblemKind::SuspiciousMacro, 0,
-                                 QStringLiteral("%1 in %2 is not a macro and is sent as written")
-                                     .arg(token, inWhere(subject))});
+                problems.append(
+                    {JobProblemKind::SuspiciousMacro, 0,
+                     QCoreApplication::translate("JobCheck", "%1 in %2 is not a macro and is sent as written")
+                         .arg(token, inWhere(subject))});
             break;
         default: // dates, and condition markers, judged with their partners below
             break;
@@ -185,7 +198,8 @@ void checkMacros(const QString &text, bool subject, int width, const TEmailerSet
     }
     for (const ConditionProblem &p : FindConditionProblems(text, !subject))
         problems.append({JobProblemKind::MacroSyntax, 0,
-                         QStringLiteral("%1 in %2: %3; it is sent as written").arg(p.marker, inWhere(subject), p.reason)});
+                         QCoreApplication::translate("JobCheck", "%1 in %2: %3; it is sent as written")
+                             .arg(p.marker, inWhere(subject), p.reason)});
 }
 
 bool isRemote(const QString &src)
@@ -209,8 +223,10 @@ void checkPictures(const TEmailerSetup &job, const QString &html, QList<JobProbl
             continue;
         seen.insert(src);
         if (isRemote(src)) {
-            problems.append({JobProblemKind::RemotePicture, 0,
-                             QStringLiteral("%1: many mail programs do not show pictures from the web").arg(src)});
+            problems.append(
+                {JobProblemKind::RemotePicture, 0,
+                 QCoreApplication::translate("JobCheck", "%1: many mail programs do not show pictures from the web")
+                     .arg(src)});
             continue;
         }
         // Pictures of converted documents travel inside the template itself.
@@ -222,7 +238,8 @@ void checkPictures(const TEmailerSetup &job, const QString &html, QList<JobProbl
             src.remove(scheme, 7);
         const QString path = QFileInfo::exists(folder + src) ? folder + src : src;
         QFile file;
-        const QString reason = QFileInfo::exists(path) ? openRegularFile(file, path) : QStringLiteral("it does not exist");
+        const QString reason = QFileInfo::exists(path) ? openRegularFile(file, path)
+                                                       : QCoreApplication::translate("JobCheck", "it does not exist");
         if (!reason.isEmpty())
             problems.append({JobProblemKind::MissingPicture, 0,
                              QStringLiteral("%1: %2").arg(tag.attribute(QStringLiteral("src")), reason)});
@@ -235,7 +252,8 @@ void checkAttachments(const TEmailerSetup &job, QList<JobProblem> &problems)
         if (IsPersonalAttachment(path))
             continue; // checked per contact
         QFile file;
-        const QString reason = QFileInfo::exists(path) ? openRegularFile(file, path) : QStringLiteral("it does not exist");
+        const QString reason = QFileInfo::exists(path) ? openRegularFile(file, path)
+                                                       : QCoreApplication::translate("JobCheck", "it does not exist");
         if (!reason.isEmpty())
             problems.append({JobProblemKind::MissingAttachment, 0,
                              QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason)});
@@ -264,10 +282,7 @@ QString jobProblemKindName(JobProblemKind kind)
     return QLatin1String(infoOf(kind).name);
 }
 
-QString jobProblemKindTitle(JobProblemKind kind)
-{
-    return QLatin1String(infoOf(kind).title);
-}
+QString jobProblemKindTitle(JobProblemKind kind) { return QCoreApplication::translate("JobCheck", infoOf(kind).title); }
 
 bool isBlockingProblem(JobProblemKind kind)
 {
@@ -325,7 +340,8 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
     // An empty subject is one problem of the job; one made of macros alone may
     // come out empty for some contacts.
     if (job.EmailSubject.trimmed().isEmpty())
-        problems.append({JobProblemKind::EmptySubject, 0, QStringLiteral("the subject is empty")});
+        problems.append(
+            {JobProblemKind::EmptySubject, 0, QCoreApplication::translate("JobCheck", "the subject is empty")});
     const bool subjectMayEmpty = !job.EmailSubject.trimmed().isEmpty() && !FindMacros(job.EmailSubject).isEmpty();
 
     const QString listFolder = QFileInfo(job.ListDataFile).absolutePath();
@@ -345,8 +361,9 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
         const QString address = addressOf(r);
         const bool valid = IsValidEmailAddr(address);
         if (!valid) {
-            problems.append({JobProblemKind::InvalidAddress, shown,
-                             address.isEmpty() ? QStringLiteral("the address is empty") : address});
+            problems.append(
+                {JobProblemKind::InvalidAddress, shown,
+                 address.isEmpty() ? QCoreApplication::translate("JobCheck", "the address is empty") : address});
         } else {
             duplicates.add(address.toCaseFolded(), r);
         }
@@ -354,8 +371,9 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
         for (const auto &[col, token] : use.columns) {
             const QString value = TrimCellText(GetCellText(table, r, col));
             if (value.isEmpty())
-                problems.append({JobProblemKind::EmptyValue, shown,
-                                 QStringLiteral("%1 is empty (%2)").arg(ListColumnName(col), token)});
+                problems.append(
+                    {JobProblemKind::EmptyValue, shown,
+                     QCoreApplication::translate("JobCheck", "%1 is empty (%2)").arg(ListColumnName(col), token)});
             if (const auto count = use.bodyCount.find(col); count != use.bodyCount.end())
                 growth += static_cast<qint64>(count->second) * value.size();
         }
@@ -375,7 +393,8 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
             for (const QString &path : attachments)
                 growth += QFileInfo(path).size() / 3 * 4;
         if (subjectMayEmpty && MergeMacros(job.EmailSubject, GetRowValues(table, r), QString()).trimmed().isEmpty())
-            problems.append({JobProblemKind::EmptySubject, shown, QStringLiteral("the subject merges to nothing")});
+            problems.append({JobProblemKind::EmptySubject, shown,
+                             QCoreApplication::translate("JobCheck", "the subject merges to nothing")});
         // Only a contact with a valid address gets a message at all.
         if (growth > largestGrowth && valid && attachmentProblem.isEmpty()) {
             largestGrowth = growth;
@@ -403,9 +422,10 @@ JobCheckReport CheckJob(const TEmailerSetup &job, const JobCheckOptions &options
         const qint64 limit = known ? job.SvrSizeLimit : kCommonMessageSizeLimit;
         if (size > limit)
             problems.append({JobProblemKind::TooLarge, largestRow + 1,
-                             QStringLiteral("the message has %1 bytes; %2 is %3")
+                             QCoreApplication::translate("JobCheck", "the message has %1 bytes; %2 is %3")
                                  .arg(size)
-                                 .arg(known ? QStringLiteral("the server's limit") : QStringLiteral("the usual limit"))
+                                 .arg(known ? QCoreApplication::translate("JobCheck", "the server's limit")
+                                            : QCoreApplication::translate("JobCheck", "the usual limit"))
                                  .arg(limit)});
     }
 

@@ -5,7 +5,9 @@
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "util/CountText.h"
+#include "util/Translations.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -334,8 +336,9 @@ JobJournal::JobJournal(const QString &path) : m_path(QFileInfo(path).absoluteFil
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(m_fd);
         m_fd = -1;
-        throw TarvoloError(QStringLiteral("The journal %1 is in use: another program is sending this job.")
-                               .arg(QDir::toNativeSeparators(m_path)));
+        throw TarvoloError(
+            QCoreApplication::translate("JobJournal", "The journal %1 is in use: another program is sending this job.")
+                .arg(QDir::toNativeSeparators(m_path)));
     }
     try {
         struct stat st {};
@@ -667,8 +670,9 @@ std::optional<TEarlierRun> FindLatestRun(const QString &folder, const QString &f
         return std::nullopt;
     // Whatever the user would answer, a second program must not send it too.
     if (journalInUse(latest->journalPath))
-        throw TarvoloError(QStringLiteral("This job is being sent by another program right now (its journal is "
-                                          "%1). Wait until it has ended.")
+        throw TarvoloError(QCoreApplication::translate(
+                               "JobJournal", "This job is being sent by another program right now (its journal is "
+                                             "%1). Wait until it has ended.")
                                .arg(QDir::toNativeSeparators(latest->journalPath)));
     latest->summary = SummarizeJournal(ReadJournal(latest->journalPath));
     return latest;
@@ -717,12 +721,13 @@ QString runDate(const TEarlierRun &run)
 QString StoppedRunQuestionText(const TEarlierRun &run)
 {
     if (run.info.deliverMode == TDeliverMode::Folder)
-        return QStringLiteral("Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. "
+        return QCoreApplication::translate("JobJournal", "Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. "
                               "Write the rest?")
             .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
             .arg(run.summary.decided)
             .arg(run.info.total);
-    return QStringLiteral("The send of %1 stopped on %2 with %3 of %4 contacts decided. Send to the rest?")
+    return QCoreApplication::translate("JobJournal",
+                                       "The send of %1 stopped on %2 with %3 of %4 contacts decided. Send to the rest?")
         .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
         .arg(run.summary.decided)
         .arg(run.info.total);
@@ -731,11 +736,12 @@ QString StoppedRunQuestionText(const TEarlierRun &run)
 QString SentRunQuestionText(const TEarlierRun &run)
 {
     if (run.info.deliverMode == TDeliverMode::Folder)
-        return QStringLiteral("The messages of %1 were written to a folder for every contact on %2 (%3 written). "
+        return QCoreApplication::translate("JobJournal", "The messages of %1 were written to a folder for every contact on %2 (%3 written). "
                               "Write them all again?")
             .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
             .arg(run.summary.sent.size());
-    return QStringLiteral("%1 was sent to every contact on %2 (%3 sent). Send it to every contact again?")
+    return QCoreApplication::translate("JobJournal",
+                                       "%1 was sent to every contact on %2 (%3 sent). Send it to every contact again?")
         .arg(QFileInfo(run.info.listFile).fileName(), runDate(run))
         .arg(run.summary.sent.size());
 }
@@ -745,26 +751,37 @@ QString ResumeQuestionText(const TEarlierRun &run)
     const JournalSummary &s = run.summary;
     if (run.info.deliverMode == TDeliverMode::Folder) {
         // A file is written whole or not at all: no contact is in doubt for long.
-        return QStringLiteral("The messages of this job were written to a folder before, on %1, but not for every "
-                              "contact: %2 of %3 were written.\n\nWrite only the messages not yet written?")
-            .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()),
-                 CountText(run.info.total, QStringLiteral("contact"), QStringLiteral("contacts")));
+        return PluralText("JobJournal",
+                          QT_TRANSLATE_N_NOOP("JobJournal", "The messages of this job were written to a folder "
+                                                            "before, on %1, but not for every contact: %2 of %n "
+                                                            "contacts were written.\n\nWrite only the messages not "
+                                                            "yet written?"),
+                          "The messages of this job were written to a folder before, on %1, but not for every "
+                          "contact: %2 of %n contact was written.\n\nWrite only the messages not yet written?",
+                          run.info.total)
+            .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()));
     }
-    QString text = QStringLiteral("This job was sent before, on %1, and did not reach every contact: %2 of %3 "
-                                  "%4 sent the e-mail.")
-                       .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()),
-                            CountText(run.info.total, QStringLiteral("contact"), QStringLiteral("contacts")),
-                            s.sent.size() == 1 && run.info.total == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    QString text =
+        PluralText("JobJournal",
+                   QT_TRANSLATE_N_NOOP("JobJournal", "This job was sent before, on %1, and did not reach "
+                                                     "every contact: %2 of %n contacts were sent the e-mail."),
+                   "This job was sent before, on %1, and did not reach every contact: %2 of %n contact was "
+                   "sent the e-mail.",
+                   run.info.total)
+            .arg(QLocale().toString(run.info.started, QLocale::ShortFormat), CountText(s.sent.size()));
     if (!s.unconfirmed.isEmpty()) {
         QStringList shown = s.unconfirmed.mid(0, 10);
         if (s.unconfirmed.size() > shown.size())
             shown << QStringLiteral("...");
-        text += QStringLiteral("\n\n%1 may or may not have got it (the connection was lost as it went "
-                               "out); %2 not sent again unless you tick the box below:\n%3")
-                    .arg(CountText(s.unconfirmed.size(), QStringLiteral("contact"), QStringLiteral("contacts")),
-                         s.unconfirmed.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
-                         shown.join(u'\n'));
+        text += PluralText("JobJournal",
+                           QT_TRANSLATE_N_NOOP("JobJournal", "\n\n%n contacts may or may not have got it (the "
+                                                             "connection was lost as it went out); they are not sent "
+                                                             "again unless you tick the box below:\n%1"),
+                           "\n\n%n contact may or may not have got it (the connection was lost as it went out); it is "
+                           "not sent again unless you tick the box below:\n%1",
+                           s.unconfirmed.size())
+                    .arg(shown.join(u'\n'));
     }
-    text += QStringLiteral("\n\nSend only to the contacts not yet sent?");
+    text += QCoreApplication::translate("JobJournal", "\n\nSend only to the contacts not yet sent?");
     return text;
 }

@@ -12,6 +12,7 @@
 #include "platform/mime/MimeMessage.h"
 #include "platform/tasks/TaskPool.h"
 #include "util/CountText.h"
+#include "util/Translations.h"
 #include "util/TempDirectory.h"
 
 #include <QCoreApplication>
@@ -188,8 +189,9 @@ int PassOverSettledContacts(JobJournal &journal, const TListTable &table, const 
     }
     // Without its address column every contact would look new.
     if (!done.empty() && !anyAddress && earlier.records > 0)
-        throw TarvoloError(QStringLiteral("The list %1 has no addresses in column COL_%2 any more, so the job cannot "
-                                          "be resumed; nothing was sent.")
+        throw TarvoloError(QCoreApplication::translate(
+                               "SendTask", "The list %1 has no addresses in column COL_%2 any more, so the job cannot "
+                                           "be resumed; nothing was sent.")
                                .arg(QDir::toNativeSeparators(job.ListDataFile))
                                .arg(job.ListDataFile_EmailColIndex + 1));
     journal.append(records);
@@ -467,13 +469,15 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
                     smtp.login();
                 } catch (const std::exception &e) {
                     if (!smtp.isConnected())
-                        failure = QStringLiteral("Error: Failed to establish connection. ") + errorText(e);
+                        failure = QCoreApplication::translate("SendTask", "Error: Failed to establish connection. ")
+                                  + errorText(e);
                     // else: refused for good; the send below says so for this contact
                 }
             }
             if (failure.isEmpty()) {
                 if (reconnected)
-                    data.ErrorLogSL << QStringLiteral("The server had closed the connection. Connected again..");
+                    data.ErrorLogSL << QCoreApplication::translate(
+                        "SendTask", "The server had closed the connection. Connected again..");
                 break;
             }
             if (opened >= maxTries) {
@@ -483,7 +487,8 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             }
             const qint64 wait = retryDelayMs(job, opened);
             data.ErrorLogSL << failure
-                            << QStringLiteral("Trying to connect again in %1 seconds..").arg(secondsText(wait));
+                            << QCoreApplication::translate("SendTask", "Trying to connect again in %1 seconds..")
+                                   .arg(secondsText(wait));
             if (!obeyCommands(ctx, QDeadlineTimer(wait))) {
                 stop = true;
                 break;
@@ -527,17 +532,20 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
                 send(MSG_SEND_STALLED);
                 return;
             }
-            const QString text = QStringLiteral("Error: An error occured when sending email. ") + errorText(e);
+            const QString text =
+                QCoreApplication::translate("SendTask", "Error: An error occured when sending email. ") + errorText(e);
             if (worthTryingAgain(e, smtp.isConnected()) && attempt.tries < maxTries) {
                 const qint64 wait = retryDelayMs(job, attempt.tries);
                 attempt.due = QDeadlineTimer(wait);
                 later.push_back(attempt);
                 if (!journalWrite([&] { journal->clearInFlight(); }))
                     return;
-                data.ErrorLogSL << text + QStringLiteral(" (try %1 of %2; trying again in %3 seconds)")
-                                              .arg(attempt.tries)
-                                              .arg(maxTries)
-                                              .arg(secondsText(wait));
+                data.ErrorLogSL << text
+                                       + QCoreApplication::translate("SendTask",
+                                                                     " (try %1 of %2; trying again in %3 seconds)")
+                                             .arg(attempt.tries)
+                                             .arg(maxTries)
+                                             .arg(secondsText(wait));
                 send(MSG_SEND_ERROR);
                 continue;
             }
@@ -579,19 +587,25 @@ QString CompletionLogText(const TEmailSendingMSGDATA &data, bool hasReport)
     if (data.TotalErrors == 0 && left <= 0)
         return QStringLiteral(" Processing completed successfully.");
     // "of 1 contact", "of 1,000 contacts": read in the window, in the user's locale.
-    const QString ofAll = CountText(data.TotalEmailAddresses, QStringLiteral("contact"), QStringLiteral("contacts"));
-    QString text = left > 0 ? QStringLiteral(" Processing stopped: %1 of %2 %3 not processed")
-                                  .arg(CountText(left), ofAll,
-                                       left == 1 && data.TotalEmailAddresses == 1 ? QStringLiteral("was")
-                                                                                  : QStringLiteral("were"))
-                            : QStringLiteral(" Processing completed");
+    QString text = left > 0
+                       ? PluralText("SendTask",
+                                    QT_TRANSLATE_N_NOOP("SendTask", " Processing stopped: %1 of %n contacts were "
+                                                                    "not processed"),
+                                    " Processing stopped: %1 of %n contact was not processed", data.TotalEmailAddresses)
+                             .arg(CountText(left))
+                       : QCoreApplication::translate("SendTask", " Processing completed");
     if (data.TotalErrors > 0) {
-        text += QStringLiteral("%1 %2 of %3 failed")
-                    .arg(left > 0 ? QStringLiteral(", and") : QStringLiteral(" with errors:"),
-                         CountText(data.TotalErrors), ofAll);
+        text += (left > 0
+                     ? PluralText("SendTask", QT_TRANSLATE_N_NOOP("SendTask", ", and %1 of %n contacts failed"),
+                                  ", and %1 of %n contact failed", data.TotalEmailAddresses)
+                     : PluralText("SendTask", QT_TRANSLATE_N_NOOP("SendTask", " with errors: %1 of %n contacts failed"),
+                                  " with errors: %1 of %n contact failed", data.TotalEmailAddresses))
+                    .arg(CountText(data.TotalErrors));
         if (data.TotalUnconfirmed > 0)
-            text += QStringLiteral(" (%1 may have been sent)").arg(CountText(data.TotalUnconfirmed));
-        text += hasReport ? QStringLiteral("; the report lists them.") : QStringLiteral("; the log lists them.");
+            text += QCoreApplication::translate("SendTask", " (%1 may have been sent)")
+                        .arg(CountText(data.TotalUnconfirmed));
+        text += hasReport ? QCoreApplication::translate("SendTask", "; the report lists them.")
+                          : QCoreApplication::translate("SendTask", "; the log lists them.");
     } else {
         text += u'.';
     }
@@ -600,8 +614,9 @@ QString CompletionLogText(const TEmailSendingMSGDATA &data, bool hasReport)
 
 QString FailedContactLogText(const TEmailSendingMSGDATA &data, const QString &reason)
 {
-    const QString who = data.EmailAddr.isEmpty() ? QStringLiteral("(no address)") : data.EmailAddr;
-    return QStringLiteral(" Row %1, %2: %3").arg(data.RowNo).arg(who, reason);
+    const QString who =
+        data.EmailAddr.isEmpty() ? QCoreApplication::translate("SendTask", "(no address)") : data.EmailAddr;
+    return QCoreApplication::translate("SendTask", " Row %1, %2: %3").arg(data.RowNo).arg(who, reason);
 }
 
 // ---- hosting ----

@@ -15,6 +15,7 @@ const QString kItemName = QStringLiteral("File");
 // A list of its own: a program that does not know it reads past it.
 const QString kPins = QStringLiteral("EmailSvr_SvrCertificatePins");
 const QString kPinItemName = QStringLiteral("Pin");
+const QString kLanguage = QStringLiteral("Program_Language");
 
 // The stored OAuth 2.0 values; the secret ones are protected like the password.
 struct OAuthValue {
@@ -146,6 +147,14 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     lu.PrvWinH = store.ReadInteger(QStringLiteral("LastUsed_PrvWinH"), lu.PrvWinH);
     lu.FTextMacrosFolder = store.ReadString(QStringLiteral("LastUsed_TextMacrosFolder"), lu.FTextMacrosFolder);
     store.ReadStringList(kAttachments, lu.FEmailAttachmentList, true, kItemName);
+}
+
+QString ChosenUiLanguage(const TAppSettingsStorage &store) { return store.ReadString(kLanguage, QString()); }
+
+void SaveChosenUiLanguage(TAppSettingsStorage &store, const QString &language)
+{
+    store.WriteString(kLanguage, language);
+    store.Flush();
 }
 
 bool StoredPasswordUnreadable(const TAppSettingsStorage &store)

@@ -82,6 +82,9 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings);
 // Whether the stored SMTP password could not be read (its key file lost or
 // refused). SaveSettings keeps it as stored until another one is set.
 bool StoredPasswordUnreadable(const TAppSettingsStorage &store);
+// The language Setup chose for the windows ("de", "pt_BR"); empty: the system's.
+QString ChosenUiLanguage(const TAppSettingsStorage &store);
+void SaveChosenUiLanguage(TAppSettingsStorage &store, const QString &language);
 // Writes the server values, then the last-used values, then the geometry.
 // Throws TarvoloError when the store cannot be written.
 void SaveSettings(TAppSettingsStorage &store, const TSettings &settings);

@@ -4,17 +4,17 @@ QStringList SearchOpNames(const TSearchOps &ops)
 {
     QStringList names;
     if (ops.Equals)
-        names << QStringLiteral("equals");
+        names << QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "equals"));
     if (ops.StartsWith)
-        names << QStringLiteral("starts with");
+        names << QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "starts with"));
     if (ops.Contains)
-        names << QStringLiteral("contains");
+        names << QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "contains"));
     if (ops.Between)
-        names << QStringLiteral("between");
+        names << QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "between"));
     if (ops.GreaterThan)
-        names << QStringLiteral("greater than");
+        names << QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "greater than"));
     if (ops.LessThan)
-        names << QStringLiteral("less than");
+        names << QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "less than"));
     return names;
 }
 
@@ -22,11 +22,11 @@ QString PanelConditionCaption(TPanelCondition join)
 {
     switch (join) {
     case pcAND:
-        return QStringLiteral("AND");
+        return QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "AND"));
     case pcOR:
-        return QStringLiteral("OR");
+        return QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "OR"));
     case pcANDNOT:
-        return QStringLiteral("AND NOT");
+        return QStringLiteral(QT_TRANSLATE_NOOP("TEditPanel", "AND NOT"));
     case pcNONE:
         break;
     }

@@ -50,7 +50,7 @@ TfmAbt::TfmAbt(QWidget *parent, MemoryQuery freeMemory) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmAbt"));
     KeepWindowRules();
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     SetFixedDialogFrame(this);
     SetBackground(this, kPanelGrey);
 
@@ -80,25 +80,24 @@ TfmAbt::TfmAbt(QWidget *parent, MemoryQuery freeMemory) : QDialog(parent)
     bandRow->addLayout(titles, 1);
 
     auto *Label3 = makeLabel(QStringLiteral("Label3"),
-                             QStringLiteral("Send individualized emails to your contact lists, with the "), this, 12);
-    auto *Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("powerful and easy to use Tarvolo software."),
-                             this, 12);
+                             tr("Send individualized emails to your contact lists, with the "), this, 12);
+    auto *Label5 = makeLabel(QStringLiteral("Label5"), tr("powerful and easy to use Tarvolo software."), this, 12);
     lblProgVer = makeLabel(QStringLiteral("lblProgVer"), QString(), this);
     lbWinVer = makeLabel(QStringLiteral("lbWinVer"), QString(), this);
     lbWinMem = makeLabel(QStringLiteral("lbWinMem"), QString(), this);
     auto *info = new QGridLayout;
-    info->addWidget(makeLabel(QStringLiteral("Label6"), QStringLiteral("Program version:"), this), 0, 0);
+    info->addWidget(makeLabel(QStringLiteral("Label6"), tr("Program version:"), this), 0, 0);
     info->addWidget(lblProgVer, 0, 1);
-    info->addWidget(makeLabel(QStringLiteral("Label7"), QStringLiteral("System:"), this), 1, 0);
+    info->addWidget(makeLabel(QStringLiteral("Label7"), tr("System:"), this), 1, 0);
     info->addWidget(lbWinVer, 1, 1);
-    info->addWidget(makeLabel(QStringLiteral("Label8"), QStringLiteral("Memory available:"), this), 2, 0);
+    info->addWidget(makeLabel(QStringLiteral("Label8"), tr("Memory available:"), this), 2, 0);
     info->addWidget(lbWinMem, 2, 1);
     info->setHorizontalSpacing(10);
     info->setColumnStretch(1, 1);
 
     auto *Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Tarvolo"), this, 0, true);
     Label1 = makeLink(QStringLiteral("Label1"), WebSiteUrl, this);
-    Label11 = makeLink(QStringLiteral("Label11"), QStringLiteral("Software user license agreement"), this);
+    Label11 = makeLink(QStringLiteral("Label11"), tr("Software user license agreement"), this);
     connect(static_cast<TLinkLabel *>(Label1), &TLinkLabel::clicked, this, &TfmAbt::Label1Click);
     connect(static_cast<TLinkLabel *>(Label11), &TLinkLabel::clicked, this, &TfmAbt::Label11Click);
     auto *links = new QGridLayout;

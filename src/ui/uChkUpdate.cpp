@@ -30,7 +30,7 @@ TfmChkUpdate::TfmChkUpdate(QWidget *parent, const QString &updateCheckUrl, const
 {
     setObjectName(QStringLiteral("fmChkUpdate"));
     KeepWindowRules();
-    setWindowTitle(QStringLiteral("Software update check"));
+    setWindowTitle(tr("Software update check"));
     SetFixedDialogFrame(this);
     SetBackground(this, Qt::white);
 
@@ -50,9 +50,9 @@ TfmChkUpdate::TfmChkUpdate(QWidget *parent, const QString &updateCheckUrl, const
     titleFont.setBold(true);
     titleFont.setPixelSize(15);
     Label7->setFont(titleFont);
-    auto *Label4 = new QLabel(QStringLiteral("Your version:"), this);
+    auto *Label4 = new QLabel(tr("Your version:"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    auto *Label5 = new QLabel(QStringLiteral("Latest version:"), this);
+    auto *Label5 = new QLabel(tr("Latest version:"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
     lblVer_Installed = new QLabel(QStringLiteral("[]"), this);
     lblVer_Installed->setObjectName(QStringLiteral("lblVer_Installed"));
@@ -119,7 +119,7 @@ void TfmChkUpdate::done(int result)
 void TfmChkUpdate::FormShow()
 {
     lblVer_Installed->setText(InstalledVersion);
-    lblVer_Website->setText(QStringLiteral("checking.."));
+    lblVer_Website->setText(tr("checking.."));
     Timer1->start();
 }
 
@@ -169,18 +169,18 @@ void TfmChkUpdate::ShowResult()
         lblVer_Website->setText(UpdateCheckResponse);
         colour = QColor(0, 0, 255);
         // The link's own target does not matter: a click opens the web site.
-        text = QStringLiteral("A software update is available. Download it from the Tarvolo "
-                              "<a href=\"#website\" style=\"color:#0000ff\"><b>website</b></a>");
+        text = tr("A software update is available. Download it from the Tarvolo "
+                  "<a href=\"#website\" style=\"color:#0000ff\"><b>website</b></a>");
         break;
     case UpdateCheckOutcome::UpToDate:
         lblVer_Website->setText(UpdateCheckResponse);
         colour = QColor(0, 128, 64);
-        text = QStringLiteral("The installed version is up to date. There are no new updates available");
+        text = tr("The installed version is up to date. There are no new updates available");
         break;
     case UpdateCheckOutcome::Failed:
-        lblVer_Website->setText(QStringLiteral("error"));
+        lblVer_Website->setText(tr("error"));
         colour = QColor(255, 0, 0);
-        text = QStringLiteral("An error occured when checking for updates.");
+        text = tr("An error occured when checking for updates.");
         break;
     }
     QPalette pal = HtLabel1->palette();

@@ -53,7 +53,7 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
       FListDataFile(listDataFile), FEmailAddrCol(emailAddrCol)
 {
     setObjectName(QStringLiteral("fmEmailAddrValidate"));
-    setWindowTitle(QStringLiteral("Valid email address check"));
+    setWindowTitle(tr("Valid email address check"));
     setModal(true);
     KeepWindowRules();
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -66,13 +66,12 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
     mmoLog->setUndoRedoEnabled(false);
     mmoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Results:"), this);
+    GroupBox2 = new QGroupBox(tr("Results:"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     // Columns as wide as their longest text in this font, at any scale.
     const QFontMetrics fm(GroupBox2->font());
-    const QStringList captions{QStringLiteral("Total contacts:"), QStringLiteral("Total email addresses validated:"),
-                               QStringLiteral("Total valid email addresses:"),
-                               QStringLiteral("Total invalid email addresses:")};
+    const QStringList captions{tr("Total contacts:"), tr("Total email addresses validated:"),
+                               tr("Total valid email addresses:"), tr("Total invalid email addresses:")};
     int captionWidth = 0;
     for (const QString &c : captions)
         captionWidth = std::max(captionWidth, fm.horizontalAdvance(c) + 6);
@@ -105,29 +104,29 @@ TfmEmailAddrValidate::TfmEmailAddrValidate(QWidget *owner, const QString &listDa
     Bevel1->setFrameShape(QFrame::VLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(bevelX, 16, 4, 4 * lineHeight - 2);
-    addLabel(GroupBox2, QStringLiteral("Label1"), QStringLiteral("Progress"), barX, 18, groupWidth - barX - 10);
+    addLabel(GroupBox2, QStringLiteral("Label1"), tr("Progress"), barX, 18, groupWidth - barX - 10);
     pbProgress = new QProgressBar(GroupBox2);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
     pbProgress->setGeometry(barX, 18 + lineHeight + 5, groupWidth - barX - 10, 20);
-    pbProgress->setAccessibleName(QStringLiteral("Progress"));
+    pbProgress->setAccessibleName(tr("Progress"));
     applyGradientStyle(pbProgress);
     const int bottom = 268 + groupHeight;
     const int width = groupWidth + 24;
     mmoLog->resize(groupWidth, 250);
-    mmoLog->setAccessibleName(QStringLiteral("Log"));
+    mmoLog->setAccessibleName(tr("Log"));
 
-    auto *link = new TLinkLabel(QStringLiteral("Remove invalid contacts from list data file"), this, QColor(0, 0, 255));
+    auto *link = new TLinkLabel(tr("Remove invalid contacts from list data file"), this, QColor(0, 0, 255));
     connect(link, &TLinkLabel::clicked, this, &TfmEmailAddrValidate::lblRmvInvalidContactsClick);
     lblRmvInvalidContacts = link;
     lblRmvInvalidContacts->setObjectName(QStringLiteral("lblRmvInvalidContacts"));
     lblRmvInvalidContacts->setGeometry(12, bottom + 8, fm.horizontalAdvance(link->text()) + 8, lineHeight);
     lblRmvInvalidContacts->hide();
 
-    btStart = new QPushButton(QStringLiteral("&Start"), this);
+    btStart = new QPushButton(tr("&Start"), this);
     btStart->setObjectName(QStringLiteral("btStart"));
     btStart->setGeometry(width - 156, bottom + 2, 70, 25);
     btStart->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btCancel = new QPushButton(tr("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setGeometry(width - 82, bottom + 2, 70, 25);
     setFixedSize(width, std::max(378, bottom + 2 + 25 + 3));
@@ -199,7 +198,7 @@ void TfmEmailAddrValidate::stopRun()
     // Done at once: the rows the run tested but the window has not shown yet
     // are dropped with it, so the totals and the rows to remove stay one set.
     abandonRun();
-    addLog(QStringLiteral("Processing complete."));
+    addLog(tr("Processing complete."));
     finishRun(QString());
 }
 
@@ -224,16 +223,16 @@ void TfmEmailAddrValidate::oem1TaskMessage(const TaskControl &task, const TaskMe
         FCounters = message.value.record<TEmailAddrValidationMSGDATA>();
     switch (message.id) {
     case MSG_VALIDATE_START:
-        addLog(QStringLiteral("Checking for valid email addresses in list data file %1, column %2..")
+        addLog(tr("Checking for valid email addresses in list data file %1, column %2..")
                    .arg(HomeAbbreviatedPath(FListDataFile))
                    .arg(FEmailAddrCol + 1));
         break;
     case MSG_VALIDATE_INVALID:
         FListRows_InvalidEmailAddr.push_back(FCounters.TotalValidated - 1);
-        addLog(QStringLiteral("Invalid email address found at row %1").arg(FCounters.TotalValidated));
+        addLog(tr("Invalid email address found at row %1").arg(FCounters.TotalValidated));
         break;
     case MSG_VALIDATE_COMPLETE:
-        addLog(QStringLiteral("Processing complete."));
+        addLog(tr("Processing complete."));
         break;
     default:
         break;
@@ -291,9 +290,9 @@ void TfmEmailAddrValidate::lblRmvInvalidContactsClick()
     };
     if (listChanged())
         return;
-    const QString path = AskSaveFile(this, QStringLiteral("Select new file to save removed contacts"),
-                                     QStringLiteral("Comma-separated values files (*.csv)|*.csv"),
-                                     QStringLiteral("csv"), QStringLiteral("SaveDialog1"),
+    const QString path = AskSaveFile(this, tr("Select new file to save removed contacts"),
+                                     tr("Comma-separated values files (*.csv)|*.csv"), QStringLiteral("csv"),
+                                     QStringLiteral("SaveDialog1"),
                                      QFileInfo(FListDataFile).absolutePath()); // beside the list
     if (path.isEmpty() || listChanged())
         return;

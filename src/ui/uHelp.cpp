@@ -28,7 +28,7 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
 {
     setObjectName(QStringLiteral("fmHelp"));
     KeepWindowRules();
-    setWindowTitle(QStringLiteral("Tarvolo Home Edition - User manual"));
+    setWindowTitle(tr("Tarvolo Home Edition - User manual"));
     setAttribute(Qt::WA_DeleteOnClose);
     // It closes with the main window instead of keeping the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -36,7 +36,7 @@ TfmHelp::TfmHelp(const QString &manualPath, const QString &fallback)
     hvHelp = new QTextBrowser(this);
     hvHelp->setObjectName(QStringLiteral("hvHelp"));
     hvHelp->setOpenExternalLinks(true);
-    hvHelp->setAccessibleName(QStringLiteral("User manual"));
+    hvHelp->setAccessibleName(tr("User manual"));
     QPalette pal = hvHelp->palette();
     pal.setColor(QPalette::Base, Qt::white);
     hvHelp->setPalette(pal);
@@ -159,7 +159,7 @@ void TfmHelp::FormShow()
     QString path = FManualPath;
     if (!QFileInfo(path).isFile()) {
         if (FFallback.isEmpty() || !QFile::exists(FFallback)) {
-            ShowErrorMessage(this, QStringLiteral("Can't locate file '%1'.").arg(FManualPath));
+            ShowErrorMessage(this, tr("Can't locate file '%1'.").arg(FManualPath));
             return;
         }
         path = FFallback;

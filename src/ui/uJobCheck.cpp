@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "ui/UiUtil.h"
 #include "util/CountText.h"
+#include "util/Translations.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -30,10 +31,10 @@ TfmJobCheck::TfmJobCheck(QWidget *parent, const TEmailerSetup &job, Mode mode)
 {
     setObjectName(QStringLiteral("fmJobCheck"));
     KeepWindowRules();
-    setWindowTitle(QStringLiteral("Check job"));
+    setWindowTitle(tr("Check job"));
     auto *layout = new QVBoxLayout(this);
 
-    lblSummary = new QLabel(QStringLiteral("Checking the job..."), this);
+    lblSummary = new QLabel(tr("Checking the job..."), this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblSummary->setWordWrap(true);
     layout->addWidget(lblSummary);
@@ -41,32 +42,32 @@ TfmJobCheck::TfmJobCheck(QWidget *parent, const TEmailerSetup &job, Mode mode)
     pbProgress = new QProgressBar(this);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
     pbProgress->setRange(0, 0);
-    pbProgress->setAccessibleName(QStringLiteral("Progress of the check"));
+    pbProgress->setAccessibleName(tr("Progress of the check"));
     layout->addWidget(pbProgress);
 
     tvProblems = new QTreeWidget(this);
     tvProblems->setObjectName(QStringLiteral("tvProblems"));
-    tvProblems->setHeaderLabels({QStringLiteral("Problem"), QStringLiteral("Row"), QStringLiteral("Detail")});
-    tvProblems->setAccessibleName(QStringLiteral("Problems found"));
+    tvProblems->setHeaderLabels({tr("Problem"), tr("Row"), tr("Detail")});
+    tvProblems->setAccessibleName(tr("Problems found"));
     tvProblems->header()->setStretchLastSection(true);
     tvProblems->setColumnWidth(0, 260);
     tvProblems->setColumnWidth(1, 60);
     layout->addWidget(tvProblems, 1);
 
     auto *buttons = new QHBoxLayout;
-    btSave = new QPushButton(QStringLiteral("&Save as CSV..."), this);
+    btSave = new QPushButton(tr("&Save as CSV..."), this);
     btSave->setObjectName(QStringLiteral("btSave"));
     btSave->setEnabled(false);
     buttons->addWidget(btSave);
     buttons->addStretch(1);
     if (FMode == Mode::BeforeSend) {
-        btSendAnyway = new QPushButton(QStringLiteral("Send &anyway"), this);
+        btSendAnyway = new QPushButton(tr("Send &anyway"), this);
         btSendAnyway->setObjectName(QStringLiteral("btSendAnyway"));
         btSendAnyway->setEnabled(false);
         buttons->addWidget(btSendAnyway);
         connect(btSendAnyway, &QPushButton::clicked, this, &QDialog::accept);
     }
-    btClose = new QPushButton(FMode == Mode::BeforeSend ? QStringLiteral("&Cancel") : QStringLiteral("&Close"), this);
+    btClose = new QPushButton(FMode == Mode::BeforeSend ? tr("&Cancel") : tr("&Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setDefault(true);
     buttons->addWidget(btClose);
@@ -161,7 +162,7 @@ void TfmJobCheck::failed(const QString &error)
     if (FWorker.joinable())
         FWorker.join();
     pbProgress->hide();
-    lblSummary->setText(QStringLiteral("The job could not be checked: %1").arg(error));
+    lblSummary->setText(tr("The job could not be checked: %1").arg(error));
     if (btSendAnyway)
         btSendAnyway->setEnabled(true);
     emit checkEnded();
@@ -171,21 +172,26 @@ void TfmJobCheck::fillSummary(const JobCheckReport &report)
 {
     tvProblems->clear();
     if (report.problems.isEmpty()) {
-        lblSummary->setText(QStringLiteral("No problems found in %1.")
-                                .arg(CountText(report.contacts, QStringLiteral("contact"), QStringLiteral("contacts"))));
+        lblSummary->setText(tr("No problems found in %1.")
+                                .arg(PluralText("TfmJobCheck", QT_TRANSLATE_N_NOOP("TfmJobCheck", "%n contacts"),
+                                                "%n contact", report.contacts)));
         return;
     }
     const int blocking = static_cast<int>(std::count_if(report.problems.cbegin(), report.problems.cend(),
                                                         [](const JobProblem &p) { return isBlockingProblem(p.kind); }));
-    QString text = QStringLiteral("%1, %2")
-                       .arg(CountText(report.contacts, QStringLiteral("contact"), QStringLiteral("contacts")),
-                            CountText(report.problems.size(), QStringLiteral("problem"), QStringLiteral("problems")));
+    QString text = QStringLiteral("%1, %2").arg(
+        PluralText("TfmJobCheck", QT_TRANSLATE_N_NOOP("TfmJobCheck", "%n contacts"), "%n contact", report.contacts),
+        PluralText("TfmJobCheck", QT_TRANSLATE_N_NOOP("TfmJobCheck", "%n problems"), "%n problem",
+                   report.problems.size()));
     if (blocking > 0)
-        text += QStringLiteral(", %1 of them must be mended before the job is sent (in red).").arg(CountText(blocking));
+        text += PluralText(
+            "TfmJobCheck",
+            QT_TRANSLATE_N_NOOP("TfmJobCheck", ", %n of them must be mended before the job is sent (in red)."),
+            ", %n of them must be mended before the job is sent (in red).", blocking);
     else
-        text += QStringLiteral("; none of them stops the job.");
+        text += tr("; none of them stops the job.");
     if (FMode == Mode::BeforeSend)
-        text += QStringLiteral(" Send anyway?");
+        text += tr(" Send anyway?");
     lblSummary->setText(text);
 
     // The report is already ordered: blocking kinds first, then by row.
@@ -217,9 +223,8 @@ void TfmJobCheck::btSaveClick()
 {
     if (!FReport)
         return;
-    const QString path =
-        AskSaveFile(this, QStringLiteral("Save the report"), QStringLiteral("CSV files (*.csv)|*.csv"),
-                    QStringLiteral("csv"), QStringLiteral("dlgSaveReport"));
+    const QString path = AskSaveFile(this, tr("Save the report"), tr("CSV files (*.csv)|*.csv"), QStringLiteral("csv"),
+                                     QStringLiteral("dlgSaveReport"));
     if (path.isEmpty())
         return;
     writeFileAtomically(path, JobCheckReportCsv(*FReport));

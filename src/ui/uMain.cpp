@@ -45,23 +45,26 @@
 
 namespace {
 
-const QString kListFilter = QStringLiteral(
+const char *const kListFilter = QT_TRANSLATE_NOOP(
+    "TfmMain",
     "All supported formats (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Comma-separated values files "
     "(*.csv)|*.csv|Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls|OpenDocument spreadsheets (*.ods)|*.ods");
-const QString kTemplateFilter = QStringLiteral(
+const char *const kTemplateFilter = QT_TRANSLATE_NOOP(
+    "TfmMain",
     "All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|"
     "HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|"
     "OpenDocument texts (*.odt)|*.odt");
-const QString kAttachmentFilter = QStringLiteral("All files (*.*)|*.*");
+const char *const kAttachmentFilter = QT_TRANSLATE_NOOP("TfmMain", "All files (*.*)|*.*");
 
-const QString kNoListMessage = QStringLiteral("Error. A list data file has not been selected.");
-const QString kNoTemplateMessage = QStringLiteral("Error. An email template file has not been selected.");
-const QString kNoRowsMessage = QStringLiteral("Filter query returned no data.");
+const char *const kNoListMessage = QT_TRANSLATE_NOOP("TfmMain", "Error. A list data file has not been selected.");
+const char *const kNoTemplateMessage =
+    QT_TRANSLATE_NOOP("TfmMain", "Error. An email template file has not been selected.");
+const char *const kNoRowsMessage = QT_TRANSLATE_NOOP("TfmMain", "Filter query returned no data.");
 const QString kHelpWindowName = QStringLiteral("fmHelp");
-const QString kNoFilterColumnMessage = QStringLiteral("Choose the column to filter on.");
-const QString kNoDeliverFolderMessage = QStringLiteral("Choose the folder to write the messages to.");
-const QString kNoSenderMessage = QStringLiteral(
-    "Enter your e-mail address as the user name in File > Setup: it is the sender of every message.");
+const char *const kNoFilterColumnMessage = QT_TRANSLATE_NOOP("TfmMain", "Choose the column to filter on.");
+const char *const kNoDeliverFolderMessage = QT_TRANSLATE_NOOP("TfmMain", "Choose the folder to write the messages to.");
+const char *const kNoSenderMessage = QT_TRANSLATE_NOOP(
+    "TfmMain", "Enter your e-mail address as the user name in File > Setup: it is the sender of every message.");
 
 // A field's caption; its underlined letter with Alt moves to the field.
 QLabel *captionLabel(const QString &text, QWidget *parent, QWidget *field)
@@ -101,12 +104,15 @@ TfmMain::TfmMain(QWidget *parent)
         TfmEmailAddrValidate validate(this, listDataFile, emailColIndex);
         validate.exec();
     };
-    FHooks.runSetup = [](QWidget *p, TEmailSvr &svr) {
+    FHooks.runSetup = [this](QWidget *p, TEmailSvr &svr) {
         TfmSetup setup(p);
         setup.SetEmailSvr(svr);
+        setup.SetUiLanguage(ChosenUiLanguage(*jaini));
         if (setup.exec() != QDialog::Accepted)
             return false;
         svr = setup.GetEmailSvr();
+        if (setup.GetUiLanguage() != ChosenUiLanguage(*jaini))
+            SaveChosenUiLanguage(*jaini, setup.GetUiLanguage());
         return true;
     };
     FHooks.createHelpWindow = [this]() -> QWidget * { return ShowUserManual(this); };
@@ -125,15 +131,13 @@ TfmMain::TfmMain(QWidget *parent)
     };
     FHooks.askResume = [](QWidget *p, const QString &question, bool &resendUnconfirmed, bool writes) {
         QMessageBox box(QMessageBox::Question, kAppTitle, question, QMessageBox::NoButton, p);
-        QPushButton *rest = box.addButton(writes ? QStringLiteral("Write the rest") : QStringLiteral("Send to the rest"),
-                                          QMessageBox::AcceptRole);
+        QPushButton *rest = box.addButton(writes ? tr("Write the rest") : tr("Send to the rest"), QMessageBox::AcceptRole);
         QPushButton *everyone =
-            box.addButton(writes ? QStringLiteral("Write all again") : QStringLiteral("Send to everyone again"),
-                          QMessageBox::DestructiveRole);
+            box.addButton(writes ? tr("Write all again") : tr("Send to everyone again"), QMessageBox::DestructiveRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(rest);
-        if (question.contains(QStringLiteral("tick the box")))
-            box.setCheckBox(new QCheckBox(QStringLiteral("Also send to the contacts that may have got it")));
+        if (resendUnconfirmed)
+            box.setCheckBox(new QCheckBox(tr("Also send to the contacts that may have got it")));
         box.exec();
         resendUnconfirmed = box.checkBox() && box.checkBox()->isChecked();
         if (box.clickedButton() == rest)
@@ -147,18 +151,17 @@ TfmMain::TfmMain(QWidget *parent)
         return box.exec() == QMessageBox::Yes;
     };
 
-    actTemplatePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                     QStringLiteral("Template Preview"), this);
+    actTemplatePreview =
+        new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), tr("Template Preview"), this);
     actTemplatePreview->setObjectName(QStringLiteral("actTemplatePreview"));
-    actLivePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                 QStringLiteral("Live Preview"), this);
+    actLivePreview = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), tr("Live Preview"), this);
     actLivePreview->setObjectName(QStringLiteral("actLivePreview"));
-    actCheckJob = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Check job"), this);
+    actCheckJob = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("Check job"), this);
     actCheckJob->setObjectName(QStringLiteral("actCheckJob"));
     connect(actCheckJob, &QAction::triggered, this, [this] { guarded([this] { actCheckJobExecute(); }); });
-    actSendEmail = new QAction(style()->standardIcon(QStyle::SP_CommandLink), QStringLiteral("Send email"), this);
+    actSendEmail = new QAction(style()->standardIcon(QStyle::SP_CommandLink), tr("Send email"), this);
     actSendEmail->setObjectName(QStringLiteral("actSendEmail"));
-    actExit = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"), this);
+    actExit = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("Exit"), this);
     actExit->setObjectName(QStringLiteral("actExit"));
     connect(actSendEmail, &QAction::triggered, this, [this] { guarded([this] { actSendEmailExecute(); }); });
     connect(actExit, &QAction::triggered, this, &TfmMain::actExitExecute);
@@ -259,7 +262,7 @@ QWidget *TfmMain::createHeaderBand()
 
 QWidget *TfmMain::createConfigGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Mail merge configuration"), this);
+    auto *group = new QGroupBox(tr("Mail merge configuration"), this);
     group->setObjectName(QStringLiteral("gbMailMergeConfig"));
     auto *form = new QVBoxLayout(group);
     form->setContentsMargins(8, 4, 8, 6);
@@ -267,8 +270,8 @@ QWidget *TfmMain::createConfigGroup()
 
     deSelectMailingList = new TPathEdit(group);
     deSelectMailingList->setObjectName(QStringLiteral("deSelectMailingList"));
-    form->addWidget(captionLabel(QStringLiteral("Select &mailing list data file (*.CSV, *.XLS, *.XLSX)"), group,
-                                 deSelectMailingList->edit()));
+    form->addWidget(
+        captionLabel(tr("Select &mailing list data file (*.CSV, *.XLS, *.XLSX)"), group, deSelectMailingList->edit()));
     form->addWidget(deSelectMailingList);
     connect(deSelectMailingList, &TPathEdit::browseClicked, this,
             [this] { guarded([this] { deSelectMailingListButtonClick(); }); });
@@ -279,12 +282,11 @@ QWidget *TfmMain::createConfigGroup()
 
     auto *colRow = new QHBoxLayout;
     cmbSelectColumn = new QComboBox(group);
-    form->addWidget(captionLabel(QStringLiteral("Select the col&umn that contains e-mail address"), group,
-                                 cmbSelectColumn));
+    form->addWidget(captionLabel(tr("Select the col&umn that contains e-mail address"), group, cmbSelectColumn));
     cmbSelectColumn->setObjectName(QStringLiteral("cmbSelectColumn"));
     cmbSelectColumn->setEditable(false);
     cmbSelectColumn->setMinimumWidth(120);
-    btnValidateEmailAddr = new QPushButton(QStringLiteral("&Validate email addresses"), group);
+    btnValidateEmailAddr = new QPushButton(tr("&Validate email addresses"), group);
     btnValidateEmailAddr->setObjectName(QStringLiteral("btnValidateEmailAddr"));
     colRow->addWidget(cmbSelectColumn, 1);
     colRow->addWidget(btnValidateEmailAddr);
@@ -293,7 +295,7 @@ QWidget *TfmMain::createConfigGroup()
 
     deSelectEmailTemplate = new TPathEdit(group);
     deSelectEmailTemplate->setObjectName(QStringLiteral("deSelectEmailTemplate"));
-    form->addWidget(captionLabel(QStringLiteral("Select email t&emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)"), group,
+    form->addWidget(captionLabel(tr("Select email t&emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)"), group,
                                  deSelectEmailTemplate->edit()));
     form->addWidget(deSelectEmailTemplate);
     connect(deSelectEmailTemplate, &TPathEdit::browseClicked, this,
@@ -301,16 +303,15 @@ QWidget *TfmMain::createConfigGroup()
 
     deTextMacrosFolder = new TPathEdit(group);
     deTextMacrosFolder->setObjectName(QStringLiteral("deTextMacrosFolder"));
-    form->addWidget(
-        captionLabel(QStringLiteral("Select f&older containing text files (for text-file macros) (optional)"),
-                     group, deTextMacrosFolder->edit()));
+    form->addWidget(captionLabel(tr("Select f&older containing text files (for text-file macros) (optional)"), group,
+                                 deTextMacrosFolder->edit()));
     form->addWidget(deTextMacrosFolder);
     connect(deTextMacrosFolder, &TPathEdit::browseClicked, this,
             [this] { guarded([this] { deTextMacrosFolderButtonClick(); }); });
 
     edtEmailMsgSubject = new QLineEdit(group);
     edtEmailMsgSubject->setObjectName(QStringLiteral("edtEmailMsgSubject"));
-    form->addWidget(captionLabel(QStringLiteral("Email su&bject"), group, edtEmailMsgSubject));
+    form->addWidget(captionLabel(tr("Email su&bject"), group, edtEmailMsgSubject));
     form->addWidget(edtEmailMsgSubject);
 
     // One row for the copies: most jobs leave them empty.
@@ -318,29 +319,29 @@ QWidget *TfmMain::createConfigGroup()
     const auto copyField = [&](const QString &caption, const QString &name, QLineEdit *&edit) {
         edit = new QLineEdit(group);
         edit->setObjectName(name);
-        edit->setPlaceholderText(QStringLiteral("optional"));
-        edit->setToolTip(QStringLiteral("Addresses separated by \",\" or \";\"; they may hold macros such as "
-                                        "[%COL_3%]."));
+        edit->setPlaceholderText(tr("optional"));
+        edit->setToolTip(tr("Addresses separated by \",\" or \";\"; they may hold macros such as "
+                            "[%COL_3%]."));
         edit->setAccessibleName(QString(caption).remove(u'&'));
         copyRow->addWidget(captionLabel(caption, group, edit));
         copyRow->addWidget(edit, 1);
     };
-    copyField(QStringLiteral("Cc"), QStringLiteral("edtEmailCc"), edtEmailCc);
-    copyField(QStringLiteral("Bcc"), QStringLiteral("edtEmailBcc"), edtEmailBcc);
-    copyField(QStringLiteral("Re&ply-To"), QStringLiteral("edtEmailReplyTo"), edtEmailReplyTo);
+    copyField(tr("Cc"), QStringLiteral("edtEmailCc"), edtEmailCc);
+    copyField(tr("Bcc"), QStringLiteral("edtEmailBcc"), edtEmailBcc);
+    copyField(tr("Re&ply-To"), QStringLiteral("edtEmailReplyTo"), edtEmailReplyTo);
     form->addLayout(copyRow);
 
     auto *attRow = new QHBoxLayout;
     attRow->setSpacing(10);
-    auto *attCaption = captionLabel(QStringLiteral("Email &attachments (optional)"), group, nullptr);
+    auto *attCaption = captionLabel(tr("Email &attachments (optional)"), group, nullptr);
     attRow->addWidget(attCaption, 1);
-    auto *add = new TLinkLabel(QStringLiteral("Add"), group);
+    auto *add = new TLinkLabel(tr("Add"), group);
     add->setObjectName(QStringLiteral("lblAttAdd"));
-    auto *addMacros = new TLinkLabel(QStringLiteral("Add with macros..."), group);
+    auto *addMacros = new TLinkLabel(tr("Add with macros..."), group);
     addMacros->setObjectName(QStringLiteral("lblAttAddMacros"));
-    auto *removeSelected = new TLinkLabel(QStringLiteral("Remove selected"), group);
+    auto *removeSelected = new TLinkLabel(tr("Remove selected"), group);
     removeSelected->setObjectName(QStringLiteral("lblAttRemoveSelected"));
-    auto *removeAll = new TLinkLabel(QStringLiteral("Remove all"), group);
+    auto *removeAll = new TLinkLabel(tr("Remove all"), group);
     removeAll->setObjectName(QStringLiteral("lblAttRemoveAll"));
     attRow->addWidget(add);
     attRow->addWidget(addMacros);
@@ -354,16 +355,16 @@ QWidget *TfmMain::createConfigGroup()
     jflEmailAtt->setFixedHeight(4 * jflEmailAtt->RowHeight() + 2 * jflEmailAtt->frameWidth());
     form->addWidget(jflEmailAtt);
     // Screen readers announce each field by the caption above it.
-    deSelectMailingList->setAccessibleName(QStringLiteral("Mailing list data file"));
-    cmbSelectColumn->setAccessibleName(QStringLiteral("Column that contains the e-mail address"));
-    deSelectEmailTemplate->setAccessibleName(QStringLiteral("Email template"));
-    deTextMacrosFolder->setAccessibleName(QStringLiteral("Folder of text files for text-file macros"));
-    edtEmailMsgSubject->setAccessibleName(QStringLiteral("Email subject"));
-    jflEmailAtt->setAccessibleName(QStringLiteral("Email attachments"));
-    add->setAccessibleName(QStringLiteral("Add attachments"));
-    removeSelected->setAccessibleName(QStringLiteral("Remove the selected attachments"));
-    removeAll->setAccessibleName(QStringLiteral("Remove all attachments"));
-    addMacros->setAccessibleName(QStringLiteral("Add an attachment with macros"));
+    deSelectMailingList->setAccessibleName(tr("Mailing list data file"));
+    cmbSelectColumn->setAccessibleName(tr("Column that contains the e-mail address"));
+    deSelectEmailTemplate->setAccessibleName(tr("Email template"));
+    deTextMacrosFolder->setAccessibleName(tr("Folder of text files for text-file macros"));
+    edtEmailMsgSubject->setAccessibleName(tr("Email subject"));
+    jflEmailAtt->setAccessibleName(tr("Email attachments"));
+    add->setAccessibleName(tr("Add attachments"));
+    removeSelected->setAccessibleName(tr("Remove the selected attachments"));
+    removeAll->setAccessibleName(tr("Remove all attachments"));
+    addMacros->setAccessibleName(tr("Add an attachment with macros"));
     connect(add, &TLinkLabel::clicked, this, [this] { guarded([this] { lblAttAddClick(); }); });
     connect(addMacros, &TLinkLabel::clicked, this, [this] { guarded([this] { lblAttAddMacrosClick(); }); });
     connect(removeSelected, &TLinkLabel::clicked, this, &TfmMain::lblAttRemoveSelectedClick);
@@ -373,7 +374,7 @@ QWidget *TfmMain::createConfigGroup()
 
 QWidget *TfmMain::createFilterGroup()
 {
-    ckgbFilterData = new QGroupBox(QStringLiteral("Filte&r data"), this);
+    ckgbFilterData = new QGroupBox(tr("Filte&r data"), this);
     ckgbFilterData->setObjectName(QStringLiteral("ckgbFilterData"));
     // A checkable group disables everything inside it while unticked.
     ckgbFilterData->setCheckable(true);
@@ -390,7 +391,7 @@ QWidget *TfmMain::createFilterGroup()
     ops.GreaterThan = true;
     ops.LessThan = true;
     sepDatasetFilter->SetSearchOps(ops);
-    sepDatasetFilter->SetCaption(QStringLiteral("No datasource assigned"));
+    sepDatasetFilter->SetCaption(tr("No datasource assigned"));
     sepDatasetFilter->setMinimumHeight(TEditPanel::RowHeight);
     box->addWidget(sepDatasetFilter);
     return ckgbFilterData;
@@ -407,13 +408,13 @@ QWidget *TfmMain::createButtonColumn()
         QAction *action;
         const char *name;
         const char *caption;
-    } buttons[] = {{actTemplatePreview, "btTemplatePreview", "&Template Preview"},
-                   {actLivePreview, "btLivePreview", "&Live Preview"},
-                   {actCheckJob, "btCheckJob", "&Check job"},
-                   {actSendEmail, "btSendEmail", "&Send email"},
-                   {actExit, "btExit", "E&xit"}};
+    } buttons[] = {{actTemplatePreview, "btTemplatePreview", QT_TR_NOOP("&Template Preview")},
+                   {actLivePreview, "btLivePreview", QT_TR_NOOP("&Live Preview")},
+                   {actCheckJob, "btCheckJob", QT_TR_NOOP("&Check job")},
+                   {actSendEmail, "btSendEmail", QT_TR_NOOP("&Send email")},
+                   {actExit, "btExit", QT_TR_NOOP("E&xit")}};
     for (const auto &b : buttons) {
-        auto *button = new QPushButton(b.action->icon(), QString::fromLatin1(b.caption), panel);
+        auto *button = new QPushButton(b.action->icon(), tr(b.caption), panel);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setFixedSize(122, 40);
         button->setIconSize(QSize(18, 18));
@@ -437,17 +438,17 @@ QWidget *TfmMain::createDeliverChoice(QWidget *parent)
     rows->setSpacing(2);
     cmbDeliverMode = new QComboBox(box);
     cmbDeliverMode->setObjectName(QStringLiteral("cmbDeliverMode"));
-    cmbDeliverMode->addItem(QStringLiteral("Send"), DeliverModeName(TDeliverMode::Send));
-    cmbDeliverMode->addItem(QStringLiteral("Write to a folder"), DeliverModeName(TDeliverMode::Folder));
-    cmbDeliverMode->setAccessibleName(QStringLiteral("Deliver"));
-    cmbDeliverMode->setToolTip(QStringLiteral("Send each message, or write it as an .eml file into a folder."));
-    rows->addWidget(captionLabel(QStringLiteral("&Deliver"), box, cmbDeliverMode));
+    cmbDeliverMode->addItem(tr("Send"), DeliverModeName(TDeliverMode::Send));
+    cmbDeliverMode->addItem(tr("Write to a folder"), DeliverModeName(TDeliverMode::Folder));
+    cmbDeliverMode->setAccessibleName(tr("Deliver"));
+    cmbDeliverMode->setToolTip(tr("Send each message, or write it as an .eml file into a folder."));
+    rows->addWidget(captionLabel(tr("&Deliver"), box, cmbDeliverMode));
     rows->addWidget(cmbDeliverMode);
     deDeliverFolder = new TPathEdit(box);
     deDeliverFolder->setObjectName(QStringLiteral("deDeliverFolder"));
-    deDeliverFolder->setAccessibleName(QStringLiteral("Folder to write the messages to"));
-    deDeliverFolder->edit()->setPlaceholderText(QStringLiteral("folder"));
-    deDeliverFolder->setToolTip(QStringLiteral("The folder each message is written to, as ROW-ADDRESS.eml."));
+    deDeliverFolder->setAccessibleName(tr("Folder to write the messages to"));
+    deDeliverFolder->edit()->setPlaceholderText(tr("folder"));
+    deDeliverFolder->setToolTip(tr("The folder each message is written to, as ROW-ADDRESS.eml."));
     rows->addWidget(deDeliverFolder);
     connect(deDeliverFolder, &TPathEdit::browseClicked, this, [this] {
         guarded([this] {
@@ -474,25 +475,25 @@ TDeliverMode TfmMain::deliverMode() const
 
 void TfmMain::createMenu()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction *setup = file->addAction(QStringLiteral("&Setup"));
+    QAction *setup = file->addAction(tr("&Setup"));
     setup->setObjectName(QStringLiteral("mnuSetup"));
     connect(setup, &QAction::triggered, this, [this] { guarded([this] { mnuSetupClick(); }); });
     file->addSeparator();
-    QAction *exit = file->addAction(QStringLiteral("E&xit"));
+    QAction *exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &TfmMain::actExitExecute);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *guide = help->addAction(QStringLiteral("User &guide"));
+    QAction *guide = help->addAction(tr("User &guide"));
     guide->setObjectName(QStringLiteral("mnuUserGuide"));
     connect(guide, &QAction::triggered, this, [this] { guarded([this] { mnuUserGuideClick(); }); });
-    QAction *updates = help->addAction(QStringLiteral("Check for updates"));
+    QAction *updates = help->addAction(tr("Check for updates"));
     updates->setObjectName(QStringLiteral("mnuCheckForUpdates"));
     connect(updates, &QAction::triggered, this, [this] { guarded([this] { mnuCheckForUpdatesClick(); }); });
-    QAction *about = help->addAction(QStringLiteral("A&bout"));
+    QAction *about = help->addAction(tr("A&bout"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, [this] { guarded([this] { mnuAboutClick(); }); });
 
@@ -563,7 +564,7 @@ void TfmMain::orderTabs()
 
 void TfmMain::deSelectMailingListButtonClick()
 {
-    const QStringList chosen = AskOpenFiles(this, dialogStartDir(FListDataFile), kListFilter, false);
+    const QStringList chosen = AskOpenFiles(this, dialogStartDir(FListDataFile), tr(kListFilter), false);
     if (chosen.isEmpty())
         return;
     OpenListFile(chosen.first());
@@ -589,7 +590,7 @@ void TfmMain::OpenListFile(const QString &path)
 
 void TfmMain::deSelectEmailTemplateButtonClick()
 {
-    const QStringList chosen = AskOpenFiles(this, dialogStartDir(FEmailTemplateFile), kTemplateFilter, false);
+    const QStringList chosen = AskOpenFiles(this, dialogStartDir(FEmailTemplateFile), tr(kTemplateFilter), false);
     if (chosen.isEmpty())
         return;
     FLastDialogFolder = QFileInfo(chosen.first()).absolutePath();
@@ -605,7 +606,7 @@ void TfmMain::deTextMacrosFolderButtonClick()
 
 void TfmMain::lblAttAddClick()
 {
-    const QStringList chosen = AskOpenFiles(this, FLastDialogFolder, kAttachmentFilter, true);
+    const QStringList chosen = AskOpenFiles(this, FLastDialogFolder, tr(kAttachmentFilter), true);
     if (chosen.isEmpty())
         return;
     FLastDialogFolder = QFileInfo(chosen.first()).absolutePath();
@@ -615,18 +616,18 @@ void TfmMain::lblAttAddClick()
 void TfmMain::lblAttAddMacrosClick()
 {
     QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Add with macros"));
+    dialog.setWindowTitle(tr("Add with macros"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *caption = new QLabel(QStringLiteral("The file of each contact, with macros, e.g. invoices/[%COL_4%].pdf or "
-                                              "[%COL_6%].\nA path that is not full is taken from the list's folder."),
+    auto *caption = new QLabel(tr("The file of each contact, with macros, e.g. invoices/[%COL_4%].pdf or "
+                                  "[%COL_6%].\nA path that is not full is taken from the list's folder."),
                                &dialog);
     layout->addWidget(caption);
     auto *path = new TPathEdit(&dialog);
     path->setObjectName(QStringLiteral("edtAttMacros"));
-    path->setAccessibleName(QStringLiteral("Attachment path with macros"));
+    path->setAccessibleName(tr("Attachment path with macros"));
     layout->addWidget(path);
     connect(path, &TPathEdit::browseClicked, &dialog, [&] {
-        const QStringList chosen = AskOpenFiles(&dialog, FLastDialogFolder, kAttachmentFilter, false);
+        const QStringList chosen = AskOpenFiles(&dialog, FLastDialogFolder, tr(kAttachmentFilter), false);
         if (!chosen.isEmpty())
             path->setText(chosen.first());
     });
@@ -647,7 +648,7 @@ void TfmMain::lblAttRemoveAllClick() { jflEmailAtt->clear(); }
 bool TfmMain::checkListChosen()
 {
     if (deSelectMailingList->text().isEmpty()) {
-        ShowMessage(this, kNoListMessage);
+        ShowMessage(this, tr(kNoListMessage));
         return false;
     }
     return !refuseNonList(deSelectMailingList->text());
@@ -668,7 +669,7 @@ bool TfmMain::checkFilterColumnChosen()
 {
     if (!ckgbFilterData->isChecked() || !sepDatasetFilter->FieldMissing())
         return true;
-    ShowMessage(this, kNoFilterColumnMessage);
+    ShowMessage(this, tr(kNoFilterColumnMessage));
     return false;
 }
 
@@ -677,11 +678,11 @@ bool TfmMain::checkDeliverFolderChosen()
     if (deliverMode() != TDeliverMode::Folder)
         return true;
     if (deDeliverFolder->text().trimmed().isEmpty()) {
-        ShowMessage(this, kNoDeliverFolderMessage);
+        ShowMessage(this, tr(kNoDeliverFolderMessage));
         return false;
     }
     if (FSettings.FEmailSvr.SvrUserName.trimmed().isEmpty()) {
-        ShowMessage(this, kNoSenderMessage);
+        ShowMessage(this, tr(kNoSenderMessage));
         return false;
     }
     return true;
@@ -691,7 +692,7 @@ bool TfmMain::checkTemplateChosen()
 {
     if (!deSelectEmailTemplate->text().isEmpty())
         return true;
-    ShowMessage(this, kNoTemplateMessage);
+    ShowMessage(this, tr(kNoTemplateMessage));
     return false;
 }
 
@@ -733,7 +734,7 @@ void TfmMain::actSendEmailExecute()
             if (!FHooks.askYesNo(this, SentRunQuestionText(*earlier), false))
                 return;
         } else {
-            bool resendUnconfirmed = false;
+            bool resendUnconfirmed = !earlier->summary.unconfirmed.isEmpty();
             switch (FHooks.askResume(this, ResumeQuestionText(*earlier), resendUnconfirmed,
                                      job.DeliverMode == TDeliverMode::Folder)) {
             case THooks::ResumeAnswer::Cancel:
@@ -758,7 +759,7 @@ void TfmMain::startSend(TEmailerSetup job)
         const QStringList existing = RunBusy([&job] { return ExistingMessageFiles(job); });
         if (!existing.isEmpty()) {
             if (!FHooks.askYesNo(this, ExistingMessageFilesText(existing, job.DeliverFolder) +
-                                           QStringLiteral("\n\nReplace them?"),
+                                           tr("\n\nReplace them?"),
                                  false))
                 return;
             job.DeliverOverwrite = true;
@@ -850,7 +851,7 @@ void TfmMain::actLivePreviewExecute()
     std::unique_ptr<QDialog> preview = FHooks.createPreview(this, job, true, rowCount);
     if (rowCount <= 0) {
         preview.reset();
-        ShowMessage(this, kNoRowsMessage);
+        ShowMessage(this, tr(kNoRowsMessage));
         return;
     }
     showPreview(*preview);
@@ -941,9 +942,9 @@ void TfmMain::showEvent(QShowEvent *event)
     // Said once the window is up, not silently sent without a password.
     if (StoredPasswordUnreadable(*jaini))
         QTimer::singleShot(0, this, [this] {
-            ShowMessage(this, QStringLiteral("The stored SMTP password could not be read: its key file %1 is missing "
-                                             "or cannot be used. Enter the password again in File > Setup; until "
-                                             "then the stored one is kept as it is.")
+            ShowMessage(this, tr("The stored SMTP password could not be read: its key file %1 is missing "
+                                 "or cannot be used. Enter the password again in File > Setup; until "
+                                 "then the stored one is kept as it is.")
                                   .arg(jaini->KeyFileName()));
         });
 }

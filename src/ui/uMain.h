@@ -54,7 +54,8 @@ public:
         std::function<void(QWidget *parent)> openAbout;
         // The question before a job that an earlier run left unfinished is
         // sent again (or written, in folder mode: writes). resendUnconfirmed
-        // receives the user's tick.
+        // comes in true when some contacts may have got it (a box to send to
+        // them too is offered) and receives the user's tick.
         enum class ResumeAnswer { SendToTheRest, SendToEveryone, Cancel };
         std::function<ResumeAnswer(QWidget *parent, const QString &question, bool &resendUnconfirmed, bool writes)>
             askResume;

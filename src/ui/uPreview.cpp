@@ -48,8 +48,7 @@ TfmPreview::TfmPreview(QWidget *AOwner, const TEmailerSetup &AEmailerSetup, bool
 {
     setObjectName(QStringLiteral("fmPreview"));
     KeepWindowRules();
-    setWindowTitle(FLivePreviewMode ? QStringLiteral("Preview: Merged ouput ")
-                                    : QStringLiteral("Preview: Email template "));
+    setWindowTitle(FLivePreviewMode ? tr("Preview: Merged ouput ") : tr("Preview: Email template "));
 
     // Everything that can fail comes first, so a failure leaves no window.
     // Reading and filtering a big list takes a while: the owner keeps painting.
@@ -101,10 +100,10 @@ void TfmPreview::buildControls()
     liveRows->setSpacing(2);
     auto *live = new QHBoxLayout;
     liveRows->addLayout(live);
-    btPrv = button(QStringLiteral("&Prev"), QStringLiteral("btPrv"), pnlLivePreview);
+    btPrv = button(tr("&Prev"), QStringLiteral("btPrv"), pnlLivePreview);
     btPrv->setEnabled(false);
-    btNext = button(QStringLiteral("&Next"), QStringLiteral("btNext"), pnlLivePreview);
-    lblPgCnt = boldLabel(QStringLiteral("1 of 0"), QStringLiteral("lblPgCnt"), pnlLivePreview);
+    btNext = button(tr("&Next"), QStringLiteral("btNext"), pnlLivePreview);
+    lblPgCnt = boldLabel(tr("1 of 0"), QStringLiteral("lblPgCnt"), pnlLivePreview);
     lblPgCnt->setMinimumWidth(60);
     live->addWidget(btPrv);
     live->addWidget(btNext);
@@ -112,7 +111,7 @@ void TfmPreview::buildControls()
     live->addStretch(1);
     auto *fields = new QGridLayout;
     fields->setVerticalSpacing(0);
-    fields->addWidget(boldLabel(QStringLiteral("To:"), QStringLiteral("Label1"), pnlLivePreview), 0, 0,
+    fields->addWidget(boldLabel(tr("To:"), QStringLiteral("Label1"), pnlLivePreview), 0, 0,
                       Qt::AlignTop);
     lblPrv_To = new QLabel(QStringLiteral("[]"), pnlLivePreview);
     lblPrv_To->setObjectName(QStringLiteral("lblPrv_To"));
@@ -121,7 +120,7 @@ void TfmPreview::buildControls()
     lblPrv_To->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblPrv_To->setWordWrap(true);
     fields->addWidget(lblPrv_To, 0, 1);
-    fields->addWidget(boldLabel(QStringLiteral("Subject:"), QStringLiteral("Label2"), pnlLivePreview), 1, 0,
+    fields->addWidget(boldLabel(tr("Subject:"), QStringLiteral("Label2"), pnlLivePreview), 1, 0,
                       Qt::AlignTop);
     lblPrv_Subject = new QLabel(QStringLiteral("[]"), pnlLivePreview);
     lblPrv_Subject->setObjectName(QStringLiteral("lblPrv_Subject"));
@@ -129,7 +128,7 @@ void TfmPreview::buildControls()
     lblPrv_Subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblPrv_Subject->setWordWrap(true);
     fields->addWidget(lblPrv_Subject, 1, 1);
-    fields->addWidget(boldLabel(QStringLiteral("Attachments:"), QStringLiteral("Label3"), pnlLivePreview), 2, 0,
+    fields->addWidget(boldLabel(tr("Attachments:"), QStringLiteral("Label3"), pnlLivePreview), 2, 0,
                       Qt::AlignTop);
     lblPrv_Attachments = new QLabel(QString(), pnlLivePreview);
     lblPrv_Attachments->setObjectName(QStringLiteral("lblPrv_Attachments"));
@@ -145,11 +144,11 @@ void TfmPreview::buildControls()
     tools->setObjectName(QStringLiteral("pnlPageTools"));
     auto *toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(6, 2, 6, 2);
-    btZoomOut = button(QStringLiteral("Zoom &out"), QStringLiteral("btZoomOut"), tools);
-    btZoomIn = button(QStringLiteral("Zoom &in"), QStringLiteral("btZoomIn"), tools);
-    btFitWidth = button(QStringLiteral("&Fit width"), QStringLiteral("btFitWidth"), tools);
-    btPrint = button(QStringLiteral("P&rint..."), QStringLiteral("btPrint"), tools);
-    btSendTest = button(QStringLiteral("Send &test message..."), QStringLiteral("btSendTest"), tools);
+    btZoomOut = button(tr("Zoom &out"), QStringLiteral("btZoomOut"), tools);
+    btZoomIn = button(tr("Zoom &in"), QStringLiteral("btZoomIn"), tools);
+    btFitWidth = button(tr("&Fit width"), QStringLiteral("btFitWidth"), tools);
+    btPrint = button(tr("P&rint..."), QStringLiteral("btPrint"), tools);
+    btSendTest = button(tr("Send &test message..."), QStringLiteral("btSendTest"), tools);
     btSendTest->setVisible(false);
     toolRow->addWidget(btZoomOut);
     toolRow->addWidget(btZoomIn);
@@ -164,10 +163,10 @@ void TfmPreview::buildControls()
     BegaPreviewFrame1->setViewMode(QPrintPreviewWidget::SinglePageView);
     BegaPreviewFrame1->fitToWidth();
     panelLayout->addWidget(BegaPreviewFrame1, 1);
-    BegaPreviewFrame1->setAccessibleName(QStringLiteral("Pages"));
+    BegaPreviewFrame1->setAccessibleName(tr("Pages"));
     for (QWidget *inner : BegaPreviewFrame1->findChildren<QWidget *>())
         if (inner->focusPolicy() & Qt::TabFocus)
-            inner->setAccessibleName(QStringLiteral("Pages"));
+            inner->setAccessibleName(tr("Pages"));
 
     lblPageStatus = new QLabel(Panel1);
     lblPageStatus->setObjectName(QStringLiteral("lblPageStatus"));
@@ -215,7 +214,7 @@ void TfmPreview::UpdatePreview()
     HtmlViewer1->setBaseUrl(QUrl::fromLocalFile(GetTempDirectory()));
     HtmlViewer1->setHtml(html);
     BegaPreviewFrame1->updatePreview();
-    lblPgCnt->setText(QStringLiteral("%1 of %2").arg(FCurrentRowNo + 1).arg(FMaxRows));
+    lblPgCnt->setText(tr("%1 of %2").arg(FCurrentRowNo + 1).arg(FMaxRows));
 }
 
 void TfmPreview::updateButtons()
@@ -269,7 +268,7 @@ void TfmPreview::paintPages(QPrinter *printer)
 void TfmPreview::updatePageStatus()
 {
     lblPageStatus->setText(
-        QStringLiteral("Page %1 of %2").arg(BegaPreviewFrame1->currentPage()).arg(BegaPreviewFrame1->pageCount()));
+        tr("Page %1 of %2").arg(BegaPreviewFrame1->currentPage()).arg(BegaPreviewFrame1->pageCount()));
 }
 
 void TfmPreview::SetTestMessageServer(const TEmailSvr &svr, const TEmailerSetup &sendJob)

@@ -15,7 +15,7 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
 {
     setObjectName(QStringLiteral("fmSMTPTest"));
     KeepWindowRules();
-    setWindowTitle(QStringLiteral("Email sending server (SMTP) connection test"));
+    setWindowTitle(tr("Email sending server (SMTP) connection test"));
     SetFixedDialogFrame(this);
     SetBackground(this, kPanelGrey);
 
@@ -23,8 +23,8 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
     connect(FMonitor, &TaskEventMonitor::taskMessage, this, &TfmSMTPTest::taskMessage);
     connect(FMonitor, &TaskEventMonitor::taskTerminated, this, &TfmSMTPTest::taskTerminated);
 
-    auto *heading = new QLabel(
-        QStringLiteral("Test the sending email server (SMTP) settings by sending a test email message"), this);
+    auto *heading =
+        new QLabel(tr("Test the sending email server (SMTP) settings by sending a test email message"), this);
     heading->setObjectName(QStringLiteral("lblHeading"));
     heading->setWordWrap(true);
     QFont bold = heading->font();
@@ -34,7 +34,7 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
 
     edtEmailTo = new QLineEdit(QStringLiteral("[EMAIL ADDRESS]"), this);
     edtEmailTo->setObjectName(QStringLiteral("edtEmailTo"));
-    edtEmailSubj = new QLineEdit(QStringLiteral("Tarvolo test email message"), this);
+    edtEmailSubj = new QLineEdit(tr("Tarvolo test email message"), this);
     edtEmailSubj->setObjectName(QStringLiteral("edtEmailSubj"));
     mmoEmailMesg = new QPlainTextEdit(this);
     mmoEmailMesg->setObjectName(QStringLiteral("mmoEmailMesg"));
@@ -53,14 +53,14 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
         l->setBuddy(buddy);
         return l;
     };
-    left->addWidget(caption(QStringLiteral("&To (email address):"), edtEmailTo));
+    left->addWidget(caption(tr("&To (email address):"), edtEmailTo));
     left->addWidget(edtEmailTo);
-    left->addWidget(caption(QStringLiteral("Su&bject:"), edtEmailSubj));
+    left->addWidget(caption(tr("Su&bject:"), edtEmailSubj));
     left->addWidget(edtEmailSubj);
-    left->addWidget(caption(QStringLiteral("&Message text:"), mmoEmailMesg));
+    left->addWidget(caption(tr("&Message text:"), mmoEmailMesg));
     left->addWidget(mmoEmailMesg, 1);
     auto *right = new QVBoxLayout;
-    right->addWidget(caption(QStringLiteral("Status log:"), mmoStatusLog));
+    right->addWidget(caption(tr("Status log:"), mmoStatusLog));
     right->addWidget(mmoStatusLog, 1);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
@@ -79,10 +79,10 @@ TfmSMTPTest::TfmSMTPTest(QWidget *parent, const TEmailSvr &AEmailSvr) : QDialog(
     trustRow->addWidget(btTrustCertificate);
     trustRow->addStretch(1);
 
-    btSendTestMsg = new QPushButton(QStringLiteral("&Send test email"), this);
+    btSendTestMsg = new QPushButton(tr("&Send test email"), this);
     btSendTestMsg->setObjectName(QStringLiteral("btSendTestMsg"));
     btSendTestMsg->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btCancel = new QPushButton(tr("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -152,16 +152,13 @@ void TfmSMTPTest::ShowUntrustedCertificate(const TlsPeerCertificate &certificate
     const QString fingerprint = certificate.sha256;
     const qsizetype half = fingerprint.size() / 2 + 1; // after a colon, so each line keeps whole bytes
     lblCertificate->setText(
-        QStringList{certificate.changed
-                        ? QStringLiteral("The certificate of %1 has changed since it was trusted:").arg(server)
-                        : QStringLiteral("The certificate of %1 could not be verified:").arg(server),
-                    QStringLiteral("For: %1").arg(certificate.subject),
-                    QStringLiteral("Issued by: %1").arg(certificate.issuer),
-                    QStringLiteral("Valid %1").arg(certificate.validity()),
-                    QStringLiteral("SHA-256: %1").arg(fingerprint.left(half)),
+        QStringList{certificate.changed ? tr("The certificate of %1 has changed since it was trusted:").arg(server)
+                                        : tr("The certificate of %1 could not be verified:").arg(server),
+                    tr("For: %1").arg(certificate.subject), tr("Issued by: %1").arg(certificate.issuer),
+                    tr("Valid %1").arg(certificate.validity()), tr("SHA-256: %1").arg(fingerprint.left(half)),
                     fingerprint.mid(half)}
             .join(u'\n'));
-    btTrustCertificate->setText(QStringLiteral("Trust this certificate for %1").arg(server));
+    btTrustCertificate->setText(tr("Trust this certificate for %1").arg(server));
     lblCertificate->setVisible(true);
     btTrustCertificate->setVisible(true);
     setFixedSize(QSize(356, 382).expandedTo(sizeHint()));
@@ -175,7 +172,7 @@ void TfmSMTPTest::btTrustCertificateClick()
     pins.removeIf([&](const TSvrCertificatePin &p) { return p.IsFor(pin.Host, pin.Port); });
     pins << pin;
     mmoStatusLog->appendPlainText(
-        QStringLiteral("The certificate %1 is trusted for %2. Send the test email again.").arg(pin.Sha256, pin.Server()));
+        tr("The certificate %1 is trusted for %2. Send the test email again.").arg(pin.Sha256, pin.Server()));
     lblCertificate->setVisible(false);
     btTrustCertificate->setVisible(false);
     btSendTestMsg->setFocus();

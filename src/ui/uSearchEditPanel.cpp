@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kNoDatasource = QStringLiteral("No datasource assigned");
+const char *const kNoDatasource = QT_TRANSLATE_NOOP("TSearchEditPanel", "No datasource assigned");
 constexpr int kGap = 4;
 
 } // namespace
@@ -34,7 +34,9 @@ TEditPanel::TEditPanel(TSearchEditPanel *owner, const TSearchOps &ops, const TOn
     cmbOperator = new QComboBox(this);
     cmbOperator->setObjectName(QStringLiteral("cmbOperator"));
     cmbOperator->setAccessibleName(tr("Filter condition"));
-    cmbOperator->addItems(SearchOpNames(ops));
+    // The condition keeps the operator's English name; the box shows it translated.
+    for (const QString &name : SearchOpNames(ops))
+        cmbOperator->addItem(tr(name.toUtf8().constData()), name);
     cmbOperator->setCurrentIndex(cmbOperator->count() > 0 ? 0 : -1);
     cmbOperator->resize(95, cmbOperator->sizeHint().height());
 
@@ -43,7 +45,7 @@ TEditPanel::TEditPanel(TSearchEditPanel *owner, const TSearchOps &ops, const TOn
     txtCriteriaA->setAccessibleName(tr("Filter value"));
     txtCriteriaA->resize(160, txtCriteriaA->sizeHint().height());
 
-    lblAnd = new QLabel(QStringLiteral("and"), this);
+    lblAnd = new QLabel(tr("and"), this);
     lblAnd->setObjectName(QStringLiteral("lblAnd"));
     lblAnd->setAlignment(Qt::AlignCenter);
     lblAnd->setEnabled(false);
@@ -76,7 +78,7 @@ void TEditPanel::SetPanelCondition(TPanelCondition join)
     case pcOR:
     case pcANDNOT:
         FPanelCondition = join;
-        lblPnlCondition->setText(PanelConditionCaption(join));
+        lblPnlCondition->setText(tr(PanelConditionCaption(join).toUtf8().constData()));
         lblPnlCondition->adjustSize();
         break;
     }
@@ -84,7 +86,7 @@ void TEditPanel::SetPanelCondition(TPanelCondition join)
 
 QString TEditPanel::GetCondition() const
 {
-    return FilterClauseText(cmbField->currentText(), cmbOperator->currentText(), txtCriteriaA->text(),
+    return FilterClauseText(cmbField->currentText(), cmbOperator->currentData().toString(), txtCriteriaA->text(),
                             txtCriteriaB->text());
 }
 
@@ -117,7 +119,7 @@ void TEditPanel::MyResize()
 
 void TEditPanel::cmbOperatorOnChange()
 {
-    const bool between = cmbOperator->currentText() == QLatin1String("between");
+    const bool between = cmbOperator->currentData().toString() == QLatin1String("between");
     txtCriteriaB->setEnabled(between);
     lblAnd->setEnabled(between);
     // The box shows plainly that it takes no value while it is off.
@@ -130,7 +132,7 @@ void TEditPanel::cmbOperatorOnChange()
     txtCriteriaB->setPalette(pal);
 }
 
-TSearchEditPanel::TSearchEditPanel(QWidget *owner) : QWidget(owner), FCaption(kNoDatasource)
+TSearchEditPanel::TSearchEditPanel(QWidget *owner) : QWidget(owner), FCaption(tr(kNoDatasource))
 {
     setObjectName(QStringLiteral("SearchEditPanel"));
     setAutoFillBackground(false);
@@ -152,7 +154,7 @@ void TSearchEditPanel::ItemsChanged()
     }
     if (FEditPanels.isEmpty())
         AddEditPanel(pcNONE);
-    SetCaption(FEditPanels.isEmpty() ? kNoDatasource : QString());
+    SetCaption(FEditPanels.isEmpty() ? tr(kNoDatasource) : QString());
 }
 
 void TSearchEditPanel::SetCaption(const QString &caption)

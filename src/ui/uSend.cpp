@@ -8,6 +8,7 @@
 #include "ui/UiUtil.h"
 #include "util/CountText.h"
 #include "util/HomePath.h"
+#include "util/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
 {
     setObjectName(QStringLiteral("fmSend"));
     KeepWindowRules();
-    setWindowTitle(FWrites ? QStringLiteral("Write messages to a folder") : QStringLiteral("Send email to list"));
+    setWindowTitle(FWrites ? tr("Write messages to a folder") : tr("Send email to list"));
     setModal(true);
     setFixedSize(383, 332);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -87,30 +88,30 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
 
     auto *grpProgress =
-        new QGroupBox(FWrites ? QStringLiteral("Progress of the messages written") : QStringLiteral("E-mail sending progress"), this);
-    grpProgress->setObjectName(QStringLiteral("grpSendProgress"));
+        new QGroupBox(FWrites ? tr("Progress of the messages written") : tr("E-mail sending progress"), this);
+    grpProgress->setObjectName(tr("grpSendProgress"));
     grpProgress->setFixedHeight(92);
-    addLabel(grpProgress, QString(), QStringLiteral("Total contacts:"), 10, 22, 100);
-    addLabel(grpProgress, QString(), FWrites ? QStringLiteral("Total files written:") : QStringLiteral("Total emails sent:"),
+    addLabel(grpProgress, QString(), tr("Total contacts:"), 10, 22, 100);
+    addLabel(grpProgress, QString(), FWrites ? tr("Total files written:") : tr("Total emails sent:"),
              10, 44, 100);
-    addLabel(grpProgress, QString(), QStringLiteral("Total errors:"), 10, 66, 100);
+    addLabel(grpProgress, QString(), tr("Total errors:"), 10, 66, 100);
     lblTotalContacts = addLabel(grpProgress, QStringLiteral("lblTotalContacts"), QStringLiteral("0"), 112, 22, 70);
     lblTotalEmailsSent = addLabel(grpProgress, QStringLiteral("lblTotalEmailsSent"), QStringLiteral("0"), 112, 44, 70);
     lblTotalErrors = addLabel(grpProgress, QStringLiteral("lblTotalErrors"), QStringLiteral("0"), 112, 66, 70);
     lblTotalErrors->setPalette(red);
-    addLabel(grpProgress, QString(), FWrites ? QStringLiteral("Status:") : QStringLiteral("Sending status:"), 186, 22, 90);
-    lblSendStatus = addLabel(grpProgress, QStringLiteral("lblSendStatus"), QStringLiteral("INITIALIZING"), 278, 22, 86);
+    addLabel(grpProgress, QString(), FWrites ? tr("Status:") : tr("Sending status:"), 186, 22, 90);
+    lblSendStatus = addLabel(grpProgress, tr("lblSendStatus"), tr("INITIALIZING"), 278, 22, 86);
     lblSendStatus->setPalette(red);
     QFont bold = lblSendStatus->font();
     bold.setBold(true);
     lblSendStatus->setFont(bold);
-    addLabel(grpProgress, QString(), QStringLiteral("Progress:"), 186, 44, 90);
+    addLabel(grpProgress, QString(), tr("Progress:"), 186, 44, 90);
     pbSendProgress = new QProgressBar(grpProgress);
     pbSendProgress->setObjectName(QStringLiteral("pbSendProgress"));
     pbSendProgress->setGeometry(186, 62, 174, 20);
     applyGradientStyle(pbSendProgress);
 
-    auto *grpLog = new QGroupBox(QStringLiteral("Status log"), this);
+    auto *grpLog = new QGroupBox(tr("Status log"), this);
     grpLog->setObjectName(QStringLiteral("grpStatusLog"));
     mmoStatusLog = new QPlainTextEdit(grpLog);
     mmoStatusLog->setObjectName(QStringLiteral("mmoStatusLog"));
@@ -135,14 +136,14 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
 
     lblReport = new QLabel(this);
     lblReport->setObjectName(QStringLiteral("lblReport"));
-    lblReport->setText(QStringLiteral("<a href=\"open\">Open the report</a>&nbsp;&nbsp;&nbsp;"
-                                      "<a href=\"save\">Save a copy of the report...</a>"));
+    lblReport->setText(tr("<a href=\"open\">Open the report</a>&nbsp;&nbsp;&nbsp;"
+                          "<a href=\"save\">Save a copy of the report...</a>"));
     lblReport->setTextFormat(Qt::RichText);
     lblReport->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(lblReport, &QLabel::linkActivated, this, &TfmSend::lblReportLinkActivated);
     lblReport->hide();
     // Once the job has ended: sending never stops by a stray key.
-    btClose = new QPushButton(QStringLiteral("&Close"), this);
+    btClose = new QPushButton(tr("&Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->hide();
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -236,8 +237,8 @@ void TfmSend::FormClose()
     tmrEmailSendingResume->stop();
     FShortWait->stop();
     if (FStarted && FPctComplete != 100) {
-        setStatus(QStringLiteral("CANCELLING"));
-        addLogLine(QStringLiteral(" Cancel signal received. Process terminating.."));
+        setStatus(tr("CANCELLING"));
+        addLogLine(tr(" Cancel signal received. Process terminating.."));
         FMailerTaskControl.post(MSG_SEND_COMMAND, CMD_STOP);
     }
     FMailerTaskControl.stop();
@@ -316,56 +317,58 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
 
     switch (message.id) {
     case MSG_SEND_INITIALIZING:
-        setStatus(QStringLiteral("INITIALIZING"));
-        addLogLine(QStringLiteral(" Initializing.."));
+        setStatus(tr("INITIALIZING"));
+        addLogLine(tr(" Initializing.."));
         break;
     case MSG_SEND_TOTAL:
         lblTotalContacts->setText(CountText(data.TotalEmailAddresses));
         FTotalShown = true;
-        addLogLine(FWrites ? QStringLiteral(" Writing messages to %1..")
-                                 .arg(QDir::toNativeSeparators(FEmailerSetup.DeliverFolder))
-                           : QStringLiteral(" Sending emails.."));
+        addLogLine(FWrites ? tr(" Writing messages to %1..").arg(QDir::toNativeSeparators(FEmailerSetup.DeliverFolder))
+                           : tr(" Sending emails.."));
         if (data.TotalSkipped > 0)
-            addLogLine(QStringLiteral(" %1 by an earlier run and %2 passed over.")
-                           .arg(FWrites ? CountText(data.TotalSkipped, QStringLiteral("contact's message was written"),
-                                                    QStringLiteral("contacts' messages were written"))
-                                        : CountText(data.TotalSkipped, QStringLiteral("contact was sent the e-mail"),
-                                                    QStringLiteral("contacts were sent the e-mail")),
-                                data.TotalSkipped == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+            addLogLine(FWrites ? PluralText("TfmSend",
+                                            QT_TRANSLATE_N_NOOP("TfmSend", " %n contacts' messages were written by an "
+                                                                           "earlier run and are passed over."),
+                                            " %n contact's message was written by an earlier run and is passed over.",
+                                            data.TotalSkipped)
+                               : PluralText("TfmSend",
+                                            QT_TRANSLATE_N_NOOP("TfmSend", " %n contacts were sent the e-mail by an "
+                                                                           "earlier run and are passed over."),
+                                            " %n contact was sent the e-mail by an earlier run and is passed over.",
+                                            data.TotalSkipped));
         break;
     case MSG_SEND_PREPARING:
-        setStatus(QStringLiteral("PREPARING"));
+        setStatus(tr("PREPARING"));
         break;
     case MSG_SEND_SENDING:
-        setStatus(FWrites ? QStringLiteral("WRITING") : QStringLiteral("SENDING"));
+        setStatus(FWrites ? tr("WRITING") : tr("SENDING"));
         break;
     case MSG_SEND_ERROR:
-        setStatus(QStringLiteral("ERROR"));
+        setStatus(tr("ERROR"));
         showCounters(data);
         logFailedContact(data);
         break;
     case MSG_SEND_SENT:
-        setStatus(FWrites ? QStringLiteral("WRITTEN") : QStringLiteral("SENT"));
+        setStatus(FWrites ? tr("WRITTEN") : tr("SENT"));
         showCounters(data);
         // A connection opened again on the way is told here.
         addLogText(data.ErrorLogSL);
         break;
     case MSG_SEND_STALLED:
-        setStatus(QStringLiteral("STALLED"));
+        setStatus(tr("STALLED"));
         if (!FTotalShown)
             showJobTotal();
         if (hasRecord)
             addLogText(data.ErrorLogSL);
-        addLogLine(QStringLiteral(" Fatal error occured. Processing terminated."));
+        addLogLine(tr(" Fatal error occured. Processing terminated."));
         jobEnded();
         break;
     case MSG_SEND_THROTTLED:
-        setStatus(QStringLiteral("THROTTLE"));
-        addLogLine(QStringLiteral(
-            " Email sending has been throttled (Exceeded configured sending limit for the email server)."));
+        setStatus(tr("THROTTLE"));
+        addLogLine(tr(" Email sending has been throttled (Exceeded configured sending limit for the email server)."));
         break;
     case MSG_SEND_COMPLETE:
-        setStatus(QStringLiteral("COMPLETE"));
+        setStatus(tr("COMPLETE"));
         // Rows passed over as sent before may have been the last ones.
         if (hasRecord)
             showCounters(data);
@@ -401,7 +404,7 @@ void TfmSend::logFailedContact(const TEmailSendingMSGDATA &data)
     }
     // Notes on the way (a connection opened again) come first, as they come.
     QStringList notes = data.ErrorLogSL;
-    const QString reason = notes.isEmpty() ? QStringLiteral("The e-mail address is not valid.") : notes.takeLast();
+    const QString reason = notes.isEmpty() ? tr("The e-mail address is not valid.") : notes.takeLast();
     addLogText(notes);
     addLogLine(FailedContactLogText(data, reason));
 }
@@ -419,8 +422,8 @@ void TfmSend::lblReportLinkActivated(const QString &link)
         // The system's program for CSV files; without one, where the file is.
         if (!ShellOpen(journal)) {
             lblReportWhere->setText(
-                QStringLiteral("No program opens CSV files here. The report is %1<br>"
-                               "<a href=\"copy\">Copy path</a>&nbsp;&nbsp;&nbsp;<a href=\"folder\">Show folder</a>")
+                tr("No program opens CSV files here. The report is %1<br>"
+                   "<a href=\"copy\">Copy path</a>&nbsp;&nbsp;&nbsp;<a href=\"folder\">Show folder</a>")
                     .arg(HomeAbbreviatedPath(QDir::toNativeSeparators(journal)).toHtmlEscaped()));
             lblReportWhere->show();
         }
@@ -432,19 +435,20 @@ void TfmSend::lblReportLinkActivated(const QString &link)
     }
     if (link == QLatin1String("folder")) {
         if (!ShellOpen(QFileInfo(journal).absolutePath()))
-            ShowErrorMessage(this, QStringLiteral("No program shows the folder %1.")
-                                       .arg(QDir::toNativeSeparators(QFileInfo(journal).absolutePath())));
+            ShowErrorMessage(
+                this,
+                tr("No program shows the folder %1.").arg(QDir::toNativeSeparators(QFileInfo(journal).absolutePath())));
         return;
     }
-    const QString target = AskSaveFile(this, QStringLiteral("Save a copy of the report"),
-                                       QStringLiteral("CSV files|*.csv"), QStringLiteral("csv"));
+    const QString target =
+        AskSaveFile(this, tr("Save a copy of the report"), tr("CSV files|*.csv"), QStringLiteral("csv"));
     if (target.isEmpty())
         return;
     QFile in(journal);
     try {
         if (!in.open(QIODevice::ReadOnly))
-            throw TarvoloError(QStringLiteral("The report %1 cannot be read: %2.")
-                                   .arg(QDir::toNativeSeparators(journal), in.errorString()));
+            throw TarvoloError(
+                tr("The report %1 cannot be read: %2.").arg(QDir::toNativeSeparators(journal), in.errorString()));
         writeFileAtomically(target, in.readAll());
     } catch (const TarvoloError &e) {
         ShowErrorMessage(this, e.message());
@@ -479,8 +483,7 @@ void TfmSend::showThrottleMessage()
                             .arg(s / 3600, 2, 10, QLatin1Char('0'))
                             .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
                             .arg(s % 60, 2, 10, QLatin1Char('0'));
-    lblEmailThrottleMsg->setText(
-        QStringLiteral("Email Throtting ACTIVE! %1 minutes until email sending will resume.").arg(hms));
+    lblEmailThrottleMsg->setText(tr("Email Throtting ACTIVE! %1 minutes until email sending will resume.").arg(hms));
 }
 
 void TfmSend::tmrEmailSendingResumeTimer()

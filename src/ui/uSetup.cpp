@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "ui/UiUtil.h"
 #include "ui/uSMTPTest.h"
+#include "util/Translations.h"
 
 #include <QDesktopServices>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -99,13 +101,11 @@ std::int32_t TfmSetup::PortFromText(const QString &text)
     bool ok = false;
     const int v = text.toInt(&ok, 10);
     if (!ok)
-        throw TarvoloError(QStringLiteral("'%1' is not a valid integer value for %2 type").arg(text, QStringLiteral("Integer")));
+        throw TarvoloError(tr("'%1' is not a valid integer value for %2 type").arg(text, QStringLiteral("Integer")));
     // A larger number would wrap to another port.
     if (!kPortRange.holds(v))
-        throw TarvoloError(QStringLiteral("The port is a number from %1 to %2: '%3'.")
-                               .arg(kPortRange.minimum)
-                               .arg(kPortRange.maximum)
-                               .arg(text));
+        throw TarvoloError(
+            tr("The port is a number from %1 to %2: '%3'.").arg(kPortRange.minimum).arg(kPortRange.maximum).arg(text));
     return v;
 }
 
@@ -113,7 +113,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmSetup"));
     KeepWindowRules();
-    setWindowTitle(QStringLiteral("Setup"));
+    setWindowTitle(tr("Setup"));
     SetFixedDialogFrame(this);
     SetBackground(this, kPanelGrey);
 
@@ -128,7 +128,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     pnlSettings = new QWidget;
     pnlSettings->setObjectName(QStringLiteral("pnlSettings"));
     SetBackground(pnlSettings, kPanelGrey);
-    auto *group = new QGroupBox(QStringLiteral("Email server settings"), pnlSettings);
+    auto *group = new QGroupBox(tr("Email server settings"), pnlSettings);
     group->setObjectName(QStringLiteral("gbEmailSvr"));
     auto *grid = new QGridLayout(group);
 
@@ -142,7 +142,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     cmbSvrSecurity->setObjectName(QStringLiteral("cmbSvrSecurity"));
     for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
         cmbSvrSecurity->addItem(SecurityText(sec), int(sec));
-    ckAllowPlainAuth = new QCheckBox(QStringLiteral("A&llow password over an unencrypted connection"), group);
+    ckAllowPlainAuth = new QCheckBox(tr("A&llow password over an unencrypted connection"), group);
     ckAllowPlainAuth->setObjectName(QStringLiteral("ckAllowPlainAuth"));
     edtSvrUsername = new QLineEdit(group);
     edtSvrUsername->setObjectName(QStringLiteral("edtSvrUsername"));
@@ -153,29 +153,29 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
 
     int row = 0;
-    grid->addWidget(label(QStringLiteral("SMTP &server"), group, edtSvrName), row++, 0, 1, 2);
+    grid->addWidget(label(tr("SMTP &server"), group, edtSvrName), row++, 0, 1, 2);
     grid->addWidget(edtSvrName, row++, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("&Port"), group, edtSvrPort), row++, 0, 1, 2);
+    grid->addWidget(label(tr("&Port"), group, edtSvrPort), row++, 0, 1, 2);
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(edtSvrPort);
     portRow->addSpacing(12);
-    portRow->addWidget(label(QStringLiteral("Connection secur&ity"), group, cmbSvrSecurity));
+    portRow->addWidget(label(tr("Connection secur&ity"), group, cmbSvrSecurity));
     portRow->addWidget(cmbSvrSecurity);
     portRow->addStretch(1);
     grid->addLayout(portRow, row++, 0, 1, 2);
     grid->addWidget(ckAllowPlainAuth, row++, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("&Username"), group, edtSvrUsername), row, 0);
-    grid->addWidget(label(QStringLiteral("Pass&word"), group, edtSvrPassword), row++, 1);
+    grid->addWidget(label(tr("&Username"), group, edtSvrUsername), row, 0);
+    grid->addWidget(label(tr("Pass&word"), group, edtSvrPassword), row++, 1);
     grid->addWidget(edtSvrUsername, row, 0);
     grid->addWidget(edtSvrPassword, row++, 1);
 
     // OAuth 2.0: a third way to sign in beside none and the password.
     cmbSvrLogin = new QComboBox(group);
     cmbSvrLogin->setObjectName(QStringLiteral("cmbSvrLogin"));
-    cmbSvrLogin->addItem(QStringLiteral("Password"), int(TSvrLogin::Password));
+    cmbSvrLogin->addItem(tr("Password"), int(TSvrLogin::Password));
     cmbSvrLogin->addItem(QStringLiteral("OAuth 2.0"), int(TSvrLogin::OAuth2));
     auto *loginRow = new QHBoxLayout;
-    loginRow->addWidget(label(QStringLiteral("Sig&n in with"), group, cmbSvrLogin));
+    loginRow->addWidget(label(tr("Sig&n in with"), group, cmbSvrLogin));
     loginRow->addWidget(cmbSvrLogin);
     loginRow->addStretch(1);
     grid->addLayout(loginRow, row++, 0, 1, 2);
@@ -190,7 +190,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
         for (const TOAuthPreset &p : LoadOAuthPresets())
             cmbOAuthProvider->addItem(p.Name);
     } catch (const TarvoloError &) {
-        cmbOAuthProvider->addItem(QStringLiteral("Custom"));
+        cmbOAuthProvider->addItem(tr("Custom"));
     }
     const auto oauthField = [this, oauthGrid](const QString &name, const QString &text, int r) {
         auto *e = new QLineEdit(gbOAuth);
@@ -199,17 +199,17 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
         oauthGrid->addWidget(e, r, 1);
         return e;
     };
-    oauthGrid->addWidget(label(QStringLiteral("Pro&vider"), gbOAuth, cmbOAuthProvider), 0, 0);
+    oauthGrid->addWidget(label(tr("Pro&vider"), gbOAuth, cmbOAuthProvider), 0, 0);
     oauthGrid->addWidget(cmbOAuthProvider, 0, 1);
-    edtOAuthClientId = oauthField(QStringLiteral("edtOAuthClientId"), QStringLiteral("Application (client) I&D"), 1);
-    edtOAuthClientSecret = oauthField(QStringLiteral("edtOAuthClientSecret"), QStringLiteral("Client secret (optional)"), 2);
+    edtOAuthClientId = oauthField(QStringLiteral("edtOAuthClientId"), tr("Application (client) I&D"), 1);
+    edtOAuthClientSecret = oauthField(QStringLiteral("edtOAuthClientSecret"), tr("Client secret (optional)"), 2);
     edtOAuthClientSecret->setEchoMode(QLineEdit::Password);
-    edtOAuthAuthorizationUrl = oauthField(QStringLiteral("edtOAuthAuthorizationUrl"), QStringLiteral("Authori&zation URL"), 3);
-    edtOAuthTokenUrl = oauthField(QStringLiteral("edtOAuthTokenUrl"), QStringLiteral("To&ken URL"), 4);
-    edtOAuthScope = oauthField(QStringLiteral("edtOAuthScope"), QStringLiteral("Scope"), 5);
-    btOAuthSignIn = new QPushButton(QStringLiteral("Sign in"), gbOAuth);
+    edtOAuthAuthorizationUrl = oauthField(QStringLiteral("edtOAuthAuthorizationUrl"), tr("Authori&zation URL"), 3);
+    edtOAuthTokenUrl = oauthField(QStringLiteral("edtOAuthTokenUrl"), tr("To&ken URL"), 4);
+    edtOAuthScope = oauthField(QStringLiteral("edtOAuthScope"), tr("Scope"), 5);
+    btOAuthSignIn = new QPushButton(tr("Sign in"), gbOAuth);
     btOAuthSignIn->setObjectName(QStringLiteral("btOAuthSignIn"));
-    lblOAuthStatus = new QLabel(QStringLiteral("Not signed in."), gbOAuth);
+    lblOAuthStatus = new QLabel(tr("Not signed in."), gbOAuth);
     lblOAuthStatus->setObjectName(QStringLiteral("lblOAuthStatus"));
     lblOAuthStatus->setTextFormat(Qt::PlainText); // it may show the provider's own text
     lblOAuthStatus->setWordWrap(true);
@@ -219,8 +219,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtOAuthSignInUrl = new QLineEdit(gbOAuth);
     edtOAuthSignInUrl->setObjectName(QStringLiteral("edtOAuthSignInUrl"));
     edtOAuthSignInUrl->setReadOnly(true);
-    edtOAuthSignInUrl->setAccessibleName(QStringLiteral("Sign-in address"));
-    btOAuthCopyUrl = new QPushButton(QStringLiteral("Copy"), gbOAuth);
+    edtOAuthSignInUrl->setAccessibleName(tr("Sign-in address"));
+    btOAuthCopyUrl = new QPushButton(tr("Copy"), gbOAuth);
     btOAuthCopyUrl->setObjectName(QStringLiteral("btOAuthCopyUrl"));
     auto *urlRow = new QHBoxLayout;
     urlRow->addWidget(edtOAuthSignInUrl, 1);
@@ -243,10 +243,9 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtSvrFromName->setObjectName(QStringLiteral("edtSvrFromName"));
     edtSvrBCCEmailAddr = new QLineEdit(group);
     edtSvrBCCEmailAddr->setObjectName(QStringLiteral("edtSvrBCCEmailAddr"));
-    grid->addWidget(label(QStringLiteral("Sender na&me"), group, edtSvrFromName), row++, 0, 1, 2);
+    grid->addWidget(label(tr("Sender na&me"), group, edtSvrFromName), row++, 0, 1, 2);
     grid->addWidget(edtSvrFromName, row++, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("&Reply to email address (optional)"), group, edtSvrBCCEmailAddr), row++, 0,
-                    1, 2);
+    grid->addWidget(label(tr("&Reply to email address (optional)"), group, edtSvrBCCEmailAddr), row++, 0, 1, 2);
     grid->addWidget(edtSvrBCCEmailAddr, row++, 0, 1, 2);
 
     // List-Unsubscribe: where recipients leave the list; mailbox providers
@@ -257,12 +256,12 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtSvrUnsubscribeUrl = new QLineEdit(group);
     edtSvrUnsubscribeUrl->setObjectName(QStringLiteral("edtSvrUnsubscribeUrl"));
     edtSvrUnsubscribeUrl->setPlaceholderText(QStringLiteral("https://example.com/leave?id=[%COL_1%]"));
-    grid->addWidget(label(QStringLiteral("Unsu&bscribe address (optional)"), group, edtSvrUnsubscribeMailto), row, 0);
-    grid->addWidget(label(QStringLiteral("Unsubscribe &form (optional)"), group, edtSvrUnsubscribeUrl), row++, 1);
+    grid->addWidget(label(tr("Unsu&bscribe address (optional)"), group, edtSvrUnsubscribeMailto), row, 0);
+    grid->addWidget(label(tr("Unsubscribe &form (optional)"), group, edtSvrUnsubscribeUrl), row++, 1);
     grid->addWidget(edtSvrUnsubscribeMailto, row, 0);
     grid->addWidget(edtSvrUnsubscribeUrl, row++, 1);
 
-    ckgbSvrThrottleSending = new QCheckBox(QStringLiteral("T&hrottle email sending"), group);
+    ckgbSvrThrottleSending = new QCheckBox(tr("T&hrottle email sending"), group);
     ckgbSvrThrottleSending->setObjectName(QStringLiteral("ckgbSvrThrottleSending"));
     auto *separator = new QFrame(group);
     separator->setObjectName(QStringLiteral("bvlSvrThrottle"));
@@ -280,14 +279,13 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     seSvrThrottleTimeIntvl = spinField(pnlSvrThrottle, QStringLiteral("seSvrThrottleTimeIntvl"), kThrottleMinutesRange);
     auto *throttleGrid = new QGridLayout(pnlSvrThrottle);
     throttleGrid->setContentsMargins(18, 0, 0, 0);
-    throttleGrid->addWidget(
-        label(QStringLiteral("Limit emails sent to a ma&ximum of"), pnlSvrThrottle, seSvrThrottleEmailLimit), 0, 0);
+    throttleGrid->addWidget(label(tr("Limit emails sent to a ma&ximum of"), pnlSvrThrottle, seSvrThrottleEmailLimit), 0,
+                            0);
     throttleGrid->addWidget(seSvrThrottleEmailLimit, 0, 1);
-    throttleGrid->addWidget(label(QStringLiteral("emails"), pnlSvrThrottle), 0, 2);
-    throttleGrid->addWidget(label(QStringLiteral("p&er"), pnlSvrThrottle, seSvrThrottleTimeIntvl), 1, 0,
-                            Qt::AlignRight);
+    throttleGrid->addWidget(label(tr("emails"), pnlSvrThrottle), 0, 2);
+    throttleGrid->addWidget(label(tr("p&er"), pnlSvrThrottle, seSvrThrottleTimeIntvl), 1, 0, Qt::AlignRight);
     throttleGrid->addWidget(seSvrThrottleTimeIntvl, 1, 1);
-    throttleGrid->addWidget(label(QStringLiteral("minutes."), pnlSvrThrottle), 1, 2);
+    throttleGrid->addWidget(label(tr("minutes."), pnlSvrThrottle), 1, 2);
     throttleGrid->setColumnStretch(3, 1);
     grid->addWidget(pnlSvrThrottle, row++, 0, 1, 2);
     SetControlsEnabled(pnlSvrThrottle, false);
@@ -297,15 +295,15 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     seSvrRetryDelay = spinField(group, QStringLiteral("seSvrRetryDelay"), kRetryDelaySecsRange);
     seSvrGreetingTimeout = spinField(group, QStringLiteral("seSvrGreetingTimeout"), kGreetingTimeoutSecsRange);
     auto *retryGrid = new QGridLayout;
-    retryGrid->addWidget(label(QStringLiteral("Tr&y a contact up to"), group, seSvrRetryTries), 0, 0);
+    retryGrid->addWidget(label(tr("Tr&y a contact up to"), group, seSvrRetryTries), 0, 0);
     retryGrid->addWidget(seSvrRetryTries, 0, 1);
-    retryGrid->addWidget(label(QStringLiteral("times, first &again after"), group, seSvrRetryDelay), 0, 2);
+    retryGrid->addWidget(label(tr("times, first &again after"), group, seSvrRetryDelay), 0, 2);
     retryGrid->addWidget(seSvrRetryDelay, 0, 3);
-    retryGrid->addWidget(label(QStringLiteral("s"), group), 0, 4);
-    retryGrid->addWidget(label(QStringLiteral("&Give up on a server silent for"), group, seSvrGreetingTimeout), 1, 0,
-                         1, 3, Qt::AlignRight);
+    retryGrid->addWidget(label(tr("s"), group), 0, 4);
+    retryGrid->addWidget(label(tr("&Give up on a server silent for"), group, seSvrGreetingTimeout), 1, 0, 1, 3,
+                         Qt::AlignRight);
     retryGrid->addWidget(seSvrGreetingTimeout, 1, 3);
-    retryGrid->addWidget(label(QStringLiteral("s"), group), 1, 4);
+    retryGrid->addWidget(label(tr("s"), group), 1, 4);
     retryGrid->setColumnStretch(5, 1);
     grid->addItem(new QSpacerItem(0, 6), row++, 0);
     grid->addLayout(retryGrid, row++, 0, 1, 2);
@@ -315,27 +313,46 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     lstCertificatePins->setObjectName(QStringLiteral("lstCertificatePins"));
     lstCertificatePins->setMaximumHeight(lstCertificatePins->fontMetrics().height() * 3 + 8);
     lstCertificatePins->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstCertificatePins->setAccessibleName(QStringLiteral("Trusted server certificates"));
-    btForgetCertificate = new QPushButton(QStringLiteral("Forget"), group);
+    lstCertificatePins->setAccessibleName(tr("Trusted server certificates"));
+    btForgetCertificate = new QPushButton(tr("Forget"), group);
     btForgetCertificate->setObjectName(QStringLiteral("btForgetCertificate"));
     btForgetCertificate->setEnabled(false);
     auto *pinsHead = new QHBoxLayout;
-    pinsHead->addWidget(label(QStringLiteral("Trusted server certificates"), group, lstCertificatePins));
+    pinsHead->addWidget(label(tr("Trusted server certificates"), group, lstCertificatePins));
     pinsHead->addStretch(1);
     pinsHead->addWidget(btForgetCertificate);
     grid->addItem(new QSpacerItem(0, 6), row++, 0);
     grid->addLayout(pinsHead, row++, 0, 1, 2);
     grid->addWidget(lstCertificatePins, row++, 0, 1, 2);
 
-    btTest = new QPushButton(QStringLiteral("&Test email server settings"), this);
+    btTest = new QPushButton(tr("&Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
-    btOK = new QPushButton(QStringLiteral("&OK"), this);
+    btOK = new QPushButton(tr("&OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btCancel = new QPushButton(tr("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
+    // Each language under its own name, so that a user finds theirs whatever
+    // the windows speak now.
+    cmbLanguage = new QComboBox(this);
+    cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
+    cmbLanguage->addItem(tr("System default"), QString());
+    QStringList languages = TranslatedLanguages();
+    languages.prepend(QStringLiteral("en"));
+    for (const QString &lang : languages) {
+        const QLocale locale(lang);
+        QString name = locale.nativeLanguageName();
+        if (lang.contains(u'_'))
+            name += QStringLiteral(" (%1)").arg(locale.nativeTerritoryName());
+        cmbLanguage->addItem(name.left(1).toUpper() + name.mid(1), lang);
+    }
+    cmbLanguage->setAccessibleName(tr("Language"));
+    cmbLanguage->setToolTip(tr("The language of the windows; a change takes effect at the next start."));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btTest);
+    buttons->addSpacing(12);
+    buttons->addWidget(label(tr("Language"), this, cmbLanguage));
+    buttons->addWidget(cmbLanguage);
     buttons->addStretch(1);
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
@@ -365,6 +382,14 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
     FitSize();
 }
+
+void TfmSetup::SetUiLanguage(const QString &language)
+{
+    const int i = cmbLanguage->findData(language);
+    cmbLanguage->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+QString TfmSetup::GetUiLanguage() const { return cmbLanguage->currentData().toString(); }
 
 void TfmSetup::FitSize()
 {
@@ -417,14 +442,14 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     edtSvrUnsubscribeUrl->setText(AEmailSvr.SvrUnsubscribeUrl);
     const TSvrOAuth &o = AEmailSvr.SvrOAuth;
     const int provider = cmbOAuthProvider->findText(o.Provider);
-    cmbOAuthProvider->setCurrentIndex(provider >= 0 ? provider : cmbOAuthProvider->findText(QStringLiteral("Custom")));
+    cmbOAuthProvider->setCurrentIndex(provider >= 0 ? provider : cmbOAuthProvider->findText(tr("Custom")));
     edtOAuthClientId->setText(o.ClientId);
     edtOAuthClientSecret->setText(o.ClientSecret);
     edtOAuthAuthorizationUrl->setText(o.AuthorizationUrl);
     edtOAuthTokenUrl->setText(o.TokenUrl);
     edtOAuthScope->setText(o.Scope);
     FOAuthRefreshToken = o.RefreshToken;
-    lblOAuthStatus->setText(FOAuthRefreshToken.isEmpty() ? QStringLiteral("Not signed in.") : QStringLiteral("Signed in."));
+    lblOAuthStatus->setText(FOAuthRefreshToken.isEmpty() ? tr("Not signed in.") : tr("Signed in."));
     cmbSvrLogin->setCurrentIndex(cmbSvrLogin->findData(int(AEmailSvr.SvrLogin)));
     cmbSvrLoginChange(cmbSvrLogin->currentIndex());
 
@@ -450,7 +475,7 @@ void TfmSetup::ShowCertificatePins()
         auto *item = new QListWidgetItem(
             QStringLiteral("%1  %2\u2026%3").arg(pin.Server(), pin.Sha256.left(11), pin.Sha256.right(8)),
             lstCertificatePins);
-        item->setToolTip(QStringLiteral("SHA-256 %1").arg(pin.Sha256));
+        item->setToolTip(tr("SHA-256 %1").arg(pin.Sha256));
     }
     btForgetCertificate->setEnabled(lstCertificatePins->currentRow() >= 0);
 }
@@ -521,10 +546,10 @@ void TfmSetup::btOKClick()
     const std::pair<QLineEdit *, QString> checks[] = {
         {edtSvrUnsubscribeMailto, mailto.isEmpty() || mailto.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
                                       ? UnsubscribeValueProblem(mailto)
-                                      : QStringLiteral("The unsubscribe address is an e-mail address.")},
+                                      : tr("The unsubscribe address is an e-mail address.")},
         {edtSvrUnsubscribeUrl, url.isEmpty() || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
                                    ? UnsubscribeValueProblem(url)
-                                   : QStringLiteral("The unsubscribe form is an address that begins with https://.")},
+                                   : tr("The unsubscribe form is an address that begins with https://.")},
     };
     for (const auto &[field, problem] : checks) {
         if (!field->text().trimmed().isEmpty() && !problem.isEmpty()) {
@@ -596,7 +621,7 @@ void TfmSetup::cmbOAuthProviderChange(int index)
 void TfmSetup::btOAuthSignInClick()
 {
     if (FOAuthFlow) { // the button cancels a sign-in under way
-        OAuthSignInEnded(QStringLiteral("The sign-in was cancelled."), {});
+        OAuthSignInEnded(tr("The sign-in was cancelled."), {});
         return;
     }
     const TEmailSvr svr = [this] {
@@ -620,7 +645,7 @@ void TfmSetup::btOAuthSignInClick()
         OAuthSignInEnded(e.message(), {});
         return;
     }
-    btOAuthSignIn->setText(QStringLiteral("Cancel sign-in"));
+    btOAuthSignIn->setText(tr("Cancel sign-in"));
     ShowSignInAddress(url);
     FOAuthBrowserOpened = OpenBrowser(url);
     FOAuthDeadline = QDeadlineTimer(kOAuthWaitMs);
@@ -631,12 +656,11 @@ void TfmSetup::btOAuthSignInClick()
 void TfmSetup::ShowOAuthWait()
 {
     const qint64 secs = (FOAuthDeadline.remainingTime() + 999) / 1000;
-    const QString left = QStringLiteral("%1:%2 left.").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
-    SetOAuthStatus(FOAuthBrowserOpened
-                       ? QStringLiteral("Waiting for the sign-in in your browser... ") + left
-                       : QStringLiteral("No browser could be opened. Open the address below in a browser and sign "
-                                        "in there. ")
-                             + left);
+    const QString left = tr("%1:%2 left.").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
+    SetOAuthStatus(FOAuthBrowserOpened ? tr("Waiting for the sign-in in your browser... ") + left
+                                       : tr("No browser could be opened. Open the address below in a browser and sign "
+                                            "in there. ")
+                                             + left);
 }
 
 void TfmSetup::ShowSignInAddress(const QUrl &url)
@@ -668,7 +692,7 @@ void TfmSetup::OAuthSignInEnded(const QString &error, const OAuthTokens &tokens)
         FOAuthFlow->deleteLater();
         FOAuthFlow = nullptr;
     }
-    btOAuthSignIn->setText(QStringLiteral("Sign in"));
+    btOAuthSignIn->setText(tr("Sign in"));
     tmrOAuthWait->stop();
     ShowSignInAddress(QUrl());
     if (!error.isEmpty()) {
@@ -676,10 +700,10 @@ void TfmSetup::OAuthSignInEnded(const QString &error, const OAuthTokens &tokens)
         return;
     }
     if (tokens.refreshToken.isEmpty()) {
-        SetOAuthStatus(QStringLiteral("Signed in, but the provider gave no lasting sign-in (ask for the "
-                                      "offline_access scope)."));
+        SetOAuthStatus(tr("Signed in, but the provider gave no lasting sign-in (ask for the "
+                          "offline_access scope)."));
         return;
     }
     FOAuthRefreshToken = tokens.refreshToken;
-    SetOAuthStatus(QStringLiteral("Signed in."));
+    SetOAuthStatus(tr("Signed in."));
 }

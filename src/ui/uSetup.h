@@ -61,6 +61,11 @@ public:
     // seconds). Throws TarvoloError when the port is not a decimal integer.
     TEmailSvr GetEmailSvr() const;
 
+    // The language chosen for the windows ("de"; empty: the system's). It
+    // takes effect at the program's next start.
+    void SetUiLanguage(const QString &language);
+    QString GetUiLanguage() const;
+
     // "'abc' is not a valid integer value for Integer type" unless the text
     // is a decimal 32-bit integer.
     static std::int32_t PortFromText(const QString &text);
@@ -102,6 +107,7 @@ private:
     QLineEdit *edtSvrName = nullptr;
     QLineEdit *edtSvrPort = nullptr;
     QComboBox *cmbSvrSecurity = nullptr;
+    QComboBox *cmbLanguage = nullptr;
     QCheckBox *ckAllowPlainAuth = nullptr;
     int FSecurityShown = 0;
     QLineEdit *edtSvrUsername = nullptr;

@@ -14,34 +14,33 @@ TfmTestMessage::TfmTestMessage(QWidget *parent, const TEmailSvr &svr, const TEma
     : QDialog(parent), FEmailSvr(svr), FJob(job), FRowIndex(rowIndex)
 {
     setObjectName(QStringLiteral("fmTestMessage"));
-    setWindowTitle(QStringLiteral("Send a test message"));
+    setWindowTitle(tr("Send a test message"));
     FMonitor = new TaskEventMonitor(this);
     connect(FMonitor, &TaskEventMonitor::taskMessage, this, &TfmTestMessage::taskMessage);
     connect(FMonitor, &TaskEventMonitor::taskTerminated, this,
             [this](const TaskControl &task) { FTasks.removeAll(task); });
 
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(QStringLiteral("The message of contact %1, with \"[TEST] \" before its subject, goes to:")
-                                 .arg(rowIndex + 1),
-                             this);
+    auto *intro = new QLabel(
+        tr("The message of contact %1, with \"[TEST] \" before its subject, goes to:").arg(rowIndex + 1), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     edtTestTo = new QLineEdit(svr.SvrUserName, this);
     edtTestTo->setObjectName(QStringLiteral("edtTestTo"));
-    edtTestTo->setAccessibleName(QStringLiteral("Send the test message to"));
+    edtTestTo->setAccessibleName(tr("Send the test message to"));
     intro->setBuddy(edtTestTo);
     layout->addWidget(edtTestTo);
     mmoStatusLog = new QPlainTextEdit(this);
     mmoStatusLog->setObjectName(QStringLiteral("mmoStatusLog"));
     mmoStatusLog->setReadOnly(true);
-    mmoStatusLog->setAccessibleName(QStringLiteral("Log"));
+    mmoStatusLog->setAccessibleName(tr("Log"));
     layout->addWidget(mmoStatusLog, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btSend = new QPushButton(QStringLiteral("&Send"), this);
+    btSend = new QPushButton(tr("&Send"), this);
     btSend->setObjectName(QStringLiteral("btSend"));
     btSend->setDefault(true);
-    btClose = new QPushButton(QStringLiteral("&Close"), this);
+    btClose = new QPushButton(tr("&Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     buttons->addWidget(btSend);
     buttons->addWidget(btClose);
@@ -62,7 +61,7 @@ void TfmTestMessage::btSendClick()
     const QString to = edtTestTo->text().trimmed();
     if (to.isEmpty())
         return;
-    mmoStatusLog->appendPlainText(QStringLiteral("To %1: sending the test message..").arg(to));
+    mmoStatusLog->appendPlainText(tr("To %1: sending the test message..").arg(to));
     FTasks.append(StartSendJobTestMessageTask(*FMonitor, FEmailSvr, FJob, FRowIndex, to));
 }
 

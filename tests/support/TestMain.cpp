@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "util/Translations.h"
+
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -35,6 +37,9 @@ int main(int argc, char **argv)
     int rc;
     {
         QApplication app(argc, argv);
+        // Runs in another language follow the environment, as the program does.
+        if (qEnvironmentVariableIsSet("TARVOLO_TEST_FOLLOW_LANGUAGE"))
+            InstallTranslations(UiLanguage());
         ::testing::InitGoogleTest(&argc, argv);
         rc = RUN_ALL_TESTS();
     }

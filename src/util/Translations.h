@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+// The languages the program is translated into, as the translation files name
+// them ("de", "pt_BR").
+QStringList TranslatedLanguages();
+
+// The folder that holds the compiled translations: share/tarvolo/translations
+// of an installed program, else the build folder's translations/.
+QString TranslationsFolder();
+
+// The language the windows speak: `chosen` when it names one of ours, else the
+// first of the system's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that
+// we have, else English ("en").
+QString UiLanguage(const QString &chosen = QString());
+
+// Installs the program's translation and Qt's own (dialog buttons) for
+// `language`; English installs none. Returns false when our file is missing.
+// Called again, it replaces the earlier ones.
+bool InstallTranslations(const QString &language);
+// Removes what InstallTranslations installed.
+void RemoveTranslations();
+
+// A plural text of `context`, e.g. "%n contacts": the installed translation's
+// form for n, else the English one (`englishOne` for 1). %n becomes the count
+// as CountText writes it.
+QString PluralText(const char *context, const char *source, const char *englishOne, qint64 n);
