@@ -86,7 +86,8 @@ QList<Text> textsOf(QWidget &window)
 bool sameInGerman(const QString &text)
 {
     static const QRegularExpression data(
-        QStringLiteral("Tarvolo|@|/|^[^A-Za-z]*$|^\\W*[A-Za-z]?\\W*$|^(Ann|Bob|Hi|Xy\\.pdf|COL_\\d+)$"));
+        QStringLiteral("Tarvolo|@|/|^[^A-Za-z]*$|^\\W*[A-Za-z]?\\W*$|^(Ann|Bob|Hi|Xy\\.pdf|COL_\\d+|Google|Microsoft 365)$|"
+                       "^\\d+\\.\\d+, \\d\\d-\\w+-\\d{4}$|^[\\d.,]+ [KMGT]?B(ytes)?$"));
     static const QStringList words{QStringLiteral("Cc"),        QStringLiteral("Bcc"),      QStringLiteral("&Port"),
                                    QStringLiteral("&OK"),       QStringLiteral("System:"),  QStringLiteral("Problem"),
                                    QStringLiteral("optional"),  QStringLiteral("OAuth 2.0"), QStringLiteral("STARTTLS"),
