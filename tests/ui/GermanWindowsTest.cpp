@@ -157,7 +157,8 @@ TEST(GermanWindows, TheWindowTestsPassUnderAGermanLocale)
         QStringLiteral("GermanWindows.EveryTextIsTranslatedAndNoneIsCut"),
         QStringLiteral("WindowKeyboard.EveryControlHasANameForScreenReaders:"
                        "WindowKeyboard.AcceleratorsAreUniqueAndAltNeverTypesIntoAField"),
-        QStringLiteral("WindowPlacement.*:WindowTexts.*:-WindowPlacement.TheRulesHoldAtScaleTwo")};
+        // Where a window opens does not depend on its language; its size does.
+        QStringLiteral("WindowPlacement.ThePreviewNeverAsksForMoreThanTheScreen:WindowTexts.*")};
     for (const char *scale : {"1", "2"}) {
         for (const QString &filter : filters) {
             const ProcessResult r = runProcess(
