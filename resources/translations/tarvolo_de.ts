@@ -1020,15 +1020,15 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
     </message>
     <message>
         <source>Total contacts:</source>
-        <translation>Kontakte gesamt:</translation>
+        <translation>Kontakte:</translation>
     </message>
     <message>
         <source>Total emails sent:</source>
-        <translation>Gesendete E-Mails:</translation>
+        <translation>Gesendet:</translation>
     </message>
     <message>
         <source>Total errors:</source>
-        <translation>Fehler gesamt:</translation>
+        <translation>Fehler:</translation>
     </message>
     <message>
         <source>Sending status:</source>
@@ -1359,6 +1359,10 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
     <message>
         <source>The language of the windows; a change takes effect at the next start.</source>
         <translation>Die Sprache der Fenster; eine Änderung wirkt ab dem nächsten Start.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
     </message>
 </context>
 <context>

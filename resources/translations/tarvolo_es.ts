@@ -1360,6 +1360,10 @@ Una ruta que no es completa se toma a partir de la carpeta de la lista.</transla
         <source>The language of the windows; a change takes effect at the next start.</source>
         <translation>El idioma de las ventanas; un cambio se aplica en el siguiente inicio.</translation>
     </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TfmTestMessage</name>

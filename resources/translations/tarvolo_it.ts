@@ -1360,6 +1360,10 @@ Un percorso non completo viene preso a partire dalla cartella della lista.</tran
         <source>The language of the windows; a change takes effect at the next start.</source>
         <translation>La lingua delle finestre; una modifica ha effetto al prossimo avvio.</translation>
     </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TfmTestMessage</name>

@@ -1351,6 +1351,10 @@ A path that is not full is taken from the list&apos;s folder.</source>
         <source>The language of the windows; a change takes effect at the next start.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TfmTestMessage</name>

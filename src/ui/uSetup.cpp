@@ -37,6 +37,8 @@
 
 namespace {
 
+// The preset whose endpoints are typed in; stored under this name.
+const QString kCustomProvider = QStringLiteral("Custom");
 const QRegularExpression kNumberish(QStringLiteral("^[+-]?[0-9]*$"));
 
 // A caption; with a buddy its accelerator focuses that field and a screen
@@ -141,7 +143,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     cmbSvrSecurity = new QComboBox(group);
     cmbSvrSecurity->setObjectName(QStringLiteral("cmbSvrSecurity"));
     for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
-        cmbSvrSecurity->addItem(SecurityText(sec), int(sec));
+        cmbSvrSecurity->addItem(sec == TSvrSecurity::None ? tr("None") : SecurityText(sec), int(sec));
     ckAllowPlainAuth = new QCheckBox(tr("A&llow password over an unencrypted connection"), group);
     ckAllowPlainAuth->setObjectName(QStringLiteral("ckAllowPlainAuth"));
     edtSvrUsername = new QLineEdit(group);
@@ -188,9 +190,9 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     cmbOAuthProvider->setObjectName(QStringLiteral("cmbOAuthProvider"));
     try {
         for (const TOAuthPreset &p : LoadOAuthPresets())
-            cmbOAuthProvider->addItem(p.Name);
+            cmbOAuthProvider->addItem(p.Name == kCustomProvider ? tr("Custom") : p.Name, p.Name);
     } catch (const TarvoloError &) {
-        cmbOAuthProvider->addItem(tr("Custom"));
+        cmbOAuthProvider->addItem(tr("Custom"), kCustomProvider);
     }
     const auto oauthField = [this, oauthGrid](const QString &name, const QString &text, int r) {
         auto *e = new QLineEdit(gbOAuth);
@@ -337,15 +339,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     cmbLanguage = new QComboBox(this);
     cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
     cmbLanguage->addItem(tr("System default"), QString());
-    QStringList languages = TranslatedLanguages();
-    languages.prepend(QStringLiteral("en"));
-    for (const QString &lang : languages) {
-        const QLocale locale(lang);
-        QString name = locale.nativeLanguageName();
-        if (lang.contains(u'_'))
-            name += QStringLiteral(" (%1)").arg(locale.nativeTerritoryName());
-        cmbLanguage->addItem(name.left(1).toUpper() + name.mid(1), lang);
-    }
+    for (const QString &lang : TranslatedLanguages(true))
+        cmbLanguage->addItem(LanguageName(lang), lang);
     cmbLanguage->setAccessibleName(tr("Language"));
     cmbLanguage->setToolTip(tr("The language of the windows; a change takes effect at the next start."));
     auto *buttons = new QHBoxLayout;
@@ -441,8 +436,8 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     edtSvrUnsubscribeMailto->setText(AEmailSvr.SvrUnsubscribeMailto);
     edtSvrUnsubscribeUrl->setText(AEmailSvr.SvrUnsubscribeUrl);
     const TSvrOAuth &o = AEmailSvr.SvrOAuth;
-    const int provider = cmbOAuthProvider->findText(o.Provider);
-    cmbOAuthProvider->setCurrentIndex(provider >= 0 ? provider : cmbOAuthProvider->findText(tr("Custom")));
+    const int provider = cmbOAuthProvider->findData(o.Provider);
+    cmbOAuthProvider->setCurrentIndex(provider >= 0 ? provider : cmbOAuthProvider->findData(kCustomProvider));
     edtOAuthClientId->setText(o.ClientId);
     edtOAuthClientSecret->setText(o.ClientSecret);
     edtOAuthAuthorizationUrl->setText(o.AuthorizationUrl);
@@ -503,7 +498,7 @@ TEmailSvr TfmSetup::ServerFromFields() const
     svr.SvrUnsubscribeMailto = UnsubscribeMailtoFromText(edtSvrUnsubscribeMailto->text());
     svr.SvrUnsubscribeUrl = edtSvrUnsubscribeUrl->text().trimmed();
     svr.SvrLogin = TSvrLogin(cmbSvrLogin->currentData().toInt());
-    svr.SvrOAuth.Provider = cmbOAuthProvider->currentText();
+    svr.SvrOAuth.Provider = cmbOAuthProvider->currentData().toString();
     svr.SvrOAuth.ClientId = edtOAuthClientId->text().trimmed();
     svr.SvrOAuth.ClientSecret = edtOAuthClientSecret->text();
     svr.SvrOAuth.AuthorizationUrl = edtOAuthAuthorizationUrl->text().trimmed();
@@ -607,7 +602,7 @@ void TfmSetup::cmbOAuthProviderChange(int index)
 {
     // A preset fills its endpoints and its server; "Custom" keeps what is typed.
     for (const TOAuthPreset &p : LoadOAuthPresets()) {
-        if (p.Name != cmbOAuthProvider->itemText(index) || p.TokenUrl.isEmpty())
+        if (p.Name != cmbOAuthProvider->itemData(index).toString() || p.TokenUrl.isEmpty())
             continue;
         edtOAuthAuthorizationUrl->setText(p.AuthorizationUrl);
         edtOAuthTokenUrl->setText(p.TokenUrl);

@@ -13,8 +13,15 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
+
+struct Language {
+    const char *code;
+    const char *name;
+};
+const Language kLanguages[] = {{"en", "English"}, {"de", "Deutsch"},  {"fr", "Français"},
+                               {"es", "Español"}, {"it", "Italiano"}, {"pt_BR", "Português (Brasil)"},
+                               {"pl", "Polski"}};
 
 // Installed last first, as Qt asks them.
 std::vector<std::unique_ptr<QTranslator>> &installed()
@@ -42,10 +49,21 @@ QString ourLanguage(QString name)
 
 } // namespace
 
-QStringList TranslatedLanguages()
+QStringList TranslatedLanguages(bool withEnglish)
 {
-    return {QStringLiteral("de"), QStringLiteral("fr"),    QStringLiteral("es"),
-            QStringLiteral("it"), QStringLiteral("pt_BR"), QStringLiteral("pl")};
+    QStringList out;
+    for (const Language &l : kLanguages)
+        if (withEnglish || QLatin1String(l.code) != QLatin1String("en"))
+            out << QString::fromLatin1(l.code);
+    return out;
+}
+
+QString LanguageName(const QString &language)
+{
+    for (const Language &l : kLanguages)
+        if (language == QLatin1String(l.code))
+            return QString::fromUtf8(l.name);
+    return language;
 }
 
 QString TranslationsFolder()

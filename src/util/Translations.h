@@ -6,8 +6,10 @@
 class QCoreApplication;
 
 // The languages the program is translated into, as the translation files name
-// them ("de", "pt_BR").
-QStringList TranslatedLanguages();
+// them ("de", "pt_BR"); with English, the source language, first when asked.
+QStringList TranslatedLanguages(bool withEnglish = false);
+// A language under its own name ("Deutsch"), as a user looks for it.
+QString LanguageName(const QString &language);
 
 // The folder that holds the compiled translations: share/tarvolo/translations
 // of an installed program, else the build folder's translations/.
