@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Translations.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ class TfmHelp : public QWidget
 public:
     // The manual of the installed program or the one beside it in the build
     // folder ("help/help.html"), in the language of the windows.
-    static QString ManualPath(const QStringList &languages = QLocale::system().uiLanguages());
+    static QString ManualPath(const QStringList &languages = ManualLanguages());
 
     // The translation beside englishPath (help.de.html, help.pt_BR.html) for
     // the first of languages that has one, chosen as the windows choose their
@@ -27,9 +29,9 @@ public:
     // manualPath: the file to show; fallback: what is shown when that file
     // does not exist (empty: none, the error is reported and the window stays
     // empty).
-    explicit TfmHelp(const QString &manualPath = ManualPath(QLocale::system().uiLanguages()),
+    explicit TfmHelp(const QString &manualPath = ManualPath(ManualLanguages()),
                      const QString &fallback = LocalizedManual(QStringLiteral(":/help/help.html"),
-                                                               QLocale::system().uiLanguages()));
+                                                               ManualLanguages()));
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -94,9 +94,29 @@ QString UiLanguage(const QString &chosen)
     return QStringLiteral("en");
 }
 
+namespace {
+QString &installedLanguage()
+{
+    static QString language;
+    return language;
+}
+} // namespace
+
+QString InstalledLanguage() { return installedLanguage(); }
+
+QStringList ManualLanguages()
+{
+    // The windows' language once one is installed (Setup may have chosen it),
+    // else the system's.
+    if (!installedLanguage().isEmpty())
+        return {installedLanguage()};
+    return QLocale::system().uiLanguages();
+}
+
 bool InstallTranslations(const QString &language)
 {
     RemoveTranslations();
+    installedLanguage() = language.isEmpty() ? QStringLiteral("en") : language;
     if (language.isEmpty() || language == QLatin1String("en"))
         return true;
     auto qt = std::make_unique<QTranslator>();
@@ -117,6 +137,7 @@ void RemoveTranslations()
     for (const auto &t : installed())
         QCoreApplication::removeTranslator(t.get());
     installed().clear();
+    installedLanguage().clear();
 }
 
 QString PluralText(const char *context, const char *source, const char *englishOne, qint64 n)

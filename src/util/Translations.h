@@ -24,6 +24,12 @@ QString UiLanguage(const QString &chosen = QString());
 // `language`; English installs none. Returns false when our file is missing.
 // Called again, it replaces the earlier ones.
 bool InstallTranslations(const QString &language);
+// The language InstallTranslations last installed ("en" for English), empty
+// before any.
+QString InstalledLanguage();
+// The languages to pick the user manual's translation by: the windows'
+// language once one is installed, else the system's.
+QStringList ManualLanguages();
 // Removes what InstallTranslations installed.
 void RemoveTranslations();
 
