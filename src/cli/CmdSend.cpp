@@ -189,6 +189,7 @@ int cmdSend(const QStringList &args)
     if (sendAgain && job.JournalResume)
         throw UsageError(QStringLiteral("--resume and --send-again exclude each other: give one."));
     job.AwaitSendRateVerdict = svr.SvrThrottling.SvrThrottleSending_Enabled;
+    job.SendRateLimit = svr.SvrThrottling;
 
     if (a.has(QStringLiteral("test-to"))) {
         // Only that contact's message, to the test address, as the live

@@ -158,6 +158,9 @@ struct TEmailerSetup {
     // With the send-rate limit on, the task waits after each sent e-mail for
     // the window's word (pause or resume) before it starts the next one.
     bool AwaitSendRateVerdict = false;
+    // A copy of that limit: the task sends a message's envelope ahead, behind
+    // the one before, only when the limit will not hold the message back.
+    TSvrThrottling SendRateLimit;
 };
 
 // The send task's progress payload.
