@@ -25,11 +25,12 @@ import argparse
 import os
 import random
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
+
+from smtp_send import free_port, wait_listening
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROXY = os.path.join(HERE, "..", "tests", "support", "tcp_proxy.py")
@@ -56,22 +57,6 @@ def make_inputs(work, count):
             f.write("".join("Contact %d,c%d@example.org\n" % (i, i) for i in range(n)))
         lists[n] = path
     return letter, lists
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wait_listening(port):
-    for _ in range(100):
-        try:
-            with socket.create_connection(("127.0.0.1", port), timeout=1):
-                return
-        except OSError:
-            time.sleep(0.05)
-    sys.exit("smtp-sink did not start")
 
 
 def job_args(cli, list_path, letter, port):

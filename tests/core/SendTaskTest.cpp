@@ -285,6 +285,11 @@ TEST_F(SendTaskTest, AMessageThatCannotBeBuiltStallsTheJob)
     const QString emailHtml = GetTempDirectory() + QStringLiteral("email.html");
     QFile::remove(emailHtml);
     ASSERT_TRUE(QDir().mkpath(emailHtml));
+    // The next jobs of this process write it again.
+    struct Restore {
+        QString path;
+        ~Restore() { QDir(path).removeRecursively(); }
+    } restore{emailHtml};
     const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(2)));
     ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, STALLED}));
     ASSERT_TRUE(got[3].hasRecord);

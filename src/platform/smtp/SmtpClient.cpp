@@ -267,6 +267,10 @@ void SmtpClient::settleEnvelopeAhead()
         dispatch(readReply());
     if (m_refusal)
         m_aheadRefusal = std::exchange(m_refusal, std::nullopt);
+    // A server that closed right after its 354 would lose the body: like an
+    // idle connection, one found closed now is opened again, unharmed.
+    if (m_state == State::DataAhead)
+        requireIdleConnection();
 }
 
 void SmtpClient::dropEnvelopeAhead()
