@@ -45,7 +45,7 @@ async def pump(reader, writer, delay, state, from_client, opts, peer_writer):
             wait = due - loop.time()
             if wait > 0:
                 await asyncio.sleep(wait)
-            if state["closed"]:
+            if state["closed"] or (state["cut"] and not from_client):
                 break
             writer.write(data)
             try:
@@ -85,6 +85,7 @@ async def pump(reader, writer, delay, state, from_client, opts, peer_writer):
                             break
                         start = i + 5
                     if cut is not None:
+                        state["cut"] = True  # the reply to that dot never reaches the client
                         queue.put_nowait((loop.time() + delay, data[:cut]))
                         await asyncio.sleep(delay + 0.2)
                         state["closed"] = True
@@ -116,7 +117,7 @@ async def main():
             if sock is not None:
                 import socket
                 sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        state = {"last": "server", "dots": 0, "closed": False}
+        state = {"last": "server", "dots": 0, "closed": False, "cut": False}
         state["last"] = "client"  # the greeting comes first; the client's first write answers it
         await asyncio.gather(
             pump(client_reader, server_writer, delay, state, True, opts, client_writer),
