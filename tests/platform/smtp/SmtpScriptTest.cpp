@@ -373,6 +373,14 @@ void expectError(const QString &error, const char *expected)
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(expected))) << error.toStdString();
 }
 
+// The second's recipient refused: RSET, and the client closes at the end.
+const QList<Step> kSecondAheadRefusedAndReset{
+    {"MAIL FROM:<from@example.com>"},
+    {"RCPT TO:<b@example.org>"},
+    {"DATA", "250 queued 1\r\n250 ok\r\n550 5.1.1 unknown\r\n554 no recipients\r\n"},
+    {"RSET", "250 ok\r\n"},
+    {"<eof>"}};
+
 TEST_P(SmtpAhead, Conversation)
 {
     const AheadCase &c = GetParam();
@@ -436,21 +444,11 @@ INSTANTIATE_TEST_SUITE_P(
                   AheadCase::Drop, "", "", false},
         AheadCase{"LetGoWhenRefusedIsReset",
                   kB,
-                  kFirstUpToItsDot
-                      + QList<Step>{{"MAIL FROM:<from@example.com>"},
-                                    {"RCPT TO:<b@example.org>"},
-                                    {"DATA", "250 queued 1\r\n250 ok\r\n550 5.1.1 unknown\r\n554 no recipients\r\n"},
-                                    {"RSET", "250 ok\r\n"},
-                                    {"<eof>"}},
+                  kFirstUpToItsDot + kSecondAheadRefusedAndReset,
                   AheadCase::Drop, "", "", true},
         AheadCase{"ARefusedEnvelopeFailsOnlyItsMessageAfterRset",
                   kB,
-                  kFirstUpToItsDot
-                      + QList<Step>{{"MAIL FROM:<from@example.com>"},
-                                    {"RCPT TO:<b@example.org>"},
-                                    {"DATA", "250 queued 1\r\n250 ok\r\n550 5.1.1 unknown\r\n554 no recipients\r\n"},
-                                    {"RSET", "250 ok\r\n"},
-                                    {"<eof>"}},
+                  kFirstUpToItsDot + kSecondAheadRefusedAndReset,
                   AheadCase::Nothing, "", "RCPT TO refused: 550 5.1.1 unknown", true},
         AheadCase{"CopiesWaitForTheirMessageBeforeData",
                   kBAndCopy,
