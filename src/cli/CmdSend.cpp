@@ -229,6 +229,7 @@ int cmdSend(const QStringList &args)
         job.DeliverFolder = QFileInfo(a.required(QStringLiteral("out-folder"))).absoluteFilePath();
         job.DeliverOverwrite = a.has(QStringLiteral("overwrite"));
     }
+    job.SendRateLimit = svr.SvrThrottling;
 
     if (a.has(QStringLiteral("test-to"))) {
         // Only that contact's message, to the test address, as the live

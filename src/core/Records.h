@@ -167,6 +167,9 @@ struct TEmailerSetup {
     // file already there may be replaced.
     QString DeliverFolder;
     bool DeliverOverwrite = false;
+    // A copy of that limit: the task sends a message's envelope ahead, behind
+    // the one before, only when the limit will not hold the message back.
+    TSvrThrottling SendRateLimit;
 };
 
 // The send task's progress payload.

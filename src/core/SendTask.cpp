@@ -4,6 +4,7 @@
 #include "core/JobJournal.h"
 #include "core/MessageAssembly.h"
 #include "core/MessageDelivery.h"
+#include "core/SendAhead.h"
 #include "lists/EmailAddr.h"
 #include "lists/ListFilter.h"
 #include "lists/ListTable.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +92,9 @@ bool TSendEmailTask::obeyCommands(TaskContext &ctx, QDeadlineTimer until, bool v
             if (!got)
                 continue;
         } else {
+            // A pause or a timed wait, not the owner's quick word.
+            if (FBeforeWait && (FSendingPausedFlag || !until.hasExpired()))
+                FBeforeWait();
             if (FJournal && !synced) {
                 synced = true;
                 try {
@@ -198,12 +204,6 @@ int PassOverSettledContacts(JobJournal &journal, const TListTable &table, const 
     return skipped;
 }
 
-// A contact to send to: its row, and the tries made so far.
-struct Attempt {
-    int row = 0;
-    int tries = 0;
-    QDeadlineTimer due;
-};
 
 } // namespace
 
@@ -290,13 +290,30 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     // The hook points into this job; the session outlives it.
     struct HookGuard {
         SmtpClient &smtp;
-        ~HookGuard() { smtp.setBeforeFinalDot({}); }
-    } hookGuard{smtp};
-    std::vector<Attempt> later; // contacts refused for now, to be tried again
+        std::function<void()> &beforeWait;
+        ~HookGuard()
+        {
+            smtp.setBeforeFinalDot({});
+            smtp.setWhileOnTheWire({});
+            beforeWait = {};
+            // A message whose envelope went ahead is not sent after all.
+            smtp.dropEnvelopeAhead();
+        }
+    } hookGuard{smtp, FBeforeWait};
+    std::vector<TSendAttempt> later; // contacts refused for now, to be tried again
     int nextRow = 0;
+    // Contacts made ready before their turn, in turn order. At most two of
+    // them hold a message: the one on the wire is let go before another is
+    // built.
+    std::deque<TPreparedContact> ahead;
+    TSendAheadRate aheadRate(job);
     // The contacts that come after the one in flight, for the journal's window.
     const UpcomingContacts upcoming = [&](int count) {
         QList<QPair<int, QString>> next;
+        for (const TPreparedContact &p : ahead) {
+            if (next.size() < count && p.kind == TPreparedContact::Kind::Message)
+                next.append({p.attempt.row + 1, p.address});
+        }
         for (int i = nextRow; i < rowCount && next.size() < count; ++i) {
             if (done[static_cast<std::size_t>(i)])
                 continue;
@@ -306,35 +323,148 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         }
         return next;
     };
-    while (!stoppedAtStart) {
-        if (!obeyCommands(ctx, QDeadlineTimer(0)))
-            break;
-
-        Attempt attempt;
-        const auto due = std::min_element(later.begin(), later.end(), [](const Attempt &a, const Attempt &b) {
+    // The contact whose turn comes next: one to try again once it is due,
+    // else the next row. None when only contacts not due yet are left (wait
+    // then says until when), or when none is left at all.
+    const auto pickAttempt = [&](std::optional<QDeadlineTimer> &wait) -> std::optional<TSendAttempt> {
+        wait.reset();
+        const auto due = std::min_element(later.begin(), later.end(), [](const TSendAttempt &a, const TSendAttempt &b) {
             return a.due.deadline() < b.due.deadline();
         });
         while (nextRow < rowCount && done[static_cast<std::size_t>(nextRow)])
             ++nextRow;
         if (due != later.end() && (due->due.hasExpired() || nextRow >= rowCount)) {
             if (!due->due.hasExpired()) {
-                // Only contacts to try again are left: wait for the first.
-                if (!obeyCommands(ctx, due->due))
-                    break;
-                continue;
+                wait = due->due;
+                return std::nullopt;
             }
-            attempt = *due;
+            const TSendAttempt attempt = *due;
             later.erase(due);
-        } else if (nextRow < rowCount) {
-            attempt.row = nextRow++;
-        } else {
-            break;
+            return attempt;
         }
+        if (nextRow < rowCount) {
+            TSendAttempt attempt;
+            attempt.row = nextRow++;
+            return attempt;
+        }
+        return std::nullopt;
+    };
+    // All that a contact's turn needs short of the server.
+    const auto prepare = [&](const TSendAttempt &attempt) {
+        using Kind = TPreparedContact::Kind;
+        TPreparedContact p;
+        p.attempt = attempt;
+        p.address = TrimCellText(GetCellText(table, attempt.row, job.ListDataFile_EmailColIndex));
+        if (!IsValidEmailAddr(p.address)) {
+            p.kind = Kind::Invalid;
+            p.problem = QStringLiteral("Not a valid e-mail address.");
+            return p;
+        }
+        const QStringList rowValues = GetRowValues(table, attempt.row);
+        try {
+            MergeContactCopies(job, rowValues);
+        } catch (const TarvoloError &e) {
+            p.kind = Kind::Invalid;
+            p.problem = e.message();
+            return p;
+        }
+        // Never sent without its own file: checked before anything goes out.
+        const QStringList attachments = ContactAttachments(job, rowValues, listFolder, p.problem);
+        if (!p.problem.isEmpty()) {
+            p.kind = Kind::Failed;
+            return p;
+        }
+        // A task asked to stop may no longer own the working files: the
+        // next job of this process may have written its own.
+        const auto workingFiles = LockWorkingFiles();
+        if (ctx.stopRequested()) {
+            p.kind = Kind::Stopped;
+            return p;
+        }
+        try {
+            FillEmailMessage(message, builder, job, templateImageList, p.address, rowValues, attachments);
+        } catch (const std::exception &e) {
+            p.kind = Kind::Stall;
+            p.problem = errorText(e);
+            return p;
+        }
+        message.messageId = Mime::makeMessageId(job.SvrUserName);
+        p.messageId = message.messageId;
+        p.recipients = message.recipientAddresses();
+        p.required = message.to.size();
+        // An unreadable picture or attachment fails this contact only.
+        try {
+            p.bytes = message.toBytes();
+        } catch (const std::exception &e) {
+            p.messageError = errorText(e);
+        }
+        return p;
+    };
+    // Readies the contacts after the current one until messages of them are
+    // ready, as long as none of them has to wait for its turn.
+    const auto prepareAhead = [&](int messages) {
+        const auto ready = [&] {
+            return std::count_if(ahead.begin(), ahead.end(), [](const TPreparedContact &p) { return p.sendable(); });
+        };
+        while (ready() < messages) {
+            if (!ahead.empty() && (ahead.back().kind == TPreparedContact::Kind::Stall
+                                   || ahead.back().kind == TPreparedContact::Kind::Stopped))
+                return;
+            std::optional<QDeadlineTimer> wait;
+            const std::optional<TSendAttempt> attempt = pickAttempt(wait);
+            if (!attempt)
+                return;
+            ahead.push_back(prepare(*attempt));
+        }
+    };
+    // The envelope of the next message to go to the server, when only
+    // contacts that never reach it come before.
+    const auto envelopeAhead = [&]() -> std::optional<SmtpEnvelope> {
+        for (const TPreparedContact &p : ahead) {
+            if (p.sendable())
+                return p.envelope(job.SvrUserName);
+            if (p.kind == TPreparedContact::Kind::Stall || p.kind == TPreparedContact::Kind::Stopped)
+                break;
+        }
+        return std::nullopt;
+    };
+    // Before the task waits (a pause, a retry's delay): an envelope sent
+    // ahead is let go, and what was made ready is made again at its turn.
+    FBeforeWait = [&] {
+        smtp.dropEnvelopeAhead();
+        for (TPreparedContact &p : ahead)
+            p.stale = true;
+    };
+    std::exception_ptr aheadFailure; // thrown while a message was on the wire
+    while (!stoppedAtStart) {
+        if (aheadFailure)
+            std::rethrow_exception(aheadFailure);
+        if (!obeyCommands(ctx, QDeadlineTimer(0)))
+            break;
+
+        TPreparedContact contact;
+        if (!ahead.empty()) {
+            contact = std::move(ahead.front());
+            ahead.pop_front();
+            if (contact.stale)
+                contact = prepare(contact.attempt);
+        } else {
+            std::optional<QDeadlineTimer> wait;
+            const std::optional<TSendAttempt> picked = pickAttempt(wait);
+            if (!picked) {
+                // Only contacts to try again are left: wait for the first.
+                if (wait && obeyCommands(ctx, *wait))
+                    continue;
+                break;
+            }
+            contact = prepare(*picked);
+        }
+        TSendAttempt attempt = contact.attempt;
         ++attempt.tries;
         const int r = attempt.row;
 
         data.ErrorLogSL.clear();
-        const QString address = TrimCellText(GetCellText(table, r, job.ListDataFile_EmailColIndex));
+        const QString address = contact.address;
         data.RowNo = r + 1;
         data.EmailAddr = address;
         send(MSG_SEND_PREPARING);
@@ -362,72 +492,45 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             });
         };
 
-        if (!IsValidEmailAddr(address)) {
+        switch (contact.kind) {
+        case TPreparedContact::Kind::Invalid:
             ++data.TotalErrors;
-            if (!record(JournalOutcome::Invalid, QStringLiteral("Not a valid e-mail address."), QByteArray()))
+            if (!record(JournalOutcome::Invalid, contact.problem, QByteArray()))
                 return;
             send(MSG_SEND_ERROR);
             continue;
-        }
-        const QStringList rowValues = GetRowValues(table, r);
-        try {
-            MergeContactCopies(job, rowValues);
-        } catch (const TarvoloError &e) {
+        case TPreparedContact::Kind::Failed:
             ++data.TotalErrors;
-            if (!record(JournalOutcome::Invalid, e.message(), QByteArray()))
+            data.ErrorLogSL << contact.problem;
+            if (!record(JournalOutcome::Failed, contact.problem, QByteArray()))
                 return;
             send(MSG_SEND_ERROR);
             continue;
+        case TPreparedContact::Kind::Stall:
+            data.ErrorLogSL = QStringList{contact.problem};
+            send(MSG_SEND_STALLED);
+            return;
+        case TPreparedContact::Kind::Stopped:
+        case TPreparedContact::Kind::Message:
+            break;
         }
-        // Never sent without its own file: checked before anything goes out.
-        QString attachmentProblem;
-        const QStringList attachments = ContactAttachments(job, rowValues, listFolder, attachmentProblem);
-        if (!attachmentProblem.isEmpty()) {
-            ++data.TotalErrors;
-            data.ErrorLogSL << attachmentProblem;
-            if (!record(JournalOutcome::Failed, attachmentProblem, QByteArray()))
-                return;
-            send(MSG_SEND_ERROR);
-            continue;
-        }
-
-        QByteArray messageBytes;
-        QString messageError;
-        {
-            // A task asked to stop may no longer own the working files: the
-            // next job of this process may have written its own.
-            const auto workingFiles = LockWorkingFiles();
-            if (ctx.stopRequested())
-                break;
-            try {
-                FillEmailMessage(message, builder, job, templateImageList, address, rowValues, attachments);
-            } catch (const std::exception &e) {
-                data.ErrorLogSL = QStringList{errorText(e)};
-                send(MSG_SEND_STALLED);
-                return;
-            }
-            message.messageId = Mime::makeMessageId(job.SvrUserName);
-            // An unreadable picture or attachment fails this contact only.
-            try {
-                messageBytes = message.toBytes();
-            } catch (const std::exception &e) {
-                messageError = errorText(e);
-            }
-        }
+        if (contact.kind == TPreparedContact::Kind::Stopped)
+            break;
+        const QString &messageError = contact.messageError;
 
         if (deliverer) {
             // No server, no tries again, no send-rate limit.
             send(MSG_SEND_SENDING);
             if (!journalWrite([&] {
-                    journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
+                    journal->markInFlight(r + 1, address, QString::fromLatin1(contact.messageId), upcoming);
                 }))
                 return;
             try {
                 if (!messageError.isEmpty())
                     throw TarvoloError(messageError);
-                const QString detail = deliverer->deliver(r + 1, address, messageBytes);
+                const QString detail = deliverer->deliver(r + 1, address, contact.bytes);
                 ++data.TotalSent;
-                if (!record(deliverer->outcome(), detail, message.messageId))
+                if (!record(deliverer->outcome(), detail, contact.messageId))
                     return;
                 send(MSG_SEND_SENT);
             } catch (const std::exception &e) {
@@ -439,7 +542,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
                     return;
                 }
                 ++data.TotalErrors;
-                if (!record(JournalOutcome::Failed, errorText(e), message.messageId))
+                if (!record(JournalOutcome::Failed, errorText(e), contact.messageId))
                     return;
                 send(MSG_SEND_ERROR);
             }
@@ -502,31 +605,54 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         // working file would: going on would only fail contact after contact.
         std::optional<QString> journalError;
         if (journal) {
-            smtp.setBeforeFinalDot([&journal, &journalError, &address, &message, &upcoming, r] {
+            smtp.setBeforeFinalDot([&journal, &journalError, &address, &contact, &upcoming, r] {
                 try {
-                    journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
+                    journal->markInFlight(r + 1, address, QString::fromLatin1(contact.messageId), upcoming);
                 } catch (const std::exception &e) {
                     journalError = errorText(e);
                     throw;
                 }
             });
         }
+        // The next message's envelope goes out behind this one's final dot
+        // unless something will hold that message back; the one after it is
+        // made ready while both are on the wire.
+        std::optional<SmtpEnvelope> next;
+        const bool goAhead = !ctx.stopRequested() && aheadRate.nextMayFollowAtOnce();
+        if (goAhead) {
+            prepareAhead(1);
+            next = envelopeAhead();
+        }
+        smtp.setWhileOnTheWire([&contact, &prepareAhead, &aheadFailure, goAhead] {
+            contact.bytes = QByteArray(); // written: no longer held
+            try {
+                if (goAhead)
+                    prepareAhead(2);
+            } catch (...) {
+                // Not this message's failure: it ends the job at the next turn.
+                aheadFailure = std::current_exception();
+            }
+        });
         try {
             if (!messageError.isEmpty())
                 throw TarvoloError(messageError);
             // Only the contact's own address must be taken; refused copies are named.
-            smtp.send(job.SvrUserName, message.recipientAddresses(), messageBytes, message.to.size());
+            smtp.send(job.SvrUserName, contact.recipients, contact.bytes, contact.required, next ? &*next : nullptr);
+            smtp.setWhileOnTheWire({});
+            aheadRate.noteSent();
+            // The message was accepted by the server.
             ++data.TotalSent;
             QString detail = smtp.acceptReply();
             if (!smtp.refusedRecipients().isEmpty())
                 detail += QStringLiteral("; refused copies: ") + smtp.refusedRecipients().join(QStringLiteral("; "));
-            if (!record(JournalOutcome::Sent, detail, message.messageId))
+            if (!record(JournalOutcome::Sent, detail, contact.messageId))
                 return;
             send(MSG_SEND_SENT);
             // The window decides whether the next message may start now.
             if (job.AwaitSendRateVerdict && !obeyCommands(ctx, QDeadlineTimer(0), true))
                 break;
         } catch (const std::exception &e) {
+            smtp.setWhileOnTheWire({});
             if (journalError) {
                 data.ErrorLogSL << *journalError;
                 send(MSG_SEND_STALLED);
@@ -551,10 +677,12 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             }
             const JournalOutcome outcome = finalOutcome(e);
             ++data.TotalErrors;
-            if (outcome == JournalOutcome::Unconfirmed)
+            if (outcome == JournalOutcome::Unconfirmed) {
                 ++data.TotalUnconfirmed;
+                aheadRate.noteSent();
+            }
             data.ErrorLogSL << text;
-            if (!record(outcome, errorText(e), message.messageId))
+            if (!record(outcome, errorText(e), contact.messageId))
                 return;
             send(MSG_SEND_ERROR);
             // A message that may have gone out counts against the limit.

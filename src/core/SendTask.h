@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 
 #include <any>
+#include <functional>
 
 // Send task to window. Every message but INITIALIZING and THROTTLED carries a
 // TEmailSendingMSGDATA.
@@ -47,6 +48,8 @@ private:
     bool FSendingPausedFlag = false;
     // The running job's journal, put on disk before the task waits.
     class JobJournal *FJournal = nullptr;
+    // Called before the task waits, with a message's envelope maybe ahead.
+    std::function<void()> FBeforeWait;
 };
 
 // The send window's last line for a job that reached COMPLETE: success only

@@ -207,6 +207,7 @@ void TfmSend::FormShow()
     FSendRateLimit.noteJournals(FEmailerSetup, now());
     // With a limit the task starts no message before this window allows it.
     FEmailerSetup.AwaitSendRateVerdict = FSendRateLimit.enabled();
+    FEmailerSetup.SendRateLimit = FEmailSvr.SvrThrottling;
     FMailerTaskControl = StartSendEmailTask(*OmniEventMonitor1, FEmailSvr, FEmailerSetup);
 }
 

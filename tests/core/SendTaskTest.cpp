@@ -285,6 +285,11 @@ TEST_F(SendTaskTest, AMessageThatCannotBeBuiltStallsTheJob)
     const QString emailHtml = GetTempDirectory() + QStringLiteral("email.html");
     QFile::remove(emailHtml);
     ASSERT_TRUE(QDir().mkpath(emailHtml));
+    // The next jobs of this process write it again.
+    struct Restore {
+        QString path;
+        ~Restore() { QDir(path).removeRecursively(); }
+    } restore{emailHtml};
     const std::vector<Got> got = runJob(localServer(smtp.port()), job(contactRows(2)));
     ASSERT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, STALLED}));
     ASSERT_TRUE(got[3].hasRecord);
@@ -872,4 +877,91 @@ TEST_F(SendTaskTest, CcBccAndReplyToAreMergedPerContact)
     EXPECT_TRUE(rows[2].detail.contains(QStringLiteral("Cc \"not an address\""))) << rows[2].detail.toStdString();
     EXPECT_EQ(rows[3].outcome, QStringLiteral("sent"));
     EXPECT_TRUE(rows[3].detail.contains(QStringLiteral("gone@example.com: 550"))) << rows[3].detail.toStdString();
+}
+
+namespace {
+
+// "row,address,outcome" for each contact the journal settled, by row.
+QStringList outcomesByRow(const QString &journal)
+{
+    QStringList out;
+    for (const JournalRow &r : journalRows(journal))
+        out << r.row + u',' + r.address + u',' + r.outcome;
+    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+        return a.section(u',', 0, 0).toInt() < b.section(u',', 0, 0).toInt();
+    });
+    return out;
+}
+
+} // namespace
+
+TEST_F(SendTaskTest, EnvelopesSentAheadGiveTheOutcomesOfOneMessageAtATime)
+{
+    // The third contact is refused, the fifth refused for now, and the
+    // connection is lost after the seventh's final dot: the same for a
+    // server that offers PIPELINING as for one that does not, and the same
+    // mail arrives, in far fewer round trips.
+    const QStringList expected{
+        QStringLiteral("1,p1@example.com,sent"), QStringLiteral("2,p2@example.com,sent"),
+        QStringLiteral("3,p3@example.com,refused"), QStringLiteral("4,p4@example.com,sent"),
+        QStringLiteral("5,p5@example.com,sent"), QStringLiteral("6,p6@example.com,sent"),
+        QStringLiteral("7,p7@example.com,unconfirmed"), QStringLiteral("8,p8@example.com,sent"),
+        QStringLiteral("9,p9@example.com,sent")};
+    int turns[2] = {};
+    for (const bool pipelining : {true, false}) {
+        SCOPED_TRACE(pipelining ? "PIPELINING" : "one command at a time");
+        SmtpTestServer::Options o;
+        o.noPipelining = !pipelining;
+        o.reject = {QStringLiteral("p3@example.com")};
+        o.tempfailOnce = {QStringLiteral("p5@example.com")};
+        o.vanishAfterDot = {QStringLiteral("p7@example.com")};
+        SmtpTestServer smtp(o);
+        TcpProxy proxy(smtp.port());
+        const TEmailerSetup j = journalJob(contactRows(9));
+        const std::vector<Got> got = runJob(localServer(proxy.port()), j);
+        ASSERT_EQ(got.back().id, COMPLETE);
+        expectCounters(got.back(), 9, 7, 2);
+        EXPECT_EQ(got.back().data.TotalUnconfirmed, 1);
+        EXPECT_EQ(outcomesByRow(j.JournalFile), expected);
+        QStringList to = receivedRecipients(smtp);
+        std::sort(to.begin(), to.end());
+        EXPECT_EQ(to, (QStringList{QStringLiteral("p1@example.com"), QStringLiteral("p2@example.com"),
+                                   QStringLiteral("p4@example.com"), QStringLiteral("p5@example.com"),
+                                   QStringLiteral("p6@example.com"), QStringLiteral("p8@example.com"),
+                                   QStringLiteral("p9@example.com")}));
+        EXPECT_TRUE(readFile(j.JournalFile + QStringLiteral(".pending")).trimmed().isEmpty());
+        turns[pipelining ? 0 : 1] = proxy.stop();
+    }
+    // One command at a time waits four times a message; ahead, about once.
+    EXPECT_GT(turns[0], 0);
+    EXPECT_LT(turns[0] * 2, turns[1]) << turns[0] << " against " << turns[1];
+}
+
+TEST_F(SendTaskTest, StopWhileAnEnvelopeIsAheadSendsNoBody)
+{
+    // The first message's 250 comes late, so the stop arrives while the
+    // second's envelope is on its way behind the first's final dot.
+    SmtpTestServer::Options o;
+    o.extraArgs = {QStringLiteral("--delay-data-ms"), QStringLiteral("1500")};
+    SmtpTestServer smtp(o);
+    TcpProxy proxy(smtp.port());
+    const TEmailerSetup j = journalJob(contactRows(3));
+    bool stopped = false;
+    const std::vector<Got> got = runJob(localServer(proxy.port()), j, [&](const Got &g, const TaskControl &task) {
+        if (g.id != SENDING || stopped)
+            return;
+        stopped = true;
+        EXPECT_TRUE(waitUntil([&] { return proxy.clientBytes().contains("RCPT TO:<p2@example.com>"); }, 10000));
+        StopSendEmailTask(task);
+    });
+    EXPECT_EQ(ids(got), (std::vector<quint16>{INIT, TOTAL, PREP, SENDING, SENT, COMPLETE}));
+    EXPECT_EQ(receivedRecipients(smtp), QStringList{QStringLiteral("p1@example.com")});
+    // Nothing went after the second's DATA: no line of its body.
+    const QByteArray sent = proxy.clientBytes();
+    const qsizetype data = sent.lastIndexOf("DATA\r\n");
+    ASSERT_GT(data, sent.indexOf("RCPT TO:<p2@example.com>"));
+    EXPECT_EQ(sent.mid(data + 6), QByteArray());
+    const QStringList outcomes = outcomesByRow(j.JournalFile);
+    EXPECT_EQ(outcomes, QStringList{QStringLiteral("1,p1@example.com,sent")});
+    EXPECT_TRUE(readFile(j.JournalFile + QStringLiteral(".pending")).trimmed().isEmpty());
 }

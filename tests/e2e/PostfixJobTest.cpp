@@ -313,3 +313,54 @@ TEST(PostfixJob, TheConnectionTestDeliversItsMessage)
     EXPECT_EQ(m.value(QStringLiteral("subject")).toString(), msg.Subject);
     EXPECT_TRUE(postfix.log().contains(QStringLiteral("sasl_username=me@example.com")));
 }
+
+TEST(PostfixJob, EnvelopesSentAheadGiveTheOutcomesOfOneMessageAtATime)
+{
+    // Postfix refuses the third contact and defers the fifth each time; the
+    // connection is cut once the seventh contact's final dot has passed (the
+    // fifth dot: the third and fifth contacts send none). Through the
+    // listener that offers PIPELINING and the one that does not, every
+    // contact ends the same.
+    SKIP_WITHOUT_POSTFIX();
+    PostfixTestServer::Plain plain;
+    plain.refuse = {QStringLiteral("p3@example.com")};
+    plain.defer = {QStringLiteral("p5@example.com")};
+    PostfixTestServer postfix(User, Password, plain);
+
+    const QString dir = makeTempSubdir();
+    QByteArray csv;
+    for (int i = 1; i <= 9; ++i)
+        csv += "P" + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com\n";
+    writeFile(dir + QStringLiteral("/list.csv"), csv);
+    writeFile(dir + QStringLiteral("/letter.html"), "<html><body><p>Dear [%COL_1%],</p></body></html>");
+
+    const QStringList expected{QStringLiteral("1,p1@example.com,sent"),    QStringLiteral("2,p2@example.com,sent"),
+                               QStringLiteral("3,p3@example.com,refused"), QStringLiteral("4,p4@example.com,sent"),
+                               QStringLiteral("5,p5@example.com,failed"),  QStringLiteral("6,p6@example.com,sent"),
+                               QStringLiteral("7,p7@example.com,unconfirmed"),
+                               QStringLiteral("8,p8@example.com,sent"),    QStringLiteral("9,p9@example.com,sent")};
+    for (const bool pipelining : {true, false}) {
+        SCOPED_TRACE(pipelining ? "PIPELINING" : "one command at a time");
+        TcpProxy proxy(pipelining ? postfix.plainPort() : postfix.plainPortWithoutPipelining(), 0, 5);
+        const QString journal = dir + (pipelining ? QStringLiteral("/ahead.csv") : QStringLiteral("/serial.csv"));
+        const ProcessResult r = runCli({QStringLiteral("send"), QStringLiteral("--list"), dir + QStringLiteral("/list.csv"),
+                                        QStringLiteral("--column"), QStringLiteral("COL_2"), QStringLiteral("--template"),
+                                        dir + QStringLiteral("/letter.html"), QStringLiteral("--subject"),
+                                        QStringLiteral("For [%COL_1%]"), QStringLiteral("--server"),
+                                        QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                        QString::number(proxy.port()), QStringLiteral("--user"), User, QStringLiteral("--sender-name"),
+                                        QStringLiteral("Tarvolo Test"), QStringLiteral("--journal"), journal,
+                                        QStringLiteral("--retries"), QStringLiteral("2"),
+                                        QStringLiteral("--retry-delay"), QStringLiteral("2")});
+        EXPECT_TRUE(r.finished);
+        const ProcessResult rows = runPython(QStringLiteral("import csv,sys\n"
+                                                            "rows = list(csv.reader(open(sys.argv[1], newline='')))[1:]\n"
+                                                            "rows.sort(key=lambda r: int(r[0]))\n"
+                                                            "print('\\n'.join(','.join(r[:3]) for r in rows))\n"),
+                                             {journal});
+        EXPECT_EQ(QString::fromUtf8(rows.out).trimmed().split(u'\n'), expected)
+            << r.out.toStdString() << r.err.toStdString();
+        const QByteArray sent = proxy.clientBytes();
+        EXPECT_EQ(sent.count("\r\n.\r\n"), 7); // five on the first connection, two on the second
+    }
+}

@@ -29,6 +29,13 @@ bool othersCanTraverse(const QString &path)
     return true;
 }
 
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
 } // namespace
 
 QString PostfixTestServer::unavailableReason()
@@ -48,6 +55,16 @@ QString PostfixTestServer::unavailableReason()
 }
 
 PostfixTestServer::PostfixTestServer(const QString &user, const QString &password)
+    : PostfixTestServer(user, password, std::nullopt)
+{
+}
+
+PostfixTestServer::PostfixTestServer(const QString &user, const QString &password, const Plain &plain)
+    : PostfixTestServer(user, password, std::optional<Plain>(plain))
+{
+}
+
+PostfixTestServer::PostfixTestServer(const QString &user, const QString &password, const std::optional<Plain> &plain)
 {
     // The test's own folder is private (0700); the postfix user only needs
     // to pass through it.
@@ -73,11 +90,22 @@ PostfixTestServer::PostfixTestServer(const QString &user, const QString &passwor
     const QString passwordFile = testTempDir() + QStringLiteral("/postfix-password");
     writeFile(passwordFile, password.toUtf8());
     QFile::setPermissions(passwordFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const ProcessResult r =
-        runProcess(QStringLiteral("/bin/bash"),
-                   {scriptPath(), QStringLiteral("start"), m_dir, QString::number(Port), user, passwordFile,
-                    testDataPath(QStringLiteral("tls")), domain()},
-                   {}, 60000);
+    QStringList args{scriptPath(), QStringLiteral("start"), m_dir, QString::number(Port), user, passwordFile,
+                     testDataPath(QStringLiteral("tls")), domain()};
+    if (plain) {
+        m_plainPort = freePort();
+        do
+            m_plainPortSerial = freePort();
+        while (m_plainPortSerial == m_plainPort);
+        args << QString::number(m_plainPort) << QString::number(m_plainPortSerial);
+        QByteArray access;
+        for (const QString &a : plain->refuse)
+            access += a.toUtf8() + " REJECT\n";
+        for (const QString &a : plain->defer)
+            access += a.toUtf8() + " DEFER\n";
+        writeFile(m_dir + QStringLiteral("/recipient_access"), access);
+    }
+    const ProcessResult r = runProcess(QStringLiteral("/bin/bash"), args, {}, 60000);
     QFile::remove(passwordFile);
     m_running = true; // stop() is harmless when it never came up
     if (!r.finished || r.exitCode != 0) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A private Postfix instance for the life of this object, made by
 // tests/support/postfix_instance.sh inside the test's temporary folder (or a
 // folder of its own in /tmp when the postfix user cannot reach that one):
@@ -26,6 +28,14 @@ public:
     // Starts the instance; throws std::runtime_error with the script's
     // own words when it cannot.
     PostfixTestServer(const QString &user, const QString &password);
+    // Also listens without TLS or login for clients on 127.0.0.1, on
+    // plainPort() and, without PIPELINING, on plainPortWithoutPipelining();
+    // recipients in refuse get 554 there, those in defer 450.
+    struct Plain {
+        QStringList refuse;
+        QStringList defer;
+    };
+    PostfixTestServer(const QString &user, const QString &password, const Plain &plain);
     ~PostfixTestServer();
     PostfixTestServer(const PostfixTestServer &) = delete;
     PostfixTestServer &operator=(const PostfixTestServer &) = delete;
@@ -44,9 +54,15 @@ public:
     bool waitForLog(const QString &text, int timeoutMs = 20000) const;
 
     void stop();
+    quint16 plainPort() const { return m_plainPort; }
+    quint16 plainPortWithoutPipelining() const { return m_plainPortSerial; }
 
 private:
+    PostfixTestServer(const QString &user, const QString &password, const std::optional<Plain> &plain);
+
     QString m_dir;
     bool m_running = false;
-    bool m_ownsDir = false; // made outside the test's folder, so removed by stop()
+    bool m_ownsDir = false;
+    quint16 m_plainPort = 0;
+    quint16 m_plainPortSerial = 0; // made outside the test's folder, so removed by stop()
 };

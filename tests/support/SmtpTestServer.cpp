@@ -151,3 +151,31 @@ QStringList SmtpTestServer::authAttempts() const
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+TcpProxy::TcpProxy(quint16 targetPort, int delayMs, int dropAfterDots)
+{
+    m_log = makeTempSubdir(QStringLiteral("proxy-")) + QStringLiteral("/client.log");
+    m_process = std::make_unique<QProcess>();
+    m_port = startReadyServer(*m_process,
+                              {sourcePath(QStringLiteral("tests/support/tcp_proxy.py")), QStringLiteral("--target-port"),
+                               QString::number(targetPort), QStringLiteral("--delay-ms"), QString::number(delayMs),
+                               QStringLiteral("--drop-after-dots"), QString::number(dropAfterDots),
+                               QStringLiteral("--log"), m_log},
+                              "the test TCP proxy");
+}
+
+TcpProxy::~TcpProxy() { stop(); }
+
+QByteArray TcpProxy::clientBytes() const
+{
+    QFile f(m_log);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int TcpProxy::stop()
+{
+    stopReadyServer(*m_process);
+    const QByteArray out = m_process->readAllStandardOutput();
+    const qsizetype at = out.lastIndexOf("TURNS ");
+    return at < 0 ? -1 : out.mid(at + 6).trimmed().toInt();
+}

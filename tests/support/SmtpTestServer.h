@@ -82,3 +82,28 @@ private:
     quint16 m_port = 0;
     QString m_outDir;
 };
+
+// tests/support/tcp_proxy.py in front of a server on 127.0.0.1, for the life
+// of this object: delays each direction by delayMs, cuts the connection once
+// the client's dropAfterDots-th final dot has passed (0: never), and keeps
+// what the clients sent.
+class TcpProxy
+{
+public:
+    TcpProxy(quint16 targetPort, int delayMs = 0, int dropAfterDots = 0);
+    ~TcpProxy();
+    TcpProxy(const TcpProxy &) = delete;
+    TcpProxy &operator=(const TcpProxy &) = delete;
+
+    quint16 port() const { return m_port; }
+    // Everything the clients sent so far, connections one after another.
+    QByteArray clientBytes() const;
+    // Ends the proxy; returns how many times a client wrote after the server
+    // had written (the round trips it waited for).
+    int stop();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_log;
+};

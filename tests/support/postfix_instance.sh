@@ -32,6 +32,11 @@ user=$4
 password_file=$5
 tls_dir=$6
 domain=$7
+# Optional: two more listeners without TLS or login for clients on
+# 127.0.0.1, the second without PIPELINING; recipients listed in
+# DIR/recipient_access (texthash) are refused or deferred as it says.
+plain_port=${8:-}
+plain_port_serial=${9:-}
 
 [[ $(id -u) -eq 0 ]] || fail "must run as root"
 [[ -x /usr/sbin/postfix ]] || fail "postfix is not installed"
@@ -119,6 +124,25 @@ cat >"$dir/master.cf" <<EOF
   -o smtpd_sasl_auth_enable=yes
   -o smtpd_client_restrictions=permit_sasl_authenticated,reject
   -o smtpd_relay_restrictions=permit_sasl_authenticated,reject
+EOF
+if [[ -n "$plain_port" ]]; then
+    touch "$dir/recipient_access"
+    chmod 0644 "$dir/recipient_access"
+    for p in "$plain_port" "$plain_port_serial"; do
+        cat >>"$dir/master.cf" <<EOF
+127.0.0.1:$p inet n - n - - smtpd
+  -o smtpd_tls_security_level=none
+  -o smtpd_sasl_auth_enable=no
+  -o smtpd_client_restrictions=permit_mynetworks,reject
+  -o smtpd_relay_restrictions=permit_mynetworks,reject
+  -o smtpd_recipient_restrictions=check_recipient_access,texthash:$dir/recipient_access
+EOF
+        if [[ "$p" == "$plain_port_serial" ]]; then
+            echo "  -o smtpd_discard_ehlo_keywords=pipelining" >>"$dir/master.cf"
+        fi
+    done
+fi
+cat >>"$dir/master.cf" <<EOF
 pickup    unix  n       -       n       60      1       pickup
 cleanup   unix  n       -       n       -       0       cleanup
 qmgr      unix  n       -       n       300     1       qmgr

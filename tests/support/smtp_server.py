@@ -130,9 +130,13 @@ class Handler:
             os.rename(base + ".eml.part", base + ".eml")
         server.accepted_here = getattr(server, "accepted_here", 0) + 1
         if self.opts.drop_after and server.accepted_here >= self.opts.drop_after:
-            asyncio.get_event_loop().call_soon(server.transport.close)
             if self.opts.mute_after_drop:
                 self.muted = True
+            # The reply, then the end: whatever the client sent behind the
+            # dot (a pipelined next envelope) is never answered.
+            server.transport.write(("250 2.0.0 Ok: queued as %04d\r\n" % number).encode())
+            server.transport.close()
+            await asyncio.sleep(3600)
         return "250 2.0.0 Ok: queued as %04d" % number
 
 

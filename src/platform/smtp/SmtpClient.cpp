@@ -49,7 +49,8 @@ const char *stateName(int s)
 {
     static const char *const names[] = {
         "Stopped",   "Greeting", "Ehlo", "Helo", "StartTls", "AuthLogin", "AuthLoginUser", "AuthLoginPassword",
-        "AuthPlain", "AuthBearer", "AuthBearerError", "Ready", "Mail", "Rcpt", "Data", "Body", "Rset", "Quit"};
+        "AuthPlain", "AuthBearer", "AuthBearerError", "Ready", "Mail", "Rcpt", "Data", "Body", "MailAhead",
+        "RcptAhead", "DataAhead", "Rset", "Quit"};
     return s >= 0 && s < int(std::size(names)) ? names[s] : "?";
 }
 
@@ -169,7 +170,7 @@ void SmtpClient::login()
 }
 
 void SmtpClient::send(const QString &from, const QStringList &recipients, const QByteArray &message,
-                      qsizetype required)
+                      qsizetype required, const SmtpEnvelope *next)
 {
     if (!isConnected())
         throw SmtpError(QStringLiteral("Not connected to %1.").arg(m_settings.host));
@@ -181,6 +182,64 @@ void SmtpClient::send(const QString &from, const QStringList &recipients, const 
         to << envelopeAddress(r);
         if (to.last().isEmpty())
             throw SmtpError(QStringLiteral("The message has an empty recipient address."));
+    }
+    const qsizetype needed = required < 0 ? to.size() : std::max<qsizetype>(1, required);
+
+    // The envelope of this very message may have gone out behind the last one.
+    const bool continued = m_ahead && m_ahead->from == fromBytes && m_ahead->recipients == to
+                           && m_ahead->size == message.size() && m_ahead->required == needed;
+    if (m_ahead && !continued) {
+        dropEnvelopeAhead();
+        if (!isConnected())
+            throw SmtpError(QStringLiteral("Not connected to %1.").arg(m_settings.host));
+    }
+
+    m_refusedRecipients.clear();
+    m_acceptReply.clear();
+    m_refusal.reset();
+    m_next.reset();
+    if (next && hasExtension("PIPELINING")) {
+        // One that cannot go ahead goes later on its own, and fails there.
+        try {
+            for (const QString &r : next->recipients) {
+                if (envelopeAddress(r).isEmpty())
+                    throw SmtpError(QString());
+            }
+            envelopeAddress(next->from);
+            if (!next->recipients.isEmpty() && (m_sizeLimit <= 0 || next->size <= m_sizeLimit))
+                m_next = *next;
+        } catch (const SmtpError &) {
+        }
+    }
+    m_message = &message;
+    struct Release {
+        SmtpClient &client;
+        ~Release()
+        {
+            client.m_message = nullptr;
+            client.m_next.reset();
+        }
+    } release{*this};
+
+    if (continued) {
+        m_ahead.reset();
+        switch (m_state) {
+        case State::MailAhead:
+            setState(State::Mail); // its replies are read on the way to 354
+            break;
+        case State::RcptAhead:
+            sendData();
+            break;
+        case State::DataAhead:
+            sendBody();
+            break;
+        default: // refused, and reset already
+            if (m_aheadRefusal)
+                throw *std::exchange(m_aheadRefusal, std::nullopt);
+            break;
+        }
+        runUntilReady();
+        return;
     }
 
     requireIdleConnection();
@@ -194,23 +253,61 @@ void SmtpClient::send(const QString &from, const QStringList &recipients, const 
 
     m_from = std::move(fromBytes);
     m_recipients = std::move(to);
-    m_message = &message;
-    m_rcptSent = 0;
-    m_rcptReplies = 0;
-    m_required = required < 0 ? m_recipients.size() : std::max<qsizetype>(1, required);
-    m_refusedRecipients.clear();
-    m_dataSent = false;
-    m_finalDotSent = false;
-    m_refusal.reset();
-    m_acceptReply.clear();
+    m_required = needed;
     m_pipelining = hasExtension("PIPELINING");
-    struct Release {
-        const QByteArray *&message;
-        ~Release() { message = nullptr; }
-    } release{m_message};
-
     sendMail();
     runUntilReady();
+}
+
+void SmtpClient::settleEnvelopeAhead()
+{
+    if (m_state == State::MailAhead)
+        setState(State::Mail);
+    while (!resting())
+        dispatch(readReply());
+    if (m_refusal)
+        m_aheadRefusal = std::exchange(m_refusal, std::nullopt);
+    // A server that closed right after its 354 would lose the body: like an
+    // idle connection, one found closed now is opened again, unharmed.
+    if (m_state == State::DataAhead)
+        requireIdleConnection();
+}
+
+void SmtpClient::dropEnvelopeAhead()
+{
+    if (!m_ahead)
+        return;
+    m_ahead.reset();
+    m_aheadRefusal.reset();
+    if (!isConnected()) {
+        closeSocket();
+        setState(State::Stopped);
+        return;
+    }
+    m_dropping = true;
+    try {
+        switch (m_state) {
+        case State::MailAhead:
+            setState(State::Mail);
+            break;
+        case State::RcptAhead:
+            sendRset();
+            break;
+        case State::DataAhead:
+            trace(QStringLiteral("C: <connection closed without the message>"));
+            closeSocket();
+            setState(State::Stopped);
+            break;
+        default:
+            break;
+        }
+        while (m_state != State::Ready && m_state != State::Stopped)
+            dispatch(readReply());
+    } catch (const SmtpError &) {
+        // Closed: nothing of the message went out either way.
+    }
+    m_dropping = false;
+    m_refusal.reset();
 }
 
 void SmtpClient::requireIdleConnection()
@@ -230,7 +327,10 @@ bool SmtpClient::checkConnected()
     if (!isConnected())
         return false;
     try {
-        requireIdleConnection();
+        if (m_ahead)
+            settleEnvelopeAhead();
+        else
+            requireIdleConnection();
     } catch (const SmtpError &) {
         return false; // closed now; the caller connects again
     }
@@ -239,6 +339,12 @@ bool SmtpClient::checkConnected()
 
 void SmtpClient::quit()
 {
+    if (!isConnected()) {
+        closeSocket();
+        setState(State::Stopped);
+        return;
+    }
+    dropEnvelopeAhead();
     if (!isConnected()) {
         closeSocket();
         setState(State::Stopped);
@@ -267,9 +373,23 @@ void SmtpClient::disconnectFromHost()
 // ---------------------------------------------------------------------------
 // The state machine
 
+bool SmtpClient::resting() const
+{
+    switch (m_state) {
+    case State::Ready:
+    case State::Stopped:
+    case State::MailAhead:
+    case State::RcptAhead:
+    case State::DataAhead:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SmtpClient::runUntilReady()
 {
-    while (m_state != State::Ready && m_state != State::Stopped)
+    while (!resting())
         dispatch(readReply());
     if (m_refusal) {
         const SmtpError error = *m_refusal;
@@ -335,6 +455,9 @@ void SmtpClient::dispatch(const SmtpReply &reply)
         break;
     case State::Ready:
     case State::Stopped:
+    case State::MailAhead: // read only once settling begins
+    case State::RcptAhead:
+    case State::DataAhead:
         fail(QStringLiteral("%1 sent a reply nothing had asked for: %2").arg(m_settings.host, reply.text()),
              reply.code);
     }
@@ -536,11 +659,21 @@ void SmtpClient::onAuthBearerError(const SmtpReply &reply)
 
 void SmtpClient::sendMail()
 {
+    queueEnvelope(m_message->size());
+    setState(State::Mail);
+    flushCommands();
+}
+
+void SmtpClient::queueEnvelope(qint64 size)
+{
+    m_rcptSent = 0;
+    m_rcptReplies = 0;
+    m_rcptRefusals.clear();
+    m_dataSent = false;
     QByteArray command = "MAIL FROM:<" + m_from + '>';
     if (hasExtension("SIZE"))
-        command += " SIZE=" + QByteArray::number(m_message->size());
+        command += " SIZE=" + QByteArray::number(size);
     queueCommand(command);
-    setState(State::Mail);
     if (m_pipelining) {
         // RFC 2920: the whole envelope in one write. DATA joins it only for a
         // single recipient: the server then refuses DATA whenever that
@@ -553,7 +686,6 @@ void SmtpClient::sendMail()
             m_dataSent = true;
         }
     }
-    flushCommands();
 }
 
 void SmtpClient::onMail(const SmtpReply &reply)
@@ -585,7 +717,7 @@ void SmtpClient::onRcpt(const SmtpReply &reply)
         if (answered < m_required)
             refuse(QStringLiteral("RCPT TO refused"), reply);
         else
-            m_refusedRecipients << QStringLiteral("%1: %2").arg(QString::fromLatin1(m_recipients[answered]), reply.text());
+            m_rcptRefusals << QStringLiteral("%1: %2").arg(QString::fromLatin1(m_recipients[answered]), reply.text());
     }
     if (m_rcptReplies < m_recipients.size()) {
         if (!m_pipelining) {
@@ -600,8 +732,12 @@ void SmtpClient::onRcpt(const SmtpReply &reply)
         setState(State::Data);
         return;
     }
-    if (m_refusal) {
+    if (m_refusal || m_dropping) {
         sendRset();
+        return;
+    }
+    if (!m_message) { // sent ahead: DATA goes with its message
+        setState(State::RcptAhead);
         return;
     }
     sendData();
@@ -618,11 +754,22 @@ void SmtpClient::sendData()
 void SmtpClient::onData(const SmtpReply &reply)
 {
     if (reply.code == 354) {
+        if (m_dropping) {
+            // Anything written now would be taken as the message.
+            trace(QStringLiteral("C: <connection closed without the message>"));
+            closeSocket();
+            setState(State::Stopped);
+            return;
+        }
         if (m_refusal) {
             // A server that takes DATA after refusing the envelope: only closing
             // the connection keeps the message from going out.
             fail(QStringLiteral("%1 (the connection was closed to stop the message)").arg(m_refusal->message()),
                  m_refusal->replyCode());
+        }
+        if (!m_message) { // sent ahead: the body goes with its message
+            setState(State::DataAhead);
+            return;
         }
         sendBody();
         return;
@@ -633,6 +780,8 @@ void SmtpClient::onData(const SmtpReply &reply)
 
 void SmtpClient::sendBody()
 {
+    m_refusedRecipients = std::exchange(m_rcptRefusals, QStringList());
+    m_finalDotSent = false;
     trace(QStringLiteral("C: <message of %1 bytes>").arg(m_message->size()));
     trace(QStringLiteral("C: ."));
     setState(State::Body);
@@ -667,17 +816,41 @@ void SmtpClient::sendBody()
     }
     // From here on the server may take the message, whatever happens next.
     m_finalDotSent = true;
+    if (m_next) {
+        // The next envelope rides in the same write; the transaction fields
+        // are its own from here, as this message needs none of them again.
+        m_from = envelopeAddress(m_next->from);
+        m_recipients.clear();
+        for (const QString &r : m_next->recipients)
+            m_recipients << envelopeAddress(r);
+        m_required = m_next->required < 0 ? m_recipients.size() : std::max<qsizetype>(1, m_next->required);
+        queueEnvelope(m_next->size);
+        m_ahead = Ahead{m_from, m_recipients, m_next->size, m_required};
+        m_next.reset();
+        piece += std::exchange(m_out, QByteArray());
+    }
     writeAll(piece, limited(3 * kMinute), QStringLiteral("the message"));
+    if (m_whileOnTheWire)
+        m_whileOnTheWire();
 }
 
 void SmtpClient::onBody(const SmtpReply &reply)
 {
-    if (reply.code / 100 == 2) {
+    m_finalDotSent = false;
+    if (reply.code / 100 == 2)
         m_acceptReply = reply.text();
+    else
+        refuse(QStringLiteral("Message refused"), reply);
+    if (m_ahead) {
+        // The transaction ended with the reply either way; the next
+        // envelope's replies follow and are read by its own send().
+        setState(State::MailAhead);
+        return;
+    }
+    if (reply.code / 100 == 2) {
         setState(State::Ready);
         return;
     }
-    refuse(QStringLiteral("Message refused"), reply);
     sendRset();
 }
 
@@ -928,6 +1101,9 @@ QString SmtpClient::waitingFor(State state) const
         return QStringLiteral("waiting for the reply to QUIT");
     case State::Ready:
     case State::Stopped:
+    case State::MailAhead:
+    case State::RcptAhead:
+    case State::DataAhead:
         break;
     }
     return QStringLiteral("idle");
@@ -963,6 +1139,8 @@ void SmtpClient::closeSocket()
     }
     m_parser.clear();
     m_out.clear();
+    m_ahead.reset();
+    m_aheadRefusal.reset();
     m_extensions.clear();
     m_authMechanisms.clear();
     m_sizeLimit = 0;

@@ -17,6 +17,16 @@
 
 class QSslSocket;
 
+// The envelope of the message that follows the one being sent. With
+// PIPELINING its commands go out right behind that message's final dot, so
+// that one round trip carries both the reply to the dot and to the envelope.
+struct SmtpEnvelope {
+    QString from;
+    QStringList recipients;
+    qint64 size = 0;        // of the message, for SIZE and for matching it later
+    qsizetype required = -1; // as for SmtpClient::send()
+};
+
 struct SmtpSettings {
     enum class Tls {
         None,     // plain SMTP
@@ -85,6 +95,10 @@ public:
     // has said 354; an exception from it stops the message there (the
     // connection is closed, so the server never takes it).
     void setBeforeFinalDot(std::function<void()> hook) { m_beforeFinalDot = std::move(hook); }
+    // Called once a message, its final dot and any envelope sent ahead are
+    // written, before their replies are read: work that fills the wait. It
+    // must not throw.
+    void setWhileOnTheWire(std::function<void()> work) { m_whileOnTheWire = std::move(work); }
 
     // Opens the connection (TLS first for implicit TLS), takes the 220
     // greeting and sends EHLO, or HELO when EHLO is refused. Throws SmtpError
@@ -96,6 +110,9 @@ public:
     // Whether an idle connection still stands: a 421 or a close by the server
     // that arrived while it idled closes it here, before a message is begun
     // on it.
+    // An envelope sent ahead has its replies read here: a refusal is kept for
+    // its send(), and a connection lost on the way gives false, as nothing of
+    // that message went out.
     bool checkConnected();
     // STARTTLS when configured, then AUTH LOGIN (or PLAIN when the server
     // offers PLAIN and not LOGIN) when a user name is set and the server
@@ -114,8 +131,20 @@ public:
     // Only the first required recipients (all when negative) must be taken:
     // a refusal of a later one is kept in refusedRecipients() and the
     // message goes to the others.
+    // With next (and PIPELINING offered), next's MAIL FROM and RCPT TO, and
+    // DATA for a single recipient, follow the final dot in the same write;
+    // send() returns once the dot is answered and leaves the envelope's
+    // replies for the send() of that message, which must match next. A
+    // message that ends up not following is let go with dropEnvelopeAhead().
     void send(const QString &from, const QStringList &recipients, const QByteArray &message,
-              qsizetype required = -1);
+              qsizetype required = -1, const SmtpEnvelope *next = nullptr);
+    // Whether an envelope went out ahead of its message's send().
+    bool hasEnvelopeAhead() const { return m_ahead.has_value(); }
+    // Lets an envelope sent ahead go without its message: RSET once its
+    // replies are read, or, when the server has already said 354 to its DATA,
+    // closing the connection, since anything written then would be taken as
+    // the message. Never throws; never sends a body.
+    void dropEnvelopeAhead();
     // "address: reply" for each optional recipient the last send() had refused.
     const QStringList &refusedRecipients() const { return m_refusedRecipients; }
     // The server's reply that accepted the last message sent ("250 2.0.0 Ok: queued as 12AB").
@@ -150,6 +179,9 @@ private:
         Rcpt,              // RCPT TO sent for m_recipients[m_rcptReplies]
         Data,              // DATA sent, waiting for 354
         Body,              // message going out, then waiting for 250 to its final dot
+        MailAhead,         // the next message's envelope went out behind the final dot; its replies not read yet
+        RcptAhead,         // the envelope sent ahead was taken; DATA waits for its message's send()
+        DataAhead,         // 354 to the DATA sent ahead; the body waits for its message's send()
         Rset,              // RSET sent after a refused command
         Quit,              // QUIT sent
     };
@@ -158,6 +190,7 @@ private:
     // Reads replies and hands them to dispatch() until the exchange rests in
     // Ready or Stopped, then throws the refusal recorded on the way, if any.
     void runUntilReady();
+    bool resting() const;
     void dispatch(const SmtpReply &reply);
 
     void sendEhlo();
@@ -183,6 +216,11 @@ private:
     void requireStartTlsOffer();
     bool offersLogin() const;
     void sendMail();
+    // MAIL FROM for the transaction in m_from and m_recipients, with all of
+    // its RCPT TO and, for a single recipient, DATA when pipelining.
+    void queueEnvelope(qint64 size);
+    // Reads the replies to an envelope sent ahead until it rests.
+    void settleEnvelopeAhead();
     void onMail(const SmtpReply &reply);
     void sendRcpt();
     void onRcpt(const SmtpReply &reply);
@@ -244,16 +282,30 @@ private:
     int m_rcptSent = 0;
     int m_rcptReplies = 0;
     qsizetype m_required = 0;
-    QStringList m_refusedRecipients;
+    QStringList m_rcptRefusals;     // of the transaction in progress
+    QStringList m_refusedRecipients; // of the last message sent
     bool m_pipelining = false;
     bool m_dataSent = false;
     bool m_finalDotSent = false; // the write holding the final dot has begun
     std::optional<SmtpError> m_refusal;
     QString m_acceptReply;
+    // The envelope given to send() to follow its message, while that message
+    // goes out; then the one that went ahead, until its own send().
+    std::optional<SmtpEnvelope> m_next;
+    struct Ahead {
+        QByteArray from;
+        QList<QByteArray> recipients;
+        qint64 size = 0;
+        qsizetype required = 0;
+    };
+    std::optional<Ahead> m_ahead;
+    std::optional<SmtpError> m_aheadRefusal; // why the envelope sent ahead was refused
+    bool m_dropping = false;                 // letting the envelope sent ahead go
 
     LineSink m_status;
     LineSink m_transcript;
     std::function<void()> m_beforeFinalDot;
+    std::function<void()> m_whileOnTheWire;
     QDeadlineTimer m_greetingDeadline;
     // The certificate refused during the last handshake.
     std::optional<TlsPeerCertificate> m_untrusted;

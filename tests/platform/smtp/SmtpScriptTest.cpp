@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -335,6 +336,143 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"", kGreeting}, {kEhlo, kEhloPlain}, {"MAIL FROM:<from@example.com>", ""}, {"<eof>"}},
                    "No reply from 127.0.0.1 within 1.5 seconds while waiting for the reply to MAIL FROM.",
                    false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Two messages, the second's envelope going out behind the first's final
+// dot. The script holds its replies until every line of the write is in, so
+// a client that waited for the 250 first would hang there.
+struct AheadCase {
+    const char *name;
+    QStringList nextRecipients;
+    QList<Step> script; // after the greeting and EHLO
+    enum Between { Nothing, Check, Drop } between;
+    // What each send() reports ("" = success; a leading part of the text).
+    const char *firstError;
+    const char *secondError;
+    bool connectedAfter;
+};
+
+class SmtpAhead : public ::testing::TestWithParam<AheadCase>
+{
+};
+
+const QList<Step> kFirstUpToItsDot{{"MAIL FROM:<from@example.com>"},
+                                   {"RCPT TO:<to@example.org>"},
+                                   {"DATA", "250 ok\r\n250 ok\r\n354 go\r\n"},
+                                   {"<body>"}};
+const QList<Step> kSecondAheadTaken{{"MAIL FROM:<from@example.com>"},
+                                    {"RCPT TO:<b@example.org>"},
+                                    {"DATA", "250 queued 1\r\n250 ok\r\n250 ok\r\n354 go\r\n"}};
+
+// Nothing when expected is empty, else an error beginning with it.
+void expectError(const QString &error, const char *expected)
+{
+    if (*expected == '\0')
+        EXPECT_EQ(error, QString());
+    else
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(expected))) << error.toStdString();
+}
+
+// The second's recipient refused: RSET, and the client closes at the end.
+const QList<Step> kSecondAheadRefusedAndReset{
+    {"MAIL FROM:<from@example.com>"},
+    {"RCPT TO:<b@example.org>"},
+    {"DATA", "250 queued 1\r\n250 ok\r\n550 5.1.1 unknown\r\n554 no recipients\r\n"},
+    {"RSET", "250 ok\r\n"},
+    {"<eof>"}};
+
+TEST_P(SmtpAhead, Conversation)
+{
+    const AheadCase &c = GetParam();
+    ScriptedServer server(QList<Step>{{"", kGreeting}, {kEhlo, kEhloPipelining}} + c.script);
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.heloName = QStringLiteral("client.test");
+    s.timeoutLimitMs = 1500;
+    SmtpClient client(s);
+    const QByteArray first = "Subject: 1\r\n\r\nbody\r\n";
+    const QByteArray second = "Subject: 2\r\n\r\nbody two\r\n";
+    const SmtpEnvelope next{QStringLiteral("from@example.com"), c.nextRecipients, second.size(), 1};
+    const auto attempt = [](const std::function<void()> &send) {
+        try {
+            send();
+        } catch (const SmtpError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    client.connectToHost();
+    bool waited = false;
+    client.setWhileOnTheWire([&waited] { waited = true; });
+    const QString firstError = attempt(
+        [&] { client.send(QStringLiteral("from@example.com"), kOne, first, -1, &next); });
+    expectError(firstError, c.firstError);
+    EXPECT_TRUE(waited);
+    if (c.between == AheadCase::Check)
+        EXPECT_TRUE(client.checkConnected());
+    if (c.between == AheadCase::Drop) {
+        client.dropEnvelopeAhead();
+        EXPECT_FALSE(client.hasEnvelopeAhead());
+    } else {
+        const QString secondError =
+            attempt([&] { client.send(QStringLiteral("from@example.com"), c.nextRecipients, second, 1); });
+        expectError(secondError, c.secondError);
+    }
+    EXPECT_EQ(client.isConnected(), c.connectedAfter);
+    client.disconnectFromHost();
+    EXPECT_EQ(server.problems(), QStringList());
+}
+
+const QStringList kB{QStringLiteral("b@example.org")};
+const QStringList kBAndCopy{QStringLiteral("b@example.org"), QStringLiteral("copy@example.org")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SmtpAhead,
+    ::testing::Values(
+        AheadCase{"OneRoundTripPerMessage",
+                  kB,
+                  kFirstUpToItsDot + kSecondAheadTaken + QList<Step>{{"<body>", "250 queued 2\r\n"}},
+                  AheadCase::Nothing, "", "", true},
+        AheadCase{"ReadByTheIdleCheckBeforeItsSend",
+                  kB,
+                  kFirstUpToItsDot + kSecondAheadTaken + QList<Step>{{"<body>", "250 queued 2\r\n"}},
+                  AheadCase::Check, "", "", true},
+        AheadCase{"LetGoAfter354ClosesWithoutABody",
+                  kB,
+                  kFirstUpToItsDot + kSecondAheadTaken + QList<Step>{{"<eof>"}},
+                  AheadCase::Drop, "", "", false},
+        AheadCase{"LetGoWhenRefusedIsReset",
+                  kB,
+                  kFirstUpToItsDot + kSecondAheadRefusedAndReset,
+                  AheadCase::Drop, "", "", true},
+        AheadCase{"ARefusedEnvelopeFailsOnlyItsMessageAfterRset",
+                  kB,
+                  kFirstUpToItsDot + kSecondAheadRefusedAndReset,
+                  AheadCase::Nothing, "", "RCPT TO refused: 550 5.1.1 unknown", true},
+        AheadCase{"CopiesWaitForTheirMessageBeforeData",
+                  kBAndCopy,
+                  kFirstUpToItsDot
+                      + QList<Step>{{"MAIL FROM:<from@example.com>"},
+                                    {"RCPT TO:<b@example.org>"},
+                                    {"RCPT TO:<copy@example.org>", "250 queued 1\r\n250 ok\r\n250 ok\r\n250 ok\r\n"},
+                                    {"DATA", "354 go\r\n"},
+                                    {"<body>", "250 queued 2\r\n"}},
+                  AheadCase::Check, "", "", true},
+        AheadCase{"ARefusedMessageNeedsNoRsetBeforeTheNext",
+                  kB,
+                  kFirstUpToItsDot
+                      + QList<Step>{{"MAIL FROM:<from@example.com>"},
+                                    {"RCPT TO:<b@example.org>"},
+                                    {"DATA", "554 5.7.1 spam\r\n250 ok\r\n250 ok\r\n354 go\r\n"},
+                                    {"<body>", "250 queued 2\r\n"}},
+                  AheadCase::Nothing, "Message refused: 554 5.7.1 spam", "", true},
+        AheadCase{"ALossAfterTheDotTakesTheEnvelopeWithIt",
+                  kB,
+                  kFirstUpToItsDot
+                      + QList<Step>{{"MAIL FROM:<from@example.com>"}, {"RCPT TO:<b@example.org>"}, {"DATA", "", true}},
+                  AheadCase::Nothing, "The connection to 127.0.0.1 was lost while waiting for the server to accept",
+                  "Not connected to 127.0.0.1.", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
