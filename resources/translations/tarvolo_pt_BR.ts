@@ -96,15 +96,15 @@
     </message>
     <message>
         <source>the subject</source>
-        <translation>o assunto</translation>
+        <translation>no assunto</translation>
     </message>
     <message>
         <source>the template</source>
-        <translation>o modelo</translation>
+        <translation>no modelo</translation>
     </message>
     <message>
         <source>%1 in %2: the list has %3 columns</source>
-        <translation>%1 em %2: a lista tem %3 colunas</translation>
+        <translation>%1 %2: a lista tem %3 colunas</translation>
     </message>
     <message>
         <source>%1 in the subject: text files are not put into subjects</source>
@@ -132,11 +132,11 @@
     </message>
     <message>
         <source>%1 in %2 is not a macro and is sent as written</source>
-        <translation>%1 em %2 não é uma macro e é enviado como está</translation>
+        <translation>%1 %2 não é uma macro e é enviado como está</translation>
     </message>
     <message>
         <source>%1 in %2: %3; it is sent as written</source>
-        <translation>%1 em %2: %3; é enviado como está</translation>
+        <translation>%1 %2: %3; é enviado como está</translation>
     </message>
     <message>
         <source>%1: many mail programs do not show pictures from the web</source>
@@ -144,7 +144,7 @@
     </message>
     <message>
         <source>it does not exist</source>
-        <translation>ela não existe</translation>
+        <translation>não existe</translation>
     </message>
     <message>
         <source>the subject is empty</source>
