@@ -867,7 +867,7 @@ Un chemin incomplet part du dossier de la liste.</translation>
     </message>
     <message>
         <source>&amp;Send email</source>
-        <translation>&amp;Envoyer les e-mails</translation>
+        <translation>&amp;Envoyer</translation>
     </message>
 </context>
 <context>
@@ -1020,7 +1020,7 @@ Un chemin incomplet part du dossier de la liste.</translation>
     </message>
     <message>
         <source>Total contacts:</source>
-        <translation>Total des contacts :</translation>
+        <translation>Contacts :</translation>
     </message>
     <message>
         <source>Total emails sent:</source>
@@ -1036,7 +1036,7 @@ Un chemin incomplet part du dossier de la liste.</translation>
     </message>
     <message>
         <source>INITIALIZING</source>
-        <translation>INITIALISATION</translation>
+        <translation>DÉMARRAGE</translation>
     </message>
     <message>
         <source>Progress:</source>

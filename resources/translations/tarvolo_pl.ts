@@ -870,15 +870,15 @@ Niepełna ścieżka jest liczona od folderu listy.</translation>
     </message>
     <message>
         <source>&amp;Live Preview</source>
-        <translation>Podgląd na ż&amp;ywo</translation>
+        <translation>Na ż&amp;ywo</translation>
     </message>
     <message>
         <source>&amp;Check job</source>
-        <translation>Sprawdź za&amp;danie</translation>
+        <translation>Spraw&amp;dź</translation>
     </message>
     <message>
         <source>&amp;Send email</source>
-        <translation>&amp;Wyślij wiadomości</translation>
+        <translation>&amp;Wyślij</translation>
     </message>
 </context>
 <context>
@@ -1031,11 +1031,11 @@ Niepełna ścieżka jest liczona od folderu listy.</translation>
     </message>
     <message>
         <source>Total contacts:</source>
-        <translation>Łącznie kontaktów:</translation>
+        <translation>Kontakty:</translation>
     </message>
     <message>
         <source>Total emails sent:</source>
-        <translation>Wysłane wiadomości:</translation>
+        <translation>Wysłano:</translation>
     </message>
     <message>
         <source>Total errors:</source>
@@ -1047,7 +1047,7 @@ Niepełna ścieżka jest liczona od folderu listy.</translation>
     </message>
     <message>
         <source>INITIALIZING</source>
-        <translation>URUCHAMIANIE</translation>
+        <translation>START</translation>
     </message>
     <message>
         <source>Progress:</source>

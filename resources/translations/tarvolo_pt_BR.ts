@@ -673,11 +673,11 @@ Enviar somente para os contatos que ainda não receberam?</translation>
     </message>
     <message>
         <source>Template Preview</source>
-        <translation>Pré-visualização do modelo</translation>
+        <translation>Prévia do modelo</translation>
     </message>
     <message>
         <source>Live Preview</source>
-        <translation>Pré-visualização ao vivo</translation>
+        <translation>Prévia ao vivo</translation>
     </message>
     <message>
         <source>Check job</source>
@@ -855,11 +855,11 @@ Um caminho incompleto é tomado a partir da pasta da lista.</translation>
     </message>
     <message>
         <source>&amp;Template Preview</source>
-        <translation>Pré-visualização do mo&amp;delo</translation>
+        <translation>Prévia do mo&amp;delo</translation>
     </message>
     <message>
         <source>&amp;Live Preview</source>
-        <translation>Pré-visuali&amp;zação ao vivo</translation>
+        <translation>Prévia a&amp;o vivo</translation>
     </message>
     <message>
         <source>&amp;Check job</source>
@@ -1036,7 +1036,7 @@ Um caminho incompleto é tomado a partir da pasta da lista.</translation>
     </message>
     <message>
         <source>INITIALIZING</source>
-        <translation>INICIALIZANDO</translation>
+        <translation>INICIANDO</translation>
     </message>
     <message>
         <source>Progress:</source>
