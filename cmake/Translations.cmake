@@ -5,7 +5,7 @@
 set(TARVOLO_LANGUAGES de fr es it pt_BR pl)
 # The languages whose every text must be translated: the translation check
 # fails for these when a text is missing, and only notes it for the others.
-set(TARVOLO_COMPLETE_LANGUAGES de es it)
+set(TARVOLO_COMPLETE_LANGUAGES ${TARVOLO_LANGUAGES})
 
 find_program(TARVOLO_LRELEASE NAMES lrelease-qt6 lrelease
              HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" /usr/lib/qt6/bin REQUIRED)

@@ -5,204 +5,204 @@
     <name>Cli</name>
     <message>
         <source>The list &quot;%1&quot; has no row %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lista „%1” nie ma wiersza %2.</translation>
     </message>
     <message>
         <source>Row %1 has no valid e-mail address in %2: &quot;%3&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiersz %1 nie ma poprawnego adresu e-mail w %2: „%3”.</translation>
     </message>
     <message>
         <source>The environment variable %1 is not set.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zmienna środowiskowa %1 nie jest ustawiona.</translation>
     </message>
     <message>
         <source>The journal %1 already holds records of an earlier run. Give --resume to send only to the contacts it does not record as sent, or --send-again to send to every contact again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dziennik wysyłki %1 zawiera już zapisy z wcześniejszego uruchomienia. Należy podać --resume, aby wysłać tylko do kontaktów, których nie odnotowano w nim jako wysłane, albo --send-again, aby wysłać ponownie do wszystkich kontaktów.</translation>
     </message>
     <message>
         <source>The send task ended unexpectedly.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wysyłka zakończyła się nieoczekiwanie.</translation>
     </message>
     <message>
         <source>The certificate authority file &quot;%1&quot; holds no certificate that can be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Plik urzędów certyfikacji „%1” nie zawiera żadnego czytelnego certyfikatu.</translation>
     </message>
     <message>
         <source>The environment variable %1 is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zmienna środowiskowa %1 jest pusta.</translation>
     </message>
     <message>
         <source>No sign-in is kept for %1: run tarvolo-cli oauth-sign-in first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Brak zapisanego logowania dla %1: najpierw należy uruchomić tarvolo-cli oauth-sign-in.</translation>
     </message>
     <message>
         <source>Run tarvolo-cli oauth-sign-in for %1 again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Należy ponownie uruchomić tarvolo-cli oauth-sign-in dla %1.</translation>
     </message>
     <message>
         <source>The renewed sign-in could not be kept: </source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się zapisać odnowionego logowania: </translation>
     </message>
 </context>
 <context>
     <name>JobCheck</name>
     <message>
         <source>Macro of a column the list does not have</source>
-        <translation type="unfinished"></translation>
+        <translation>Makro kolumny, której nie ma na liście</translation>
     </message>
     <message>
         <source>Condition that does not read or pair up</source>
-        <translation type="unfinished"></translation>
+        <translation>Warunek nieczytelny lub bez pary</translation>
     </message>
     <message>
         <source>Text file missing</source>
-        <translation type="unfinished"></translation>
+        <translation>Brak pliku tekstowego</translation>
     </message>
     <message>
         <source>Attachment missing or unreadable</source>
-        <translation type="unfinished"></translation>
+        <translation>Brak załącznika lub nie można go odczytać</translation>
     </message>
     <message>
         <source>Picture missing or unreadable</source>
-        <translation type="unfinished"></translation>
+        <translation>Brak obrazu lub nie można go odczytać</translation>
     </message>
     <message>
         <source>Message too large</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiadomość jest za duża</translation>
     </message>
     <message>
         <source>Text that looks like a mistyped macro</source>
-        <translation type="unfinished"></translation>
+        <translation>Tekst wyglądający na błędnie wpisane makro</translation>
     </message>
     <message>
         <source>Invalid address</source>
-        <translation type="unfinished"></translation>
+        <translation>Nieprawidłowy adres</translation>
     </message>
     <message>
         <source>Empty value in a macro</source>
-        <translation type="unfinished"></translation>
+        <translation>Pusta wartość w makrze</translation>
     </message>
     <message>
         <source>Address that appears more than once</source>
-        <translation type="unfinished"></translation>
+        <translation>Adres występujący więcej niż raz</translation>
     </message>
     <message>
         <source>Empty subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Pusty temat</translation>
     </message>
     <message>
         <source>Picture on the web</source>
-        <translation type="unfinished"></translation>
+        <translation>Obraz z internetu</translation>
     </message>
     <message>
         <source>the subject</source>
-        <translation type="unfinished"></translation>
+        <translation>temacie</translation>
     </message>
     <message>
         <source>the template</source>
-        <translation type="unfinished"></translation>
+        <translation>szablonie</translation>
     </message>
     <message>
         <source>%1 in %2: the list has %3 columns</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 w %2: lista ma %3 kolumn</translation>
     </message>
     <message>
         <source>%1 in the subject: text files are not put into subjects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 w temacie: plików tekstowych nie wstawia się do tematu</translation>
     </message>
     <message>
         <source>no folder of text files is chosen</source>
-        <translation type="unfinished"></translation>
+        <translation>nie wybrano folderu z plikami tekstowymi</translation>
     </message>
     <message>
         <source>only files inside the chosen folder are read</source>
-        <translation type="unfinished"></translation>
+        <translation>odczytywane są tylko pliki z wybranego folderu</translation>
     </message>
     <message>
         <source>there is no file &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>nie ma pliku „%1”</translation>
     </message>
     <message>
         <source>&quot;%1&quot; cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>nie można odczytać „%1”: %2</translation>
     </message>
     <message>
         <source>%1 in the template: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 w szablonie: %2</translation>
     </message>
     <message>
         <source>%1 in %2 is not a macro and is sent as written</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 w %2 nie jest makrem i zostanie wysłane bez zmian</translation>
     </message>
     <message>
         <source>%1 in %2: %3; it is sent as written</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 w %2: %3; zostanie wysłane bez zmian</translation>
     </message>
     <message>
         <source>%1: many mail programs do not show pictures from the web</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: wiele programów pocztowych nie wyświetla obrazów z internetu</translation>
     </message>
     <message>
         <source>it does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>nie istnieje</translation>
     </message>
     <message>
         <source>the subject is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>temat jest pusty</translation>
     </message>
     <message>
         <source>the address is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>adres jest pusty</translation>
     </message>
     <message>
         <source>%1 (also in row %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (także w wierszu %2)</translation>
     </message>
     <message>
         <source>%1 is empty (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 jest puste (%2)</translation>
     </message>
     <message>
         <source>the subject merges to nothing</source>
-        <translation type="unfinished"></translation>
+        <translation>po scaleniu temat jest pusty</translation>
     </message>
     <message>
         <source>the message has %1 bytes; %2 is %3</source>
-        <translation type="unfinished"></translation>
+        <translation>wiadomość ma %1 bajtów; %2 wynosi %3</translation>
     </message>
     <message>
         <source>the server&apos;s limit</source>
-        <translation type="unfinished"></translation>
+        <translation>limit serwera</translation>
     </message>
     <message>
         <source>the usual limit</source>
-        <translation type="unfinished"></translation>
+        <translation>zwykły limit</translation>
     </message>
 </context>
 <context>
     <name>JobJournal</name>
     <message>
         <source>The journal %1 is in use: another program is sending this job.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dziennik wysyłki %1 jest w użyciu: inny program wysyła to zadanie.</translation>
     </message>
     <message>
         <source>This job is being sent by another program right now (its journal is %1). Wait until it has ended.</source>
-        <translation type="unfinished"></translation>
+        <translation>To zadanie jest właśnie wysyłane przez inny program (jego dziennik wysyłki to %1). Należy poczekać, aż się zakończy.</translation>
     </message>
     <message>
         <source>The send of %1 stopped on %2 with %3 of %4 contacts decided. Send to the rest?</source>
-        <translation type="unfinished"></translation>
+        <translation>Wysyłka %1 została przerwana %2, gdy obsłużono %3 z %4 kontaktów. Wysłać do pozostałych?</translation>
     </message>
     <message>
         <source>%1 was sent to every contact on %2 (%3 sent). Send it to every contact again?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wysłano do wszystkich kontaktów %2 (wysłano: %3). Wysłać ponownie do wszystkich kontaktów?</translation>
     </message>
     <message numerus="yes">
         <source>This job was sent before, on %1, and did not reach every contact: %2 of %n contacts were sent the e-mail.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>To zadanie zostało już wysłane %1 i nie dotarło do wszystkich kontaktów: wiadomość otrzymało %2 z %n kontaktu.</numerusform>
+            <numerusform>To zadanie zostało już wysłane %1 i nie dotarło do wszystkich kontaktów: wiadomość otrzymało %2 z %n kontaktów.</numerusform>
+            <numerusform>To zadanie zostało już wysłane %1 i nie dotarło do wszystkich kontaktów: wiadomość otrzymało %2 z %n kontaktów.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -210,1190 +210,1202 @@
 
 %n contacts may or may not have got it (the connection was lost as it went out); they are not sent again unless you tick the box below:
 %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>
+
+%n kontakt mógł ją otrzymać lub nie (połączenie zostało zerwane podczas wysyłania); nie zostanie wysłana ponownie, chyba że zaznaczy się pole poniżej:
+%1</numerusform>
+            <numerusform>
+
+%n kontakty mogły ją otrzymać lub nie (połączenie zostało zerwane podczas wysyłania); nie zostanie wysłana ponownie, chyba że zaznaczy się pole poniżej:
+%1</numerusform>
+            <numerusform>
+
+%n kontaktów mogło ją otrzymać lub nie (połączenie zostało zerwane podczas wysyłania); nie zostanie wysłana ponownie, chyba że zaznaczy się pole poniżej:
+%1</numerusform>
         </translation>
     </message>
     <message>
         <source>
 
 Send only to the contacts not yet sent?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Wysłać tylko do kontaktów, do których jeszcze nie wysłano?</translation>
     </message>
 </context>
 <context>
     <name>SendTask</name>
     <message>
         <source>The list %1 has no addresses in column COL_%2 any more, so the job cannot be resumed; nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lista %1 nie ma już adresów w kolumnie COL_%2, więc nie można wznowić zadania; nic nie wysłano.</translation>
     </message>
     <message>
         <source>Error: Failed to establish connection. </source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd: nie udało się nawiązać połączenia. </translation>
     </message>
     <message>
         <source>The server had closed the connection. Connected again..</source>
-        <translation type="unfinished"></translation>
+        <translation>Serwer zamknął połączenie. Połączono ponownie..</translation>
     </message>
     <message>
         <source>Trying to connect again in %1 seconds..</source>
-        <translation type="unfinished"></translation>
+        <translation>Ponowna próba połączenia za %1 s..</translation>
     </message>
     <message>
         <source>Error: An error occured when sending email. </source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd: podczas wysyłania wiadomości wystąpił błąd. </translation>
     </message>
     <message>
         <source> (try %1 of %2; trying again in %3 seconds)</source>
-        <translation type="unfinished"></translation>
+        <translation> (próba %1 z %2; ponowna próba za %3 s)</translation>
     </message>
     <message numerus="yes">
         <source> Processing stopped: %1 of %n contacts were not processed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> Przetwarzanie przerwane: nie przetworzono %1 z %n kontaktu</numerusform>
+            <numerusform> Przetwarzanie przerwane: nie przetworzono %1 z %n kontaktów</numerusform>
+            <numerusform> Przetwarzanie przerwane: nie przetworzono %1 z %n kontaktów</numerusform>
         </translation>
     </message>
     <message>
         <source> Processing completed</source>
-        <translation type="unfinished"></translation>
+        <translation> Przetwarzanie zakończone</translation>
     </message>
     <message numerus="yes">
         <source>, and %1 of %n contacts failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>, a wysyłka nie powiodła się dla %1 z %n kontaktu</numerusform>
+            <numerusform>, a wysyłka nie powiodła się dla %1 z %n kontaktów</numerusform>
+            <numerusform>, a wysyłka nie powiodła się dla %1 z %n kontaktów</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> with errors: %1 of %n contacts failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> z błędami: wysyłka nie powiodła się dla %1 z %n kontaktu</numerusform>
+            <numerusform> z błędami: wysyłka nie powiodła się dla %1 z %n kontaktów</numerusform>
+            <numerusform> z błędami: wysyłka nie powiodła się dla %1 z %n kontaktów</numerusform>
         </translation>
     </message>
     <message>
         <source> (%1 may have been sent)</source>
-        <translation type="unfinished"></translation>
+        <translation> (%1 mogło zostać wysłanych)</translation>
     </message>
     <message>
         <source>; the report lists them.</source>
-        <translation type="unfinished"></translation>
+        <translation>; są wymienione w raporcie.</translation>
     </message>
     <message>
         <source>; the log lists them.</source>
-        <translation type="unfinished"></translation>
+        <translation>; są wymienione w dzienniku.</translation>
     </message>
     <message>
         <source>(no address)</source>
-        <translation type="unfinished"></translation>
+        <translation>(brak adresu)</translation>
     </message>
     <message>
         <source> Row %1, %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation> Wiersz %1, %2: %3</translation>
     </message>
 </context>
 <context>
     <name>TEditPanel</name>
     <message>
         <source>Filter column</source>
-        <translation type="unfinished"></translation>
+        <translation>Kolumna filtru</translation>
     </message>
     <message>
         <source>Filter condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Warunek filtru</translation>
     </message>
     <message>
         <source>Filter value</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartość filtru</translation>
     </message>
     <message>
         <source>and</source>
-        <translation type="unfinished"></translation>
+        <translation>i</translation>
     </message>
     <message>
         <source>Upper filter value</source>
-        <translation type="unfinished"></translation>
+        <translation>Górna wartość filtru</translation>
     </message>
     <message>
         <source>equals</source>
-        <translation type="unfinished"></translation>
+        <translation>równa się</translation>
     </message>
     <message>
         <source>starts with</source>
-        <translation type="unfinished"></translation>
+        <translation>zaczyna się od</translation>
     </message>
     <message>
         <source>contains</source>
-        <translation type="unfinished"></translation>
+        <translation>zawiera</translation>
     </message>
     <message>
         <source>between</source>
-        <translation type="unfinished"></translation>
+        <translation>pomiędzy</translation>
     </message>
     <message>
         <source>greater than</source>
-        <translation type="unfinished"></translation>
+        <translation>większe niż</translation>
     </message>
     <message>
         <source>less than</source>
-        <translation type="unfinished"></translation>
+        <translation>mniejsze niż</translation>
     </message>
     <message>
         <source>AND</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>OR</source>
-        <translation type="unfinished"></translation>
+        <translation>LUB</translation>
     </message>
     <message>
         <source>AND NOT</source>
-        <translation type="unfinished"></translation>
+        <translation>I NIE</translation>
     </message>
 </context>
 <context>
     <name>TFileList</name>
     <message>
         <source> (a file per contact)</source>
-        <translation type="unfinished"></translation>
+        <translation> (osobny plik dla każdego kontaktu)</translation>
     </message>
     <message>
         <source> (file not found)</source>
-        <translation type="unfinished"></translation>
+        <translation> (nie znaleziono pliku)</translation>
     </message>
 </context>
 <context>
     <name>TPathEdit</name>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Przeglądaj</translation>
     </message>
     <message>
         <source>Browse: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Przeglądaj: %1</translation>
     </message>
 </context>
 <context>
     <name>TSearchEditPanel</name>
     <message>
         <source>No datasource assigned</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie przypisano źródła danych</translation>
     </message>
 </context>
 <context>
     <name>TfmAbt</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>O programie</translation>
     </message>
     <message>
         <source>Send individualized emails to your contact lists, with the </source>
-        <translation type="unfinished"></translation>
+        <translation>Wysyłaj spersonalizowane wiadomości e-mail do swoich list kontaktów za pomocą </translation>
     </message>
     <message>
         <source>powerful and easy to use Tarvolo software.</source>
-        <translation type="unfinished"></translation>
+        <translation>wydajnego i łatwego w obsłudze programu Tarvolo.</translation>
     </message>
     <message>
         <source>Program version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Wersja programu:</translation>
     </message>
     <message>
         <source>System:</source>
-        <translation type="unfinished"></translation>
+        <translation>System:</translation>
     </message>
     <message>
         <source>Memory available:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dostępna pamięć:</translation>
     </message>
     <message>
         <source>Software user license agreement</source>
-        <translation type="unfinished"></translation>
+        <translation>Umowa licencyjna użytkownika oprogramowania</translation>
     </message>
 </context>
 <context>
     <name>TfmChkUpdate</name>
     <message>
         <source>Software update check</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdzanie aktualizacji oprogramowania</translation>
     </message>
     <message>
         <source>Your version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Twoja wersja:</translation>
     </message>
     <message>
         <source>Latest version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Najnowsza wersja:</translation>
     </message>
     <message>
         <source>checking..</source>
-        <translation type="unfinished"></translation>
+        <translation>sprawdzanie..</translation>
     </message>
     <message>
         <source>A software update is available. Download it from the Tarvolo &lt;a href=&quot;#website&quot; style=&quot;color:#0000ff&quot;&gt;&lt;b&gt;website&lt;/b&gt;&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Dostępna jest aktualizacja oprogramowania. Można ją pobrać ze &lt;a href=&quot;#website&quot; style=&quot;color:#0000ff&quot;&gt;&lt;b&gt;strony internetowej&lt;/b&gt;&lt;/a&gt; Tarvolo</translation>
     </message>
     <message>
         <source>The installed version is up to date. There are no new updates available</source>
-        <translation type="unfinished"></translation>
+        <translation>Zainstalowana wersja jest aktualna. Brak nowych aktualizacji</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>błąd</translation>
     </message>
     <message>
         <source>An error occured when checking for updates.</source>
-        <translation type="unfinished"></translation>
+        <translation>Podczas sprawdzania aktualizacji wystąpił błąd.</translation>
     </message>
 </context>
 <context>
     <name>TfmEmailAddrValidate</name>
     <message>
         <source>Valid email address check</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdzanie adresów e-mail</translation>
     </message>
     <message>
         <source>Results:</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyniki:</translation>
     </message>
     <message>
         <source>Total contacts:</source>
-        <translation type="unfinished"></translation>
+        <translation>Łącznie kontaktów:</translation>
     </message>
     <message>
         <source>Total email addresses validated:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdzone adresy e-mail:</translation>
     </message>
     <message>
         <source>Total valid email addresses:</source>
-        <translation type="unfinished"></translation>
+        <translation>Poprawne adresy e-mail:</translation>
     </message>
     <message>
         <source>Total invalid email addresses:</source>
-        <translation type="unfinished"></translation>
+        <translation>Niepoprawne adresy e-mail:</translation>
     </message>
     <message>
         <source>Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Postęp</translation>
     </message>
     <message>
         <source>Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Dziennik</translation>
     </message>
     <message>
         <source>Remove invalid contacts from list data file</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuń niepoprawne kontakty z pliku listy</translation>
     </message>
     <message>
         <source>&amp;Start</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Rozpocznij</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anuluj</translation>
     </message>
     <message>
         <source>Processing complete.</source>
-        <translation type="unfinished"></translation>
+        <translation>Przetwarzanie zakończone.</translation>
     </message>
     <message>
         <source>Checking for valid email addresses in list data file %1, column %2..</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdzanie adresów e-mail w pliku listy %1, kolumna %2..</translation>
     </message>
     <message>
         <source>Invalid email address found at row %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Znaleziono niepoprawny adres e-mail w wierszu %1</translation>
     </message>
     <message>
         <source>Select new file to save removed contacts</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz nowy plik do zapisania usuniętych kontaktów</translation>
     </message>
     <message>
         <source>Comma-separated values files (*.csv)|*.csv</source>
-        <translation type="unfinished"></translation>
+        <translation>Pliki CSV (*.csv)|*.csv</translation>
     </message>
 </context>
 <context>
     <name>TfmHelp</name>
     <message>
         <source>Tarvolo Home Edition - User manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvolo Home Edition - Podręcznik użytkownika</translation>
     </message>
     <message>
         <source>User manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Podręcznik użytkownika</translation>
     </message>
     <message>
         <source>Can&apos;t locate file &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie można znaleźć pliku „%1”.</translation>
     </message>
 </context>
 <context>
     <name>TfmJobCheck</name>
     <message>
         <source>Check job</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdź zadanie</translation>
     </message>
     <message>
         <source>Checking the job...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdzanie zadania...</translation>
     </message>
     <message>
         <source>Progress of the check</source>
-        <translation type="unfinished"></translation>
+        <translation>Postęp sprawdzania</translation>
     </message>
     <message>
         <source>Problem</source>
-        <translation type="unfinished"></translation>
+        <translation>Problem</translation>
     </message>
     <message>
         <source>Row</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiersz</translation>
     </message>
     <message>
         <source>Detail</source>
-        <translation type="unfinished"></translation>
+        <translation>Szczegóły</translation>
     </message>
     <message>
         <source>Problems found</source>
-        <translation type="unfinished"></translation>
+        <translation>Znalezione problemy</translation>
     </message>
     <message>
         <source>&amp;Save as CSV...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zapisz jako CSV...</translation>
     </message>
     <message>
         <source>Send &amp;anyway</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij mim&amp;o to</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anuluj</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Za&amp;mknij</translation>
     </message>
     <message>
         <source>The job could not be checked: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się sprawdzić zadania: %1</translation>
     </message>
     <message>
         <source>No problems found in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie znaleziono problemów w: %1.</translation>
     </message>
     <message numerus="yes">
         <source>%n contacts</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n kontakt</numerusform>
+            <numerusform>%n kontakty</numerusform>
+            <numerusform>%n kontaktów</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n problems</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n problem</numerusform>
+            <numerusform>%n problemy</numerusform>
+            <numerusform>%n problemów</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, %n of them must be mended before the job is sent (in red).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>, z czego %n trzeba naprawić przed wysłaniem zadania (na czerwono).</numerusform>
+            <numerusform>, z czego %n trzeba naprawić przed wysłaniem zadania (na czerwono).</numerusform>
+            <numerusform>, z czego %n trzeba naprawić przed wysłaniem zadania (na czerwono).</numerusform>
         </translation>
     </message>
     <message>
         <source>; none of them stops the job.</source>
-        <translation type="unfinished"></translation>
+        <translation>; żaden nie blokuje zadania.</translation>
     </message>
     <message>
         <source> Send anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation> Wysłać mimo to?</translation>
     </message>
     <message>
         <source>Save the report</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisz raport</translation>
     </message>
     <message>
         <source>CSV files (*.csv)|*.csv</source>
-        <translation type="unfinished"></translation>
+        <translation>Pliki CSV (*.csv)|*.csv</translation>
     </message>
 </context>
 <context>
     <name>TfmMain</name>
     <message>
         <source>All supported formats (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Comma-separated values files (*.csv)|*.csv|Excel workbooks (*.xlsx, *.xls)|*.xlsx;*.xls|OpenDocument spreadsheets (*.ods)|*.ods</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie obsługiwane formaty (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Pliki CSV (*.csv)|*.csv|Skoroszyty Excel (*.xlsx, *.xls)|*.xlsx;*.xls|Arkusze OpenDocument (*.ods)|*.ods</translation>
     </message>
     <message>
         <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie obsługiwane formaty (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|Pliki HTML (*.htm, *.html)|*.htm;*.html|Dokumenty RTF (*.rtf)|*.rtf|Dokumenty Word (*.docx, *.doc)|*.docx;*.doc</translation>
     </message>
     <message>
         <source>All files (*.*)|*.*</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie pliki (*.*)|*.*</translation>
     </message>
     <message>
         <source>Error. A list data file has not been selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd. Nie wybrano pliku listy.</translation>
     </message>
     <message>
         <source>Error. An email template file has not been selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Błąd. Nie wybrano szablonu wiadomości.</translation>
     </message>
     <message>
         <source>Filter query returned no data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapytanie filtru nie zwróciło danych.</translation>
     </message>
     <message>
         <source>Choose the column to filter on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz kolumnę, według której ma działać filtr.</translation>
     </message>
     <message>
         <source>Send to the rest</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij do pozostałych</translation>
     </message>
     <message>
         <source>Send to everyone again</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij ponownie do wszystkich</translation>
     </message>
     <message>
         <source>Also send to the contacts that may have got it</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij także do kontaktów, które mogły ją otrzymać</translation>
     </message>
     <message>
         <source>Template Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd szablonu</translation>
     </message>
     <message>
         <source>Live Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd na żywo</translation>
     </message>
     <message>
         <source>Check job</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdź zadanie</translation>
     </message>
     <message>
         <source>Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij wiadomości</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Zakończ</translation>
     </message>
     <message>
         <source>Mail merge configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Konfiguracja korespondencji seryjnej</translation>
     </message>
     <message>
         <source>Select &amp;mailing list data file (*.CSV, *.XLS, *.XLSX)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz plik &amp;listy adresowej (*.CSV, *.XLS, *.XLSX)</translation>
     </message>
     <message>
         <source>Select the col&amp;umn that contains e-mail address</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz &amp;kolumnę z adresami e-mail</translation>
     </message>
     <message>
         <source>&amp;Validate email addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdź &amp;adresy e-mail</translation>
     </message>
     <message>
         <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz &amp;szablon wiadomości (*.HTML, *.RTF, *.DOC, *.DOCX)</translation>
     </message>
     <message>
         <source>Select f&amp;older containing text files (for text-file macros) (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz &amp;folder z plikami tekstowymi (dla makr plików tekstowych) (opcjonalnie)</translation>
     </message>
     <message>
         <source>Email su&amp;bject</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Temat wiadomości</translation>
     </message>
     <message>
         <source>optional</source>
-        <translation type="unfinished"></translation>
+        <translation>opcjonalnie</translation>
     </message>
     <message>
         <source>Addresses separated by &quot;,&quot; or &quot;;&quot;; they may hold macros such as [%COL_3%].</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresy rozdzielone znakiem „,” lub „;”; mogą zawierać makra, np. [%COL_3%].</translation>
     </message>
     <message>
         <source>Cc</source>
-        <translation type="unfinished"></translation>
+        <translation>DW</translation>
     </message>
     <message>
         <source>Bcc</source>
-        <translation type="unfinished"></translation>
+        <translation>UDW</translation>
     </message>
     <message>
         <source>Re&amp;ply-To</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Odpowiedź do</translation>
     </message>
     <message>
         <source>Email &amp;attachments (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Załączniki (opcjonalnie)</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Dodaj</translation>
     </message>
     <message>
         <source>Add with macros...</source>
-        <translation type="unfinished"></translation>
+        <translation>Dodaj z makrami...</translation>
     </message>
     <message>
         <source>Remove selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuń zaznaczone</translation>
     </message>
     <message>
         <source>Remove all</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuń wszystkie</translation>
     </message>
     <message>
         <source>Mailing list data file</source>
-        <translation type="unfinished"></translation>
+        <translation>Plik listy adresowej</translation>
     </message>
     <message>
         <source>Column that contains the e-mail address</source>
-        <translation type="unfinished"></translation>
+        <translation>Kolumna z adresem e-mail</translation>
     </message>
     <message>
         <source>Email template</source>
-        <translation type="unfinished"></translation>
+        <translation>Szablon wiadomości</translation>
     </message>
     <message>
         <source>Folder of text files for text-file macros</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder z plikami tekstowymi dla makr plików tekstowych</translation>
     </message>
     <message>
         <source>Email subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Temat wiadomości</translation>
     </message>
     <message>
         <source>Email attachments</source>
-        <translation type="unfinished"></translation>
+        <translation>Załączniki</translation>
     </message>
     <message>
         <source>Add attachments</source>
-        <translation type="unfinished"></translation>
+        <translation>Dodaj załączniki</translation>
     </message>
     <message>
         <source>Remove the selected attachments</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuń zaznaczone załączniki</translation>
     </message>
     <message>
         <source>Remove all attachments</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuń wszystkie załączniki</translation>
     </message>
     <message>
         <source>Add an attachment with macros</source>
-        <translation type="unfinished"></translation>
+        <translation>Dodaj załącznik z makrami</translation>
     </message>
     <message>
         <source>Filte&amp;r data</source>
-        <translation type="unfinished"></translation>
+        <translation>Filt&amp;ruj dane</translation>
     </message>
     <message>
         <source>No datasource assigned</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie przypisano źródła danych</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Plik</translation>
     </message>
     <message>
         <source>&amp;Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ustawienia</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>Zakoń&amp;cz</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Po&amp;moc</translation>
     </message>
     <message>
         <source>User &amp;guide</source>
-        <translation type="unfinished"></translation>
+        <translation>Podręczn&amp;ik użytkownika</translation>
     </message>
     <message>
         <source>Check for updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprawdź aktualizacje</translation>
     </message>
     <message>
         <source>A&amp;bout</source>
-        <translation type="unfinished"></translation>
+        <translation>O pro&amp;gramie</translation>
     </message>
     <message>
         <source>Add with macros</source>
-        <translation type="unfinished"></translation>
+        <translation>Dodaj z makrami</translation>
     </message>
     <message>
         <source>The file of each contact, with macros, e.g. invoices/[%COL_4%].pdf or [%COL_6%].
 A path that is not full is taken from the list&apos;s folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Plik każdego kontaktu, z makrami, np. faktury/[%COL_4%].pdf lub [%COL_6%].
+Niepełna ścieżka jest liczona od folderu listy.</translation>
     </message>
     <message>
         <source>Attachment path with macros</source>
-        <translation type="unfinished"></translation>
+        <translation>Ścieżka załącznika z makrami</translation>
     </message>
     <message>
         <source>The stored SMTP password could not be read: its key file %1 is missing or cannot be used. Enter the password again in File &gt; Setup; until then the stored one is kept as it is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się odczytać zapisanego hasła SMTP: jego plik klucza %1 nie istnieje lub nie nadaje się do użycia. Należy ponownie wpisać hasło w Plik &gt; Ustawienia; do tego czasu zapisane hasło pozostaje bez zmian.</translation>
     </message>
     <message>
         <source>&amp;Template Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd sza&amp;blonu</translation>
     </message>
     <message>
         <source>&amp;Live Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Na ż&amp;ywo</translation>
     </message>
     <message>
         <source>&amp;Check job</source>
-        <translation type="unfinished"></translation>
+        <translation>Spraw&amp;dź</translation>
     </message>
     <message>
         <source>&amp;Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wyślij</translation>
     </message>
 </context>
 <context>
     <name>TfmPreview</name>
     <message>
         <source>Preview: Merged ouput </source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd: wynik scalania </translation>
     </message>
     <message>
         <source>Preview: Email template </source>
-        <translation type="unfinished"></translation>
+        <translation>Podgląd: szablon wiadomości </translation>
     </message>
     <message>
         <source>&amp;Prev</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Poprzednia</translation>
     </message>
     <message>
         <source>&amp;Next</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Następna</translation>
     </message>
     <message>
         <source>1 of 0</source>
-        <translation type="unfinished"></translation>
+        <translation>1 z 0</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation type="unfinished"></translation>
+        <translation>Do:</translation>
     </message>
     <message>
         <source>Subject:</source>
-        <translation type="unfinished"></translation>
+        <translation>Temat:</translation>
     </message>
     <message>
         <source>Attachments:</source>
-        <translation type="unfinished"></translation>
+        <translation>Załączniki:</translation>
     </message>
     <message>
         <source>Zoom &amp;out</source>
-        <translation type="unfinished"></translation>
+        <translation>Po&amp;mniejsz</translation>
     </message>
     <message>
         <source>Zoom &amp;in</source>
-        <translation type="unfinished"></translation>
+        <translation>Po&amp;większ</translation>
     </message>
     <message>
         <source>&amp;Fit width</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Dopasuj do szerokości</translation>
     </message>
     <message>
         <source>P&amp;rint...</source>
-        <translation type="unfinished"></translation>
+        <translation>Dru&amp;kuj...</translation>
     </message>
     <message>
         <source>Send &amp;test message...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij wiadomość &amp;testową...</translation>
     </message>
     <message>
         <source>Pages</source>
-        <translation type="unfinished"></translation>
+        <translation>Strony</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 z %2</translation>
     </message>
     <message>
         <source>Page %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Strona %1 z %2</translation>
     </message>
 </context>
 <context>
     <name>TfmSMTPTest</name>
     <message>
         <source>Email sending server (SMTP) connection test</source>
-        <translation type="unfinished"></translation>
+        <translation>Test połączenia z serwerem poczty wychodzącej (SMTP)</translation>
     </message>
     <message>
         <source>Test the sending email server (SMTP) settings by sending a test email message</source>
-        <translation type="unfinished"></translation>
+        <translation>Ustawienia serwera poczty wychodzącej (SMTP) można sprawdzić, wysyłając wiadomość testową</translation>
     </message>
     <message>
         <source>Tarvolo test email message</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiadomość testowa programu Tarvolo</translation>
     </message>
     <message>
         <source>&amp;To (email address):</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Do (adres e-mail):</translation>
     </message>
     <message>
         <source>Su&amp;bject:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Temat:</translation>
     </message>
     <message>
         <source>&amp;Message text:</source>
-        <translation type="unfinished"></translation>
+        <translation>Treść &amp;wiadomości:</translation>
     </message>
     <message>
         <source>Status log:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dziennik stanu:</translation>
     </message>
     <message>
         <source>&amp;Send test email</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij wiadomość te&amp;stową</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anuluj</translation>
     </message>
     <message>
         <source>The certificate of %1 has changed since it was trusted:</source>
-        <translation type="unfinished"></translation>
+        <translation>Certyfikat %1 zmienił się, odkąd mu zaufano:</translation>
     </message>
     <message>
         <source>The certificate of %1 could not be verified:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się zweryfikować certyfikatu %1:</translation>
     </message>
     <message>
         <source>For: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wystawiony dla: %1</translation>
     </message>
     <message>
         <source>Issued by: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wystawiony przez: %1</translation>
     </message>
     <message>
         <source>Valid %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ważny %1</translation>
     </message>
     <message>
         <source>SHA-256: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>SHA-256: %1</translation>
     </message>
     <message>
         <source>Trust this certificate for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ufaj temu certyfikatowi dla %1</translation>
     </message>
     <message>
         <source>The certificate %1 is trusted for %2. Send the test email again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Certyfikat %1 jest zaufany dla %2. Należy ponownie wysłać wiadomość testową.</translation>
     </message>
 </context>
 <context>
     <name>TfmSend</name>
     <message>
         <source>Send email to list</source>
-        <translation type="unfinished"></translation>
+        <translation>Wysyłanie wiadomości do listy</translation>
     </message>
     <message>
         <source>E-mail sending progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Postęp wysyłki wiadomości</translation>
     </message>
     <message>
         <source>Total contacts:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontakty:</translation>
     </message>
     <message>
         <source>Total emails sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>Wysłano:</translation>
     </message>
     <message>
         <source>Total errors:</source>
-        <translation type="unfinished"></translation>
+        <translation>Błędy:</translation>
     </message>
     <message>
         <source>Sending status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stan wysyłki:</translation>
     </message>
     <message>
         <source>INITIALIZING</source>
-        <translation type="unfinished"></translation>
+        <translation>START</translation>
     </message>
     <message>
         <source>Progress:</source>
-        <translation type="unfinished"></translation>
+        <translation>Postęp:</translation>
     </message>
     <message>
         <source>Status log</source>
-        <translation type="unfinished"></translation>
+        <translation>Dziennik stanu</translation>
     </message>
     <message>
         <source>&lt;a href=&quot;open&quot;&gt;Open the report&lt;/a&gt;&amp;nbsp;&amp;nbsp;&amp;nbsp;&lt;a href=&quot;save&quot;&gt;Save a copy of the report...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&quot;open&quot;&gt;Otwórz raport&lt;/a&gt;&amp;nbsp;&amp;nbsp;&amp;nbsp;&lt;a href=&quot;save&quot;&gt;Zapisz kopię raportu...&lt;/a&gt;</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Za&amp;mknij</translation>
     </message>
     <message>
         <source>CANCELLING</source>
-        <translation type="unfinished"></translation>
+        <translation>ANULOWANIE</translation>
     </message>
     <message>
         <source> Cancel signal received. Process terminating..</source>
-        <translation type="unfinished"></translation>
+        <translation> Otrzymano polecenie anulowania. Kończenie przetwarzania..</translation>
     </message>
     <message>
         <source> Initializing..</source>
-        <translation type="unfinished"></translation>
+        <translation> Uruchamianie..</translation>
     </message>
     <message>
         <source> Sending emails..</source>
-        <translation type="unfinished"></translation>
+        <translation> Wysyłanie wiadomości..</translation>
     </message>
     <message numerus="yes">
         <source> %n contacts were sent the e-mail by an earlier run and are passed over.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> %n kontakt otrzymał wiadomość podczas wcześniejszego uruchomienia i zostanie pominięty.</numerusform>
+            <numerusform> %n kontakty otrzymały wiadomość podczas wcześniejszego uruchomienia i zostaną pominięte.</numerusform>
+            <numerusform> %n kontaktów otrzymało wiadomość podczas wcześniejszego uruchomienia i zostanie pominiętych.</numerusform>
         </translation>
     </message>
     <message>
         <source>PREPARING</source>
-        <translation type="unfinished"></translation>
+        <translation>PRZYGOTOWANIE</translation>
     </message>
     <message>
         <source>SENDING</source>
-        <translation type="unfinished"></translation>
+        <translation>WYSYŁANIE</translation>
     </message>
     <message>
         <source>ERROR</source>
-        <translation type="unfinished"></translation>
+        <translation>BŁĄD</translation>
     </message>
     <message>
         <source>SENT</source>
-        <translation type="unfinished"></translation>
+        <translation>WYSŁANO</translation>
     </message>
     <message>
         <source>STALLED</source>
-        <translation type="unfinished"></translation>
+        <translation>WSTRZYMANE</translation>
     </message>
     <message>
         <source> Fatal error occured. Processing terminated.</source>
-        <translation type="unfinished"></translation>
+        <translation> Wystąpił błąd krytyczny. Przetwarzanie przerwane.</translation>
     </message>
     <message>
         <source>THROTTLE</source>
-        <translation type="unfinished"></translation>
+        <translation>OGRANICZENIE</translation>
     </message>
     <message>
         <source> Email sending has been throttled (Exceeded configured sending limit for the email server).</source>
-        <translation type="unfinished"></translation>
+        <translation> Wysyłka wiadomości została ograniczona (przekroczono skonfigurowany limit wysyłki dla serwera poczty).</translation>
     </message>
     <message>
         <source>COMPLETE</source>
-        <translation type="unfinished"></translation>
+        <translation>ZAKOŃCZONO</translation>
     </message>
     <message>
         <source>The e-mail address is not valid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Adres e-mail jest niepoprawny.</translation>
     </message>
     <message>
         <source>No program opens CSV files here. The report is %1&lt;br&gt;&lt;a href=&quot;copy&quot;&gt;Copy path&lt;/a&gt;&amp;nbsp;&amp;nbsp;&amp;nbsp;&lt;a href=&quot;folder&quot;&gt;Show folder&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Żaden program nie otwiera tu plików CSV. Raport to %1&lt;br&gt;&lt;a href=&quot;copy&quot;&gt;Kopiuj ścieżkę&lt;/a&gt;&amp;nbsp;&amp;nbsp;&amp;nbsp;&lt;a href=&quot;folder&quot;&gt;Pokaż folder&lt;/a&gt;</translation>
     </message>
     <message>
         <source>No program shows the folder %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Żaden program nie może pokazać folderu %1.</translation>
     </message>
     <message>
         <source>Save a copy of the report</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisz kopię raportu</translation>
     </message>
     <message>
         <source>CSV files|*.csv</source>
-        <translation type="unfinished"></translation>
+        <translation>Pliki CSV|*.csv</translation>
     </message>
     <message>
         <source>The report %1 cannot be read: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie można odczytać raportu %1: %2.</translation>
     </message>
     <message>
         <source>Email Throtting ACTIVE! %1 minutes until email sending will resume.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ograniczenie wysyłki AKTYWNE! Wysyłka zostanie wznowiona za %1 min.</translation>
     </message>
 </context>
 <context>
     <name>TfmSetup</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value for %2 type</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1” nie jest poprawną liczbą całkowitą dla typu %2</translation>
     </message>
     <message>
         <source>The port is a number from %1 to %2: &apos;%3&apos;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Port to liczba od %1 do %2: „%3”.</translation>
     </message>
     <message>
         <source>Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Ustawienia</translation>
     </message>
     <message>
         <source>Email server settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ustawienia serwera poczty</translation>
     </message>
     <message>
         <source>A&amp;llow password over an unencrypted connection</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zezwalaj na hasło przez nieszyfrowane połączenie</translation>
     </message>
     <message>
         <source>SMTP &amp;server</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Serwer SMTP</translation>
     </message>
     <message>
         <source>&amp;Port</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Port</translation>
     </message>
     <message>
         <source>Connection secur&amp;ity</source>
-        <translation type="unfinished"></translation>
+        <translation>Za&amp;bezpieczenie połączenia</translation>
     </message>
     <message>
         <source>&amp;Username</source>
-        <translation type="unfinished"></translation>
+        <translation>Nazwa &amp;użytkownika</translation>
     </message>
     <message>
         <source>Pass&amp;word</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hasło</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Hasło</translation>
     </message>
     <message>
         <source>Sig&amp;n in with</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo&amp;gowanie za pomocą</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Niestandardowy</translation>
     </message>
     <message>
         <source>Pro&amp;vider</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Dostawca</translation>
     </message>
     <message>
         <source>Application (client) I&amp;D</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Identyfikator aplikacji (klienta)</translation>
     </message>
     <message>
         <source>Client secret (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Klucz tajny klienta (opcjonalnie)</translation>
     </message>
     <message>
         <source>Authori&amp;zation URL</source>
-        <translation type="unfinished"></translation>
+        <translation>Adres URL autoryzac&amp;ji</translation>
     </message>
     <message>
         <source>To&amp;ken URL</source>
-        <translation type="unfinished"></translation>
+        <translation>Adres UR&amp;L tokenu</translation>
     </message>
     <message>
         <source>Scope</source>
-        <translation type="unfinished"></translation>
+        <translation>Zakres (scope)</translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>Zaloguj</translation>
     </message>
     <message>
         <source>Not signed in.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie zalogowano.</translation>
     </message>
     <message>
         <source>Sign-in address</source>
-        <translation type="unfinished"></translation>
+        <translation>Adres logowania</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiuj</translation>
     </message>
     <message>
         <source>Sender na&amp;me</source>
-        <translation type="unfinished"></translation>
+        <translation>Nazwa nadaw&amp;cy</translation>
     </message>
     <message>
         <source>&amp;Reply to email address (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ad&amp;res do odpowiedzi (opcjonalnie)</translation>
     </message>
     <message>
         <source>Unsu&amp;bscribe address (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Adr&amp;es wypisania (opcjonalnie)</translation>
     </message>
     <message>
         <source>Unsubscribe &amp;form (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Formularz wypisania (opcjonalnie)</translation>
     </message>
     <message>
         <source>T&amp;hrottle email sending</source>
-        <translation type="unfinished"></translation>
+        <translation>Ograniczaj tempo &amp;wysyłki</translation>
     </message>
     <message>
         <source>Limit emails sent to a ma&amp;ximum of</source>
-        <translation type="unfinished"></translation>
+        <translation>W&amp;ysyłaj maksymalnie</translation>
     </message>
     <message>
         <source>emails</source>
-        <translation type="unfinished"></translation>
+        <translation>wiadomości</translation>
     </message>
     <message>
         <source>p&amp;er</source>
-        <translation type="unfinished"></translation>
+        <translation>na ka&amp;żde</translation>
     </message>
     <message>
         <source>minutes.</source>
-        <translation type="unfinished"></translation>
+        <translation>min.</translation>
     </message>
     <message>
         <source>Tr&amp;y a contact up to</source>
-        <translation type="unfinished"></translation>
+        <translation>Próbuj wysłać do &amp;kontaktu do</translation>
     </message>
     <message>
         <source>times, first &amp;again after</source>
-        <translation type="unfinished"></translation>
+        <translation>razy, po&amp;nownie po</translation>
     </message>
     <message>
         <source>s</source>
-        <translation type="unfinished"></translation>
+        <translation>s</translation>
     </message>
     <message>
         <source>&amp;Give up on a server silent for</source>
-        <translation type="unfinished"></translation>
+        <translation>Rezygnuj z serwera &amp;milczącego przez</translation>
     </message>
     <message>
         <source>Trusted server certificates</source>
-        <translation type="unfinished"></translation>
+        <translation>Zaufane certyfikaty serwerów</translation>
     </message>
     <message>
         <source>Forget</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapomnij</translation>
     </message>
     <message>
         <source>&amp;Test email server settings</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Testuj ustawienia serwera poczty</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anuluj</translation>
     </message>
     <message>
         <source>Signed in.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zalogowano.</translation>
     </message>
     <message>
         <source>SHA-256 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>SHA-256 %1</translation>
     </message>
     <message>
         <source>The unsubscribe address is an e-mail address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Adres wypisania musi być adresem e-mail.</translation>
     </message>
     <message>
         <source>The unsubscribe form is an address that begins with https://.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularz wypisania musi być adresem zaczynającym się od https://.</translation>
     </message>
     <message>
         <source>The sign-in was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Logowanie zostało anulowane.</translation>
     </message>
     <message>
         <source>Cancel sign-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Anuluj logowanie</translation>
     </message>
     <message>
         <source>%1:%2 left.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pozostało %1:%2.</translation>
     </message>
     <message>
         <source>Waiting for the sign-in in your browser... </source>
-        <translation type="unfinished"></translation>
+        <translation>Oczekiwanie na zalogowanie w przeglądarce... </translation>
     </message>
     <message>
         <source>No browser could be opened. Open the address below in a browser and sign in there. </source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się otworzyć przeglądarki. Należy otworzyć poniższy adres w przeglądarce i tam się zalogować. </translation>
     </message>
     <message>
         <source>Signed in, but the provider gave no lasting sign-in (ask for the offline_access scope).</source>
-        <translation type="unfinished"></translation>
+        <translation>Zalogowano, ale dostawca nie udzielił trwałego logowania (należy poprosić o zakres offline_access).</translation>
     </message>
     <message>
         <source>System default</source>
-        <translation type="unfinished"></translation>
+        <translation>Domyślny systemowy</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Język</translation>
     </message>
     <message>
         <source>The language of the windows; a change takes effect at the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Język okien; zmiana zacznie obowiązywać po ponownym uruchomieniu.</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Brak</translation>
     </message>
 </context>
 <context>
     <name>TfmTestMessage</name>
     <message>
         <source>Send a test message</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij wiadomość testową</translation>
     </message>
     <message>
         <source>The message of contact %1, with &quot;[TEST] &quot; before its subject, goes to:</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiadomość kontaktu %1, z „[TEST] ” przed tematem, zostanie wysłana do:</translation>
     </message>
     <message>
         <source>Send the test message to</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij wiadomość testową do</translation>
     </message>
     <message>
         <source>Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Dziennik</translation>
     </message>
     <message>
         <source>&amp;Send</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wyślij</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Za&amp;mknij</translation>
     </message>
     <message>
         <source>To %1: sending the test message..</source>
-        <translation type="unfinished"></translation>
+        <translation>Do %1: wysyłanie wiadomości testowej..</translation>
     </message>
 </context>
 </TS>
