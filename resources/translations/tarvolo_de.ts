@@ -228,6 +228,23 @@ Send only to the contacts not yet sent?</source>
 
 Nur an die Kontakte senden, die noch nichts erhalten haben?</translation>
     </message>
+    <message>
+        <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
+
+Write only the messages not yet written?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SendTask</name>
@@ -636,10 +653,6 @@ Nur an die Kontakte senden, die noch nichts erhalten haben?</translation>
         <translation>Alle unterstützten Formate (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|CSV-Dateien (*.csv)|*.csv|Excel-Arbeitsmappen (*.xlsx, *.xls)|*.xlsx;*.xls|OpenDocument-Tabellen (*.ods)|*.ods</translation>
     </message>
     <message>
-        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc</source>
-        <translation>Alle unterstützten Formate (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|HTML-Dateien (*.htm, *.html)|*.htm;*.html|RTF-Dokumente (*.rtf)|*.rtf|Word-Dokumente (*.docx, *.doc)|*.docx;*.doc</translation>
-    </message>
-    <message>
         <source>All files (*.*)|*.*</source>
         <translation>Alle Dateien (*.*)|*.*</translation>
     </message>
@@ -706,10 +719,6 @@ Nur an die Kontakte senden, die noch nichts erhalten haben?</translation>
     <message>
         <source>&amp;Validate email addresses</source>
         <translation>E-Mail-Adressen &amp;prüfen</translation>
-    </message>
-    <message>
-        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX)</source>
-        <translation>E-Mail-Vorla&amp;ge wählen (*.HTML, *.RTF, *.DOC, *.DOCX)</translation>
     </message>
     <message>
         <source>Select f&amp;older containing text files (for text-file macros) (optional)</source>
@@ -868,6 +877,68 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
     <message>
         <source>&amp;Send email</source>
         <translation>E-Mail &amp;senden</translation>
+    </message>
+    <message>
+        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder to write the messages to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write all again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send each message, or write it as an .eml file into a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder to write the messages to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Replace them?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1140,6 +1211,49 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
     <message>
         <source>Email Throtting ACTIVE! %1 minutes until email sending will resume.</source>
         <translation>E-Mail-Drosselung AKTIV! Noch %1 Minuten, bis der Versand weitergeht.</translation>
+    </message>
+    <message>
+        <source>Write messages to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress of the messages written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grpSendProgress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total files written:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lblSendStatus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Writing messages to %1..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>WRITING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WRITTEN</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

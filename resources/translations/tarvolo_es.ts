@@ -228,6 +228,23 @@ Send only to the contacts not yet sent?</source>
 
 ¿Enviar solo a los contactos a los que aún no se ha enviado?</translation>
     </message>
+    <message>
+        <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
+
+Write only the messages not yet written?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SendTask</name>
@@ -636,10 +653,6 @@ Send only to the contacts not yet sent?</source>
         <translation>Todos los formatos admitidos (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Archivos de valores separados por comas (*.csv)|*.csv|Libros de Excel (*.xlsx, *.xls)|*.xlsx;*.xls|Hojas de cálculo OpenDocument (*.ods)|*.ods</translation>
     </message>
     <message>
-        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc</source>
-        <translation>Todos los formatos admitidos (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|Archivos HTML (*.htm, *.html)|*.htm;*.html|Documentos RTF (*.rtf)|*.rtf|Documentos de Word (*.docx, *.doc)|*.docx;*.doc</translation>
-    </message>
-    <message>
         <source>All files (*.*)|*.*</source>
         <translation>Todos los archivos (*.*)|*.*</translation>
     </message>
@@ -706,10 +719,6 @@ Send only to the contacts not yet sent?</source>
     <message>
         <source>&amp;Validate email addresses</source>
         <translation>&amp;Validar direcciones de correo</translation>
-    </message>
-    <message>
-        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX)</source>
-        <translation>Seleccionar la plantilla d&amp;e correo (*.HTML, *.RTF, *.DOC, *.DOCX)</translation>
     </message>
     <message>
         <source>Select f&amp;older containing text files (for text-file macros) (optional)</source>
@@ -868,6 +877,68 @@ Una ruta que no es completa se toma a partir de la carpeta de la lista.</transla
     <message>
         <source>&amp;Send email</source>
         <translation>Enviar correo&amp;s</translation>
+    </message>
+    <message>
+        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder to write the messages to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write all again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send each message, or write it as an .eml file into a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder to write the messages to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Replace them?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1140,6 +1211,49 @@ Una ruta que no es completa se toma a partir de la carpeta de la lista.</transla
     <message>
         <source>Email Throtting ACTIVE! %1 minutes until email sending will resume.</source>
         <translation>¡Limitación del envío ACTIVA! Faltan %1 minutos para que se reanude el envío de correos.</translation>
+    </message>
+    <message>
+        <source>Write messages to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress of the messages written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grpSendProgress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total files written:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lblSendStatus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Writing messages to %1..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>WRITING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WRITTEN</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -233,6 +233,24 @@ Send only to the contacts not yet sent?</source>
 
 Wysłać tylko do kontaktów, do których jeszcze nie wysłano?</translation>
     </message>
+    <message>
+        <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
+
+Write only the messages not yet written?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SendTask</name>
@@ -647,10 +665,6 @@ Wysłać tylko do kontaktów, do których jeszcze nie wysłano?</translation>
         <translation>Wszystkie obsługiwane formaty (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Pliki CSV (*.csv)|*.csv|Skoroszyty Excel (*.xlsx, *.xls)|*.xlsx;*.xls|Arkusze OpenDocument (*.ods)|*.ods</translation>
     </message>
     <message>
-        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc</source>
-        <translation>Wszystkie obsługiwane formaty (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|Pliki HTML (*.htm, *.html)|*.htm;*.html|Dokumenty RTF (*.rtf)|*.rtf|Dokumenty Word (*.docx, *.doc)|*.docx;*.doc</translation>
-    </message>
-    <message>
         <source>All files (*.*)|*.*</source>
         <translation>Wszystkie pliki (*.*)|*.*</translation>
     </message>
@@ -717,10 +731,6 @@ Wysłać tylko do kontaktów, do których jeszcze nie wysłano?</translation>
     <message>
         <source>&amp;Validate email addresses</source>
         <translation>Sprawdź &amp;adresy e-mail</translation>
-    </message>
-    <message>
-        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX)</source>
-        <translation>Wybierz &amp;szablon wiadomości (*.HTML, *.RTF, *.DOC, *.DOCX)</translation>
     </message>
     <message>
         <source>Select f&amp;older containing text files (for text-file macros) (optional)</source>
@@ -879,6 +889,68 @@ Niepełna ścieżka jest liczona od folderu listy.</translation>
     <message>
         <source>&amp;Send email</source>
         <translation>&amp;Wyślij</translation>
+    </message>
+    <message>
+        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder to write the messages to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write all again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send each message, or write it as an .eml file into a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder to write the messages to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Replace them?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1152,6 +1224,50 @@ Niepełna ścieżka jest liczona od folderu listy.</translation>
     <message>
         <source>Email Throtting ACTIVE! %1 minutes until email sending will resume.</source>
         <translation>Ograniczenie wysyłki AKTYWNE! Wysyłka zostanie wznowiona za %1 min.</translation>
+    </message>
+    <message>
+        <source>Write messages to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress of the messages written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grpSendProgress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total files written:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lblSendStatus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Writing messages to %1..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>WRITING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WRITTEN</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -228,6 +228,23 @@ Send only to the contacts not yet sent?</source>
 
 Enviar somente para os contatos que ainda não receberam?</translation>
     </message>
+    <message>
+        <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
+
+Write only the messages not yet written?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SendTask</name>
@@ -636,10 +653,6 @@ Enviar somente para os contatos que ainda não receberam?</translation>
         <translation>Todos os formatos suportados (*.csv, *.xlsx, *.xls, *.ods)|*.csv;*.xlsx;*.xls;*.ods|Arquivos CSV (*.csv)|*.csv|Pastas de trabalho do Excel (*.xlsx, *.xls)|*.xlsx;*.xls|Planilhas OpenDocument (*.ods)|*.ods</translation>
     </message>
     <message>
-        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc</source>
-        <translation>Todos os formatos suportados (*.htm, *.html, *.rtf, *.docx, *.doc)|*.htm;*.html;*.rtf;*.docx;*.doc|Arquivos HTML (*.htm, *.html)|*.htm;*.html|Documentos RTF (*.rtf)|*.rtf|Documentos do Word (*.docx, *.doc)|*.docx;*.doc</translation>
-    </message>
-    <message>
         <source>All files (*.*)|*.*</source>
         <translation>Todos os arquivos (*.*)|*.*</translation>
     </message>
@@ -706,10 +719,6 @@ Enviar somente para os contatos que ainda não receberam?</translation>
     <message>
         <source>&amp;Validate email addresses</source>
         <translation>&amp;Validar endereços de e-mail</translation>
-    </message>
-    <message>
-        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX)</source>
-        <translation>Selecionar o &amp;modelo de e-mail (*.HTML, *.RTF, *.DOC, *.DOCX)</translation>
     </message>
     <message>
         <source>Select f&amp;older containing text files (for text-file macros) (optional)</source>
@@ -868,6 +877,68 @@ Um caminho incompleto é tomado a partir da pasta da lista.</translation>
     <message>
         <source>&amp;Send email</source>
         <translation>&amp;Enviar e-mails</translation>
+    </message>
+    <message>
+        <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder to write the messages to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write all again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send each message, or write it as an .eml file into a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Deliver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder to write the messages to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Replace them?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1140,6 +1211,49 @@ Um caminho incompleto é tomado a partir da pasta da lista.</translation>
     <message>
         <source>Email Throtting ACTIVE! %1 minutes until email sending will resume.</source>
         <translation>Limitação de envio ATIVA! Faltam %1 minutos para o envio de e-mails ser retomado.</translation>
+    </message>
+    <message>
+        <source>Write messages to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress of the messages written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grpSendProgress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total files written:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lblSendStatus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Writing messages to %1..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>WRITING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WRITTEN</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

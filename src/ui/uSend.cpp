@@ -89,7 +89,7 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
 
     auto *grpProgress =
         new QGroupBox(FWrites ? tr("Progress of the messages written") : tr("E-mail sending progress"), this);
-    grpProgress->setObjectName(tr("grpSendProgress"));
+    grpProgress->setObjectName(QStringLiteral("grpSendProgress"));
     grpProgress->setFixedHeight(92);
     addLabel(grpProgress, QString(), tr("Total contacts:"), 10, 22, 100);
     addLabel(grpProgress, QString(), FWrites ? tr("Total files written:") : tr("Total emails sent:"),
@@ -100,7 +100,7 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     lblTotalErrors = addLabel(grpProgress, QStringLiteral("lblTotalErrors"), QStringLiteral("0"), 112, 66, 70);
     lblTotalErrors->setPalette(red);
     addLabel(grpProgress, QString(), FWrites ? tr("Status:") : tr("Sending status:"), 186, 22, 90);
-    lblSendStatus = addLabel(grpProgress, tr("lblSendStatus"), tr("INITIALIZING"), 278, 22, 86);
+    lblSendStatus = addLabel(grpProgress, QStringLiteral("lblSendStatus"), tr("INITIALIZING"), 278, 22, 86);
     lblSendStatus->setPalette(red);
     QFont bold = lblSendStatus->font();
     bold.setBold(true);
