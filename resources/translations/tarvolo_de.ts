@@ -230,19 +230,23 @@ Nur an die Kontakte senden, die noch nichts erhalten haben?</translation>
     </message>
     <message>
         <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben der Nachrichten von %1 in einen Ordner wurde am %2 angehalten, als %3 von %4 Kontakten erledigt waren. Die übrigen schreiben?</translation>
     </message>
     <message>
         <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Nachrichten von %1 wurden am %2 für alle Kontakte in einen Ordner geschrieben (%3 geschrieben). Alle erneut schreiben?</translation>
     </message>
     <message numerus="yes">
         <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
 
 Write only the messages not yet written?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Die Nachrichten dieses Auftrags wurden schon am %1 in einen Ordner geschrieben, aber nicht für alle Kontakte: Für %2 von %n Kontakt wurden sie geschrieben.
+
+Nur die noch nicht geschriebenen Nachrichten schreiben?</numerusform>
+            <numerusform>Die Nachrichten dieses Auftrags wurden schon am %1 in einen Ordner geschrieben, aber nicht für alle Kontakte: Für %2 von %n Kontakten wurden sie geschrieben.
+
+Nur die noch nicht geschriebenen Nachrichten schreiben?</numerusform>
         </translation>
     </message>
 </context>
@@ -880,65 +884,67 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
     </message>
     <message>
         <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle unterstützten Formate (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML-Dateien (*.htm, *.html)|*.htm;*.html|RTF-Dokumente (*.rtf)|*.rtf|Word-Dokumente (*.docx, *.doc)|*.docx;*.doc|OpenDocument-Texte (*.odt)|*.odt</translation>
     </message>
     <message>
         <source>Choose the folder to write the messages to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie den Ordner, in den die Nachrichten geschrieben werden.</translation>
     </message>
     <message>
         <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie unter Datei &gt; Einstellungen Ihre E-Mail-Adresse als Benutzernamen ein: Sie ist der Absender jeder Nachricht.</translation>
     </message>
     <message>
         <source>Write the rest</source>
-        <translation type="unfinished"></translation>
+        <translation>Die übrigen schreiben</translation>
     </message>
     <message>
         <source>Write all again</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle erneut schreiben</translation>
     </message>
     <message>
         <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
-        <translation type="unfinished"></translation>
+        <translation>E-Mail-Vorla&amp;ge wählen (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Senden</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>In Ordner schreiben</translation>
     </message>
     <message>
         <source>Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustellung</translation>
     </message>
     <message>
         <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Jede Nachricht senden oder als .eml-Datei in einen Ordner schreiben.</translation>
     </message>
     <message>
         <source>&amp;Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zustellung</translation>
     </message>
     <message>
         <source>Folder to write the messages to</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner, in den die Nachrichten geschrieben werden</translation>
     </message>
     <message>
         <source>folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner</translation>
     </message>
     <message>
         <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner, in den jede Nachricht als ZEILE-ADRESSE.eml geschrieben wird.</translation>
     </message>
     <message>
         <source>
 
 Replace them?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Sollen sie ersetzt werden?</translation>
     </message>
 </context>
 <context>
@@ -1214,46 +1220,38 @@ Replace them?</source>
     </message>
     <message>
         <source>Write messages to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachrichten in Ordner schreiben</translation>
     </message>
     <message>
         <source>Progress of the messages written</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>grpSendProgress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt der geschriebenen Nachrichten</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschrieben:</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>lblSendStatus</source>
-        <translation type="unfinished"></translation>
+        <translation>Status:</translation>
     </message>
     <message>
         <source> Writing messages to %1..</source>
-        <translation type="unfinished"></translation>
+        <translation> Nachrichten werden in %1 geschrieben..</translation>
     </message>
     <message numerus="yes">
         <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> Die Nachricht für %n Kontakt wurde schon bei einem früheren Lauf geschrieben und wird übersprungen.</numerusform>
+            <numerusform> Die Nachrichten für %n Kontakte wurden schon bei einem früheren Lauf geschrieben und werden übersprungen.</numerusform>
         </translation>
     </message>
     <message>
         <source>WRITING</source>
-        <translation type="unfinished"></translation>
+        <translation>SCHREIBEN</translation>
     </message>
     <message>
         <source>WRITTEN</source>
-        <translation type="unfinished"></translation>
+        <translation>GESCHRIEBEN</translation>
     </message>
 </context>
 <context>

@@ -1234,19 +1234,11 @@ Replace them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>grpSendProgress</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Total files written:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>lblSendStatus</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
