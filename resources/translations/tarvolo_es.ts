@@ -230,19 +230,23 @@ Send only to the contacts not yet sent?</source>
     </message>
     <message>
         <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
-        <translation type="unfinished"></translation>
+        <translation>La escritura de los mensajes de %1 en una carpeta se detuvo el %2 con %3 de %4 contactos resueltos. ¿Escribir el resto?</translation>
     </message>
     <message>
         <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
-        <translation type="unfinished"></translation>
+        <translation>Los mensajes de %1 se escribieron en una carpeta para todos los contactos el %2 (%3 escritos). ¿Volver a escribirlos todos?</translation>
     </message>
     <message numerus="yes">
         <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
 
 Write only the messages not yet written?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Los mensajes de este trabajo ya se escribieron en una carpeta el %1, pero no para todos los contactos: se escribieron para %2 de %n contacto.
+
+¿Escribir solo los mensajes que aún no se han escrito?</numerusform>
+            <numerusform>Los mensajes de este trabajo ya se escribieron en una carpeta el %1, pero no para todos los contactos: se escribieron para %2 de %n contactos.
+
+¿Escribir solo los mensajes que aún no se han escrito?</numerusform>
         </translation>
     </message>
 </context>
@@ -880,65 +884,67 @@ Una ruta que no es completa se toma a partir de la carpeta de la lista.</transla
     </message>
     <message>
         <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los formatos admitidos (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|Archivos HTML (*.htm, *.html)|*.htm;*.html|Documentos RTF (*.rtf)|*.rtf|Documentos de Word (*.docx, *.doc)|*.docx;*.doc|Textos OpenDocument (*.odt)|*.odt</translation>
     </message>
     <message>
         <source>Choose the folder to write the messages to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Elija la carpeta en la que escribir los mensajes.</translation>
     </message>
     <message>
         <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba su dirección de correo como nombre de usuario en Archivo &gt; Configuración: es el remitente de cada mensaje.</translation>
     </message>
     <message>
         <source>Write the rest</source>
-        <translation type="unfinished"></translation>
+        <translation>Escribir el resto</translation>
     </message>
     <message>
         <source>Write all again</source>
-        <translation type="unfinished"></translation>
+        <translation>Volver a escribir todos</translation>
     </message>
     <message>
         <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar la plantilla d&amp;e correo (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Escribir en carpeta</translation>
     </message>
     <message>
         <source>Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo de entrega</translation>
     </message>
     <message>
         <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar cada mensaje o escribirlo como archivo .eml en una carpeta.</translation>
     </message>
     <message>
         <source>&amp;Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Modo de entrega</translation>
     </message>
     <message>
         <source>Folder to write the messages to</source>
-        <translation type="unfinished"></translation>
+        <translation>Carpeta en la que escribir los mensajes</translation>
     </message>
     <message>
         <source>folder</source>
-        <translation type="unfinished"></translation>
+        <translation>carpeta</translation>
     </message>
     <message>
         <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
-        <translation type="unfinished"></translation>
+        <translation>La carpeta en la que se escribe cada mensaje, como FILA-DIRECCIÓN.eml.</translation>
     </message>
     <message>
         <source>
 
 Replace them?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+¿Reemplazarlos?</translation>
     </message>
 </context>
 <context>
@@ -1214,38 +1220,38 @@ Replace them?</source>
     </message>
     <message>
         <source>Write messages to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Escribir mensajes en una carpeta</translation>
     </message>
     <message>
         <source>Progress of the messages written</source>
-        <translation type="unfinished"></translation>
+        <translation>Progreso de la escritura de mensajes</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de archivos escritos:</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Estado:</translation>
     </message>
     <message>
         <source> Writing messages to %1..</source>
-        <translation type="unfinished"></translation>
+        <translation> Escribiendo mensajes en %1..</translation>
     </message>
     <message numerus="yes">
         <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> El mensaje de %n contacto se escribió en una ejecución anterior y se omite.</numerusform>
+            <numerusform> Los mensajes de %n contactos se escribieron en una ejecución anterior y se omiten.</numerusform>
         </translation>
     </message>
     <message>
         <source>WRITING</source>
-        <translation type="unfinished"></translation>
+        <translation>ESCRIBIENDO</translation>
     </message>
     <message>
         <source>WRITTEN</source>
-        <translation type="unfinished"></translation>
+        <translation>ESCRITO</translation>
     </message>
 </context>
 <context>
@@ -1468,7 +1474,7 @@ Replace them?</source>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Ninguna</translation>
     </message>
 </context>
 <context>

@@ -230,19 +230,23 @@ Envoyer uniquement aux contacts qui ne l&apos;ont pas encore reçu ?</translatio
     </message>
     <message>
         <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;écriture des messages de %1 dans un dossier s&apos;est arrêtée le %2 alors que %3 contacts sur %4 étaient traités. Écrire les autres ?</translation>
     </message>
     <message>
         <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
-        <translation type="unfinished"></translation>
+        <translation>Les messages de %1 ont été écrits dans un dossier pour tous les contacts le %2 (%3 écrits). Les écrire tous de nouveau ?</translation>
     </message>
     <message numerus="yes">
         <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
 
 Write only the messages not yet written?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Les messages de cette tâche ont déjà été écrits dans un dossier le %1, mais pas pour tous les contacts : ils ont été écrits pour %2 contact sur %n.
+
+Écrire uniquement les messages pas encore écrits ?</numerusform>
+            <numerusform>Les messages de cette tâche ont déjà été écrits dans un dossier le %1, mais pas pour tous les contacts : ils ont été écrits pour %2 contacts sur %n.
+
+Écrire uniquement les messages pas encore écrits ?</numerusform>
         </translation>
     </message>
 </context>
@@ -880,65 +884,67 @@ Un chemin incomplet part du dossier de la liste.</translation>
     </message>
     <message>
         <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les formats pris en charge (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|Fichiers HTML (*.htm, *.html)|*.htm;*.html|Documents RTF (*.rtf)|*.rtf|Documents Word (*.docx, *.doc)|*.docx;*.doc|Textes OpenDocument (*.odt)|*.odt</translation>
     </message>
     <message>
         <source>Choose the folder to write the messages to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisissez le dossier dans lequel écrire les messages.</translation>
     </message>
     <message>
         <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisissez votre adresse e-mail comme nom d&apos;utilisateur dans Fichier &gt; Paramètres : c&apos;est l&apos;expéditeur de chaque message.</translation>
     </message>
     <message>
         <source>Write the rest</source>
-        <translation type="unfinished"></translation>
+        <translation>Écrire les autres</translation>
     </message>
     <message>
         <source>Write all again</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout réécrire</translation>
     </message>
     <message>
         <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir le &amp;modèle d&apos;e-mail (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Écrire dans un dossier</translation>
     </message>
     <message>
         <source>Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie</translation>
     </message>
     <message>
         <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer chaque message, ou l&apos;écrire dans un dossier sous forme de fichier .eml.</translation>
     </message>
     <message>
         <source>&amp;Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sortie</translation>
     </message>
     <message>
         <source>Folder to write the messages to</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier dans lequel écrire les messages</translation>
     </message>
     <message>
         <source>folder</source>
-        <translation type="unfinished"></translation>
+        <translation>dossier</translation>
     </message>
     <message>
         <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le dossier dans lequel chaque message est écrit, sous le nom LIGNE-ADRESSE.eml.</translation>
     </message>
     <message>
         <source>
 
 Replace them?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Les remplacer ?</translation>
     </message>
 </context>
 <context>
@@ -1214,38 +1220,38 @@ Replace them?</source>
     </message>
     <message>
         <source>Write messages to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Écrire les messages dans un dossier</translation>
     </message>
     <message>
         <source>Progress of the messages written</source>
-        <translation type="unfinished"></translation>
+        <translation>Progression de l&apos;écriture des messages</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers écrits :</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>État :</translation>
     </message>
     <message>
         <source> Writing messages to %1..</source>
-        <translation type="unfinished"></translation>
+        <translation> Écriture des messages dans %1..</translation>
     </message>
     <message numerus="yes">
         <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> Le message de %n contact a été écrit lors d&apos;une exécution précédente et est ignoré.</numerusform>
+            <numerusform> Les messages de %n contacts ont été écrits lors d&apos;une exécution précédente et sont ignorés.</numerusform>
         </translation>
     </message>
     <message>
         <source>WRITING</source>
-        <translation type="unfinished"></translation>
+        <translation>ÉCRITURE</translation>
     </message>
     <message>
         <source>WRITTEN</source>
-        <translation type="unfinished"></translation>
+        <translation>ÉCRIT</translation>
     </message>
 </context>
 <context>
