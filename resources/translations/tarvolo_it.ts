@@ -230,19 +230,23 @@ Inviare solo ai contatti a cui non è ancora stata inviata?</translation>
     </message>
     <message>
         <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
-        <translation type="unfinished"></translation>
+        <translation>La scrittura dei messaggi di %1 in una cartella si è fermata il %2 con %3 contatti definiti su %4. Scrivere i restanti?</translation>
     </message>
     <message>
         <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
-        <translation type="unfinished"></translation>
+        <translation>I messaggi di %1 sono stati scritti in una cartella per ogni contatto il %2 (%3 scritti). Scriverli di nuovo tutti?</translation>
     </message>
     <message numerus="yes">
         <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
 
 Write only the messages not yet written?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>I messaggi di questo lavoro sono già stati scritti in una cartella il %1, ma non per tutti i contatti: sono stati scritti per %2 su %n contatto.
+
+Scrivere solo i messaggi non ancora scritti?</numerusform>
+            <numerusform>I messaggi di questo lavoro sono già stati scritti in una cartella il %1, ma non per tutti i contatti: sono stati scritti per %2 su %n contatti.
+
+Scrivere solo i messaggi non ancora scritti?</numerusform>
         </translation>
     </message>
 </context>
@@ -880,65 +884,67 @@ Un percorso non completo viene preso a partire dalla cartella della lista.</tran
     </message>
     <message>
         <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
-        <translation type="unfinished"></translation>
+        <translation>Tutti i formati supportati (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|File HTML (*.htm, *.html)|*.htm;*.html|Documenti RTF (*.rtf)|*.rtf|Documenti Word (*.docx, *.doc)|*.docx;*.doc|Testi OpenDocument (*.odt)|*.odt</translation>
     </message>
     <message>
         <source>Choose the folder to write the messages to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegliere la cartella in cui scrivere i messaggi.</translation>
     </message>
     <message>
         <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Inserire il proprio indirizzo e-mail come nome utente in File &gt; Impostazioni: è il mittente di ogni messaggio.</translation>
     </message>
     <message>
         <source>Write the rest</source>
-        <translation type="unfinished"></translation>
+        <translation>Scrivi i restanti</translation>
     </message>
     <message>
         <source>Write all again</source>
-        <translation type="unfinished"></translation>
+        <translation>Scrivi di nuovo tutti</translation>
     </message>
     <message>
         <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona il modello di &amp;e-mail (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Invia</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Scrivi in una cartella</translation>
     </message>
     <message>
         <source>Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalità di consegna</translation>
     </message>
     <message>
         <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Inviare ogni messaggio oppure scriverlo come file .eml in una cartella.</translation>
     </message>
     <message>
         <source>&amp;Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalit&amp;à</translation>
     </message>
     <message>
         <source>Folder to write the messages to</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartella in cui scrivere i messaggi</translation>
     </message>
     <message>
         <source>folder</source>
-        <translation type="unfinished"></translation>
+        <translation>cartella</translation>
     </message>
     <message>
         <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
-        <translation type="unfinished"></translation>
+        <translation>La cartella in cui viene scritto ogni messaggio, come RIGA-INDIRIZZO.eml.</translation>
     </message>
     <message>
         <source>
 
 Replace them?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Sostituirli?</translation>
     </message>
 </context>
 <context>
@@ -1214,38 +1220,38 @@ Replace them?</source>
     </message>
     <message>
         <source>Write messages to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Scrivi i messaggi in una cartella</translation>
     </message>
     <message>
         <source>Progress of the messages written</source>
-        <translation type="unfinished"></translation>
+        <translation>Avanzamento della scrittura dei messaggi</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation type="unfinished"></translation>
+        <translation>Totale file scritti:</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stato:</translation>
     </message>
     <message>
         <source> Writing messages to %1..</source>
-        <translation type="unfinished"></translation>
+        <translation> Scrittura dei messaggi in %1 in corso..</translation>
     </message>
     <message numerus="yes">
         <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> Il messaggio di %n contatto è già stato scritto in un&apos;esecuzione precedente e viene saltato.</numerusform>
+            <numerusform> I messaggi di %n contatti sono già stati scritti in un&apos;esecuzione precedente e vengono saltati.</numerusform>
         </translation>
     </message>
     <message>
         <source>WRITING</source>
-        <translation type="unfinished"></translation>
+        <translation>SCRITTURA</translation>
     </message>
     <message>
         <source>WRITTEN</source>
-        <translation type="unfinished"></translation>
+        <translation>SCRITTO</translation>
     </message>
 </context>
 <context>
@@ -1468,7 +1474,7 @@ Replace them?</source>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessuna</translation>
     </message>
 </context>
 <context>

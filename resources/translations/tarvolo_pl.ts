@@ -235,20 +235,26 @@ Wysłać tylko do kontaktów, do których jeszcze nie wysłano?</translation>
     </message>
     <message>
         <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisywanie wiadomości %1 w folderze zostało przerwane %2, gdy obsłużono %3 z %4 kontaktów. Zapisać pozostałe?</translation>
     </message>
     <message>
         <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiadomości %1 zapisano w folderze dla wszystkich kontaktów %2 (zapisano: %3). Zapisać ponownie wszystkie?</translation>
     </message>
     <message numerus="yes">
         <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
 
 Write only the messages not yet written?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Wiadomości tego zadania zostały już zapisane w folderze %1, ale nie dla wszystkich kontaktów: zapisano je dla %2 z %n kontaktu.
+
+Zapisać tylko wiadomości jeszcze niezapisane?</numerusform>
+            <numerusform>Wiadomości tego zadania zostały już zapisane w folderze %1, ale nie dla wszystkich kontaktów: zapisano je dla %2 z %n kontaktów.
+
+Zapisać tylko wiadomości jeszcze niezapisane?</numerusform>
+            <numerusform>Wiadomości tego zadania zostały już zapisane w folderze %1, ale nie dla wszystkich kontaktów: zapisano je dla %2 z %n kontaktów.
+
+Zapisać tylko wiadomości jeszcze niezapisane?</numerusform>
         </translation>
     </message>
 </context>
@@ -892,65 +898,67 @@ Niepełna ścieżka jest liczona od folderu listy.</translation>
     </message>
     <message>
         <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
-        <translation type="unfinished"></translation>
+        <translation>Wszystkie obsługiwane formaty (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|Pliki HTML (*.htm, *.html)|*.htm;*.html|Dokumenty RTF (*.rtf)|*.rtf|Dokumenty Word (*.docx, *.doc)|*.docx;*.doc|Teksty OpenDocument (*.odt)|*.odt</translation>
     </message>
     <message>
         <source>Choose the folder to write the messages to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz folder, w którym mają zostać zapisane wiadomości.</translation>
     </message>
     <message>
         <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Należy wpisać swój adres e-mail jako nazwę użytkownika w Plik &gt; Ustawienia: jest on nadawcą każdej wiadomości.</translation>
     </message>
     <message>
         <source>Write the rest</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisz pozostałe</translation>
     </message>
     <message>
         <source>Write all again</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisz ponownie wszystkie</translation>
     </message>
     <message>
         <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz &amp;szablon wiadomości (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyślij</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisz w folderze</translation>
     </message>
     <message>
         <source>Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Sposób dostarczenia</translation>
     </message>
     <message>
         <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wysłanie każdej wiadomości albo zapisanie jej jako pliku .eml w folderze.</translation>
     </message>
     <message>
         <source>&amp;Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Dostarcza&amp;nie</translation>
     </message>
     <message>
         <source>Folder to write the messages to</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder, w którym zostaną zapisane wiadomości</translation>
     </message>
     <message>
         <source>folder</source>
-        <translation type="unfinished"></translation>
+        <translation>folder</translation>
     </message>
     <message>
         <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder, w którym każda wiadomość zostanie zapisana jako WIERSZ-ADRES.eml.</translation>
     </message>
     <message>
         <source>
 
 Replace them?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Zastąpić je?</translation>
     </message>
 </context>
 <context>
@@ -1227,39 +1235,39 @@ Replace them?</source>
     </message>
     <message>
         <source>Write messages to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisywanie wiadomości w folderze</translation>
     </message>
     <message>
         <source>Progress of the messages written</source>
-        <translation type="unfinished"></translation>
+        <translation>Postęp zapisywania wiadomości</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisano:</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stan:</translation>
     </message>
     <message>
         <source> Writing messages to %1..</source>
-        <translation type="unfinished"></translation>
+        <translation> Zapisywanie wiadomości w %1..</translation>
     </message>
     <message numerus="yes">
         <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> Wiadomość dla %n kontaktu została zapisana podczas wcześniejszego uruchomienia i zostanie pominięta.</numerusform>
+            <numerusform> Wiadomości dla %n kontaktów zostały zapisane podczas wcześniejszego uruchomienia i zostaną pominięte.</numerusform>
+            <numerusform> Wiadomości dla %n kontaktów zostały zapisane podczas wcześniejszego uruchomienia i zostaną pominięte.</numerusform>
         </translation>
     </message>
     <message>
         <source>WRITING</source>
-        <translation type="unfinished"></translation>
+        <translation>ZAPISYWANIE</translation>
     </message>
     <message>
         <source>WRITTEN</source>
-        <translation type="unfinished"></translation>
+        <translation>ZAPISANO</translation>
     </message>
 </context>
 <context>

@@ -230,19 +230,23 @@ Enviar somente para os contatos que ainda não receberam?</translation>
     </message>
     <message>
         <source>Writing the messages of %1 to a folder stopped on %2 with %3 of %4 contacts decided. Write the rest?</source>
-        <translation type="unfinished"></translation>
+        <translation>A gravação das mensagens de %1 em uma pasta parou em %2 com %3 de %4 contatos resolvidos. Gravar as demais?</translation>
     </message>
     <message>
         <source>The messages of %1 were written to a folder for every contact on %2 (%3 written). Write them all again?</source>
-        <translation type="unfinished"></translation>
+        <translation>As mensagens de %1 foram gravadas em uma pasta para todos os contatos em %2 (%3 gravadas). Gravar todas novamente?</translation>
     </message>
     <message numerus="yes">
         <source>The messages of this job were written to a folder before, on %1, but not for every contact: %2 of %n contacts were written.
 
 Write only the messages not yet written?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>As mensagens desta tarefa já foram gravadas em uma pasta em %1, mas não para todos os contatos: foram gravadas para %2 de %n contato.
+
+Gravar somente as mensagens ainda não gravadas?</numerusform>
+            <numerusform>As mensagens desta tarefa já foram gravadas em uma pasta em %1, mas não para todos os contatos: foram gravadas para %2 de %n contatos.
+
+Gravar somente as mensagens ainda não gravadas?</numerusform>
         </translation>
     </message>
 </context>
@@ -880,65 +884,67 @@ Um caminho incompleto é tomado a partir da pasta da lista.</translation>
     </message>
     <message>
         <source>All supported formats (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|HTML files (*.htm, *.html)|*.htm;*.html|RTF documents (*.rtf)|*.rtf|Word documents (*.docx, *.doc)|*.docx;*.doc|OpenDocument texts (*.odt)|*.odt</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos os formatos suportados (*.htm, *.html, *.rtf, *.docx, *.doc, *.odt)|*.htm;*.html;*.rtf;*.docx;*.doc;*.odt|Arquivos HTML (*.htm, *.html)|*.htm;*.html|Documentos RTF (*.rtf)|*.rtf|Documentos do Word (*.docx, *.doc)|*.docx;*.doc|Textos OpenDocument (*.odt)|*.odt</translation>
     </message>
     <message>
         <source>Choose the folder to write the messages to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolha a pasta em que as mensagens serão gravadas.</translation>
     </message>
     <message>
         <source>Enter your e-mail address as the user name in File &gt; Setup: it is the sender of every message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Digite seu endereço de e-mail como nome de usuário em Arquivo &gt; Configurações: ele é o remetente de todas as mensagens.</translation>
     </message>
     <message>
         <source>Write the rest</source>
-        <translation type="unfinished"></translation>
+        <translation>Gravar as demais</translation>
     </message>
     <message>
         <source>Write all again</source>
-        <translation type="unfinished"></translation>
+        <translation>Gravar todas novamente</translation>
     </message>
     <message>
         <source>Select email t&amp;emplate (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar o &amp;modelo de e-mail (*.HTML, *.RTF, *.DOC, *.DOCX, *.ODT)</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Gravar em uma pasta</translation>
     </message>
     <message>
         <source>Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Destinação</translation>
     </message>
     <message>
         <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar cada mensagem ou gravá-la como arquivo .eml em uma pasta.</translation>
     </message>
     <message>
         <source>&amp;Deliver</source>
-        <translation type="unfinished"></translation>
+        <translation>Destina&amp;ção</translation>
     </message>
     <message>
         <source>Folder to write the messages to</source>
-        <translation type="unfinished"></translation>
+        <translation>Pasta em que as mensagens serão gravadas</translation>
     </message>
     <message>
         <source>folder</source>
-        <translation type="unfinished"></translation>
+        <translation>pasta</translation>
     </message>
     <message>
         <source>The folder each message is written to, as ROW-ADDRESS.eml.</source>
-        <translation type="unfinished"></translation>
+        <translation>A pasta em que cada mensagem é gravada, como LINHA-ENDEREÇO.eml.</translation>
     </message>
     <message>
         <source>
 
 Replace them?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Substituí-los?</translation>
     </message>
 </context>
 <context>
@@ -1214,38 +1220,38 @@ Replace them?</source>
     </message>
     <message>
         <source>Write messages to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Gravar mensagens em uma pasta</translation>
     </message>
     <message>
         <source>Progress of the messages written</source>
-        <translation type="unfinished"></translation>
+        <translation>Progresso da gravação das mensagens</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivos gravados:</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Status:</translation>
     </message>
     <message>
         <source> Writing messages to %1..</source>
-        <translation type="unfinished"></translation>
+        <translation> Gravando mensagens em %1..</translation>
     </message>
     <message numerus="yes">
         <source> %n contacts&apos; messages were written by an earlier run and are passed over.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> A mensagem de %n contato foi gravada em uma execução anterior e será ignorada.</numerusform>
+            <numerusform> As mensagens de %n contatos foram gravadas em uma execução anterior e serão ignoradas.</numerusform>
         </translation>
     </message>
     <message>
         <source>WRITING</source>
-        <translation type="unfinished"></translation>
+        <translation>GRAVANDO</translation>
     </message>
     <message>
         <source>WRITTEN</source>
-        <translation type="unfinished"></translation>
+        <translation>GRAVADO</translation>
     </message>
 </context>
 <context>
