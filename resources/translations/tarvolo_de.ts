@@ -908,11 +908,11 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation>Senden</translation>
+        <translation>Per E-Mail</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation>In Ordner schreiben</translation>
+        <translation>In Ordner</translation>
     </message>
     <message>
         <source>Deliver</source>

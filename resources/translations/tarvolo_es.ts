@@ -908,11 +908,11 @@ Una ruta que no es completa se toma a partir de la carpeta de la lista.</transla
     </message>
     <message>
         <source>Send</source>
-        <translation>Enviar</translation>
+        <translation>Por correo</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation>Escribir en carpeta</translation>
+        <translation>En una carpeta</translation>
     </message>
     <message>
         <source>Deliver</source>
@@ -1228,7 +1228,7 @@ Replace them?</source>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation>Total de archivos escritos:</translation>
+        <translation>Archivos escritos:</translation>
     </message>
     <message>
         <source>Status:</source>

@@ -908,15 +908,15 @@ Un chemin incomplet part du dossier de la liste.</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation>Envoyer</translation>
+        <translation>Par e-mail</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation>Écrire dans un dossier</translation>
+        <translation>Dans un dossier</translation>
     </message>
     <message>
         <source>Deliver</source>
-        <translation>Sortie</translation>
+        <translation>Distribution</translation>
     </message>
     <message>
         <source>Send each message, or write it as an .eml file into a folder.</source>
@@ -924,7 +924,7 @@ Un chemin incomplet part du dossier de la liste.</translation>
     </message>
     <message>
         <source>&amp;Deliver</source>
-        <translation>&amp;Sortie</translation>
+        <translation>Di&amp;stribution</translation>
     </message>
     <message>
         <source>Folder to write the messages to</source>

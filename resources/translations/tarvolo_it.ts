@@ -908,11 +908,11 @@ Un percorso non completo viene preso a partire dalla cartella della lista.</tran
     </message>
     <message>
         <source>Send</source>
-        <translation>Invia</translation>
+        <translation>Via e-mail</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation>Scrivi in una cartella</translation>
+        <translation>In una cartella</translation>
     </message>
     <message>
         <source>Deliver</source>
@@ -1228,7 +1228,7 @@ Sostituirli?</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation>Totale file scritti:</translation>
+        <translation>File scritti:</translation>
     </message>
     <message>
         <source>Status:</source>

@@ -922,11 +922,11 @@ Niepełna ścieżka jest liczona od folderu listy.</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation>Wyślij</translation>
+        <translation>E-mailem</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation>Zapisz w folderze</translation>
+        <translation>Do folderu</translation>
     </message>
     <message>
         <source>Deliver</source>

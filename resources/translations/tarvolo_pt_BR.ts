@@ -908,11 +908,11 @@ Um caminho incompleto é tomado a partir da pasta da lista.</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation>Enviar</translation>
+        <translation>Por e-mail</translation>
     </message>
     <message>
         <source>Write to a folder</source>
-        <translation>Gravar em uma pasta</translation>
+        <translation>Em uma pasta</translation>
     </message>
     <message>
         <source>Deliver</source>
@@ -1228,7 +1228,7 @@ Substituí-los?</translation>
     </message>
     <message>
         <source>Total files written:</source>
-        <translation>Arquivos gravados:</translation>
+        <translation>Gravados:</translation>
     </message>
     <message>
         <source>Status:</source>
