@@ -61,6 +61,7 @@ void printMessage(const TaskMessage &m)
         if (m.id == MSG_SEND_COMPLETE) {
             line += ", \"skipped\": " + QByteArray::number(d.TotalSkipped);
             line += ", \"unconfirmed\": " + QByteArray::number(d.TotalUnconfirmed);
+            line += ", \"copies_not_stored\": " + QByteArray::number(d.TotalCopiesNotStored);
         }
     }
     line += '}';
@@ -153,15 +154,16 @@ TSvrThrottling parseThrottle(const QString &text)
 int cmdSend(const QStringList &args)
 {
     const Args a(args,
-                 jobOptionNames() + serverOptionNames()
+                 jobOptionNames() + serverOptionNames() + imapOptionNames()
                      << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
                      << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row"),
-                 serverFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
+                 serverFlagNames() + imapFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
                                    << QStringLiteral("send-again"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
     TEmailSvr svr = serverFromArgs(a);
+    imapFromArgs(a, svr);
     if (a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
     svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);

@@ -44,6 +44,24 @@ void addTrustFromArgs(const Args &a, TEmailSvr &svr)
 
 } // namespace
 
+namespace {
+
+TSvrSecurity securityArg(const Args &a, const QString &option, TSvrSecurity fallback)
+{
+    if (!a.has(option))
+        return fallback;
+    const QString s = a.value(option);
+    if (s == QLatin1String("none"))
+        return TSvrSecurity::None;
+    if (s == QLatin1String("starttls"))
+        return TSvrSecurity::StartTls;
+    if (s == QLatin1String("ssl"))
+        return TSvrSecurity::SslTls;
+    throw UsageError(QStringLiteral("--%1 is none, starttls or ssl: \"%2\".").arg(option, s));
+}
+
+} // namespace
+
 QStringList serverOptionNames()
 {
     return {QStringLiteral("server"),          QStringLiteral("port"),        QStringLiteral("security"),
@@ -82,15 +100,7 @@ TEmailSvr serverFromArgs(const Args &a)
     if (a.has(QStringLiteral("security"))) {
         if (a.has(QStringLiteral("ssl")))
             throw UsageError(QStringLiteral("Give either --security or --ssl."));
-        const QString s = a.value(QStringLiteral("security"));
-        if (s == QLatin1String("none"))
-            svr.SvrSecurity = TSvrSecurity::None;
-        else if (s == QLatin1String("starttls"))
-            svr.SvrSecurity = TSvrSecurity::StartTls;
-        else if (s == QLatin1String("ssl"))
-            svr.SvrSecurity = TSvrSecurity::SslTls;
-        else
-            throw UsageError(QStringLiteral("--security is none, starttls or ssl: \"%1\".").arg(s));
+        svr.SvrSecurity = securityArg(a, QStringLiteral("security"), svr.SvrSecurity);
     } else {
         svr.SvrSecurity = SecurityFromUseSSL(a.has(QStringLiteral("ssl")), svr.SvrPort);
     }
@@ -134,4 +144,50 @@ TEmailSvr serverFromArgs(const Args &a)
     svr.SvrGreetingTimeoutMs = secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0);
     addTrustFromArgs(a, svr);
     return svr;
+}
+
+QStringList imapOptionNames()
+{
+    return {QStringLiteral("imap-server"),       QStringLiteral("imap-port"),
+            QStringLiteral("imap-security"),     QStringLiteral("imap-user"),
+            QStringLiteral("imap-password-env"), QStringLiteral("imap-oauth-token-env"),
+            QStringLiteral("sent-folder")};
+}
+
+QStringList imapFlagNames() { return {QStringLiteral("keep-sent-copy")}; }
+
+void imapFromArgs(const Args &a, TEmailSvr &svr)
+{
+    TImapAccount &imap = svr.SvrImap;
+    if (!a.has(QStringLiteral("imap-server"))) {
+        for (const QString &option : imapOptionNames() + imapFlagNames()) {
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--%1 needs --imap-server HOST.").arg(option));
+        }
+        return;
+    }
+    imap.Server = a.value(QStringLiteral("imap-server"));
+    if (a.has(QStringLiteral("imap-port")))
+        imap.Port = a.intValue(QStringLiteral("imap-port"), 993, kPortRange.minimum, kPortRange.maximum);
+    imap.Security = securityArg(a, QStringLiteral("imap-security"),
+                                a.has(QStringLiteral("imap-port")) && imap.Port == 143 ? TSvrSecurity::StartTls
+                                                                                      : TSvrSecurity::SslTls);
+    if (!a.has(QStringLiteral("imap-port")))
+        imap.Port = DefaultImapPort(imap.Security);
+    imap.UserName = a.value(QStringLiteral("imap-user"));
+    if (a.has(QStringLiteral("imap-password-env")) && a.has(QStringLiteral("imap-oauth-token-env")))
+        throw UsageError(QStringLiteral("Give either --imap-password-env or --imap-oauth-token-env."));
+    if (a.has(QStringLiteral("imap-password-env")))
+        imap.Password = secretFromEnvironment(a, QStringLiteral("imap-password-env"));
+    if (a.has(QStringLiteral("imap-oauth-token-env"))) {
+        imap.AccessToken = secretFromEnvironment(a, QStringLiteral("imap-oauth-token-env"));
+        if (imap.AccessToken.isEmpty())
+            throw TarvoloError(QStringLiteral("The environment variable %1 is empty.")
+                                   .arg(a.value(QStringLiteral("imap-oauth-token-env"))));
+    }
+    imap.KeepSentCopy = a.has(QStringLiteral("keep-sent-copy"));
+    imap.SentFolder = a.value(QStringLiteral("sent-folder"));
+    // A fingerprint names one certificate: trusted for the IMAP server too.
+    for (const QString &text : a.values(QStringLiteral("trust-fingerprint")))
+        svr.SvrCertificatePins << TSvrCertificatePin{imap.Server, imap.Port, normalizeFingerprint(text)};
 }

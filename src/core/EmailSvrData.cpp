@@ -12,6 +12,8 @@ std::atomic<TAdviceReader> adviceReader{TAdviceReader::Setup};
 
 void SetAdviceReader(TAdviceReader reader) { adviceReader = reader; }
 
+TAdviceReader CurrentAdviceReader() { return adviceReader; }
+
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
 {
     SmtpSettings s;

@@ -18,6 +18,7 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr);
 // options). Set once at the program's start.
 enum class TAdviceReader { Setup, CommandLine };
 void SetAdviceReader(TAdviceReader reader);
+TAdviceReader CurrentAdviceReader();
 
 // One SMTP connection for a whole job, held by the worker thread that sends.
 class IEmailSvrData
@@ -31,6 +32,8 @@ public:
     // logs in again. The log then tells how this attempt went. Never throws
     // for network reasons; returns whether the connection stands.
     virtual bool Reconnect() = 0;
+    // The server record, with the access token of the last connection.
+    virtual const TEmailSvr &GetEmailSvr() const = 0;
 };
 
 using IEmailSvrDataPtr = std::shared_ptr<IEmailSvrData>;
@@ -47,6 +50,7 @@ public:
     SmtpClient &GetSMTPSvr() override { return *FIdSMTP; }
     void GetConnectionLog(QStringList &ALogSL) const override { ALogSL = FConnectionLog; }
     bool Reconnect() override;
+    const TEmailSvr &GetEmailSvr() const override { return FEmailSvr; }
 
 private:
     void Connect();

@@ -3,6 +3,7 @@
 #include "core/EmailSvrData.h"
 #include "core/JobJournal.h"
 #include "core/MessageAssembly.h"
+#include "core/SentCopy.h"
 #include "lists/EmailAddr.h"
 #include "lists/ListFilter.h"
 #include "lists/ListTable.h"
@@ -218,6 +219,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         throw TarvoloError(QStringLiteral("The send task has no SMTP session."));
     IEmailSvrData &session = **sessionRef;
     SmtpClient &smtp = session.GetSMTPSvr();
+    TSentCopy sentCopy(session.GetEmailSvr());
     if (!smtp.isConnected()) {
         session.GetConnectionLog(data.ErrorLogSL);
         send(MSG_SEND_STALLED);
@@ -479,6 +481,12 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             QString detail = smtp.acceptReply();
             if (!smtp.refusedRecipients().isEmpty())
                 detail += QStringLiteral("; refused copies: ") + smtp.refusedRecipients().join(QStringLiteral("; "));
+            if (const QString why = sentCopy.Store(messageBytes); !why.isEmpty()) {
+                detail = SentCopyMissingDetail(why, detail);
+                data.TotalCopiesNotStored = sentCopy.NotStored();
+                if (const QString line = sentCopy.LogLineFor(why); !line.isEmpty())
+                    data.ErrorLogSL << line;
+            }
             if (!record(JournalOutcome::Sent, detail, message.messageId))
                 return;
             send(MSG_SEND_SENT);

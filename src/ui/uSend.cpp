@@ -1,6 +1,7 @@
 #include "ui/uSend.h"
 
 #include "core/SendTask.h"
+#include "core/SentCopy.h"
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "ui/GradientProgressBar.h"
@@ -362,6 +363,8 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         if (hasRecord)
             showCounters(data);
         addLogLine(CompletionLogText(data, !FEmailerSetup.JournalFile.isEmpty()));
+        if (const QString copies = CopiesNotStoredText(data.TotalCopiesNotStored); !copies.isEmpty())
+            addLogLine(copies);
         jobEnded();
         break;
     default:

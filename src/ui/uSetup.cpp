@@ -327,6 +327,63 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     grid->addLayout(pinsHead, row++, 0, 1, 2);
     grid->addWidget(lstCertificatePins, row++, 0, 1, 2);
 
+    // The IMAP account: where a copy of each message sent is kept.
+    gbImap = new QGroupBox(QStringLiteral("IMAP account (optional)"), pnlSettings);
+    gbImap->setObjectName(QStringLiteral("gbImap"));
+    auto *imapGrid = new QGridLayout(gbImap);
+    edtImapServer = new QLineEdit(gbImap);
+    edtImapServer->setObjectName(QStringLiteral("edtImapServer"));
+    edtImapServer->setPlaceholderText(QStringLiteral("imap.example.com"));
+    edtImapPort = new QLineEdit(gbImap);
+    edtImapPort->setObjectName(QStringLiteral("edtImapPort"));
+    edtImapPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtImapPort));
+    edtImapPort->setMaximumWidth(70);
+    cmbImapSecurity = new QComboBox(gbImap);
+    cmbImapSecurity->setObjectName(QStringLiteral("cmbImapSecurity"));
+    for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
+        cmbImapSecurity->addItem(SecurityText(sec), int(sec));
+    edtImapUsername = new QLineEdit(gbImap);
+    edtImapUsername->setObjectName(QStringLiteral("edtImapUsername"));
+    edtImapUsername->setPlaceholderText(QStringLiteral("the SMTP username"));
+    edtImapPassword = new QLineEdit(gbImap);
+    edtImapPassword->setObjectName(QStringLiteral("edtImapPassword"));
+    edtImapPassword->setEchoMode(QLineEdit::Password);
+    edtImapPassword->setPlaceholderText(QStringLiteral("the SMTP password"));
+    ckImapKeepSentCopy = new QCheckBox(QStringLiteral("Keep a copy in the Sent folder"), gbImap);
+    ckImapKeepSentCopy->setObjectName(QStringLiteral("ckImapKeepSentCopy"));
+    edtImapSentFolder = new QLineEdit(gbImap);
+    edtImapSentFolder->setObjectName(QStringLiteral("edtImapSentFolder"));
+    edtImapSentFolder->setPlaceholderText(QStringLiteral("Sent"));
+    edtImapSentFolder->setToolTip(QStringLiteral("Used when the server marks no folder as the Sent folder and none is "
+                                                 "called Sent, Sent Items or the like."));
+    int imapRow = 0;
+    imapGrid->addWidget(label(QStringLiteral("IMAP server"), gbImap, edtImapServer), imapRow++, 0, 1, 2);
+    imapGrid->addWidget(edtImapServer, imapRow++, 0, 1, 2);
+    imapGrid->addWidget(label(QStringLiteral("IMAP port"), gbImap, edtImapPort), imapRow, 0);
+    imapGrid->addWidget(label(QStringLiteral("IMAP security"), gbImap, cmbImapSecurity), imapRow++, 1);
+    imapGrid->addWidget(edtImapPort, imapRow, 0);
+    imapGrid->addWidget(cmbImapSecurity, imapRow++, 1);
+    imapGrid->addWidget(label(QStringLiteral("IMAP username"), gbImap, edtImapUsername), imapRow++, 0, 1, 2);
+    imapGrid->addWidget(edtImapUsername, imapRow++, 0, 1, 2);
+    imapGrid->addWidget(label(QStringLiteral("IMAP password"), gbImap, edtImapPassword), imapRow++, 0, 1, 2);
+    imapGrid->addWidget(edtImapPassword, imapRow++, 0, 1, 2);
+    imapGrid->addWidget(ckImapKeepSentCopy, imapRow++, 0, 1, 2);
+    imapGrid->addWidget(label(QStringLiteral("Sent folder"), gbImap, edtImapSentFolder), imapRow++, 0, 1, 2);
+    imapGrid->addWidget(edtImapSentFolder, imapRow++, 0, 1, 2);
+    imapGrid->setRowStretch(imapRow, 1);
+    // The usual port of the choice, unless one was typed.
+    connect(cmbImapSecurity, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QString port = edtImapPort->text();
+        for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls}) {
+            if (port.isEmpty() || port == QString::number(DefaultImapPort(sec))) {
+                edtImapPort->setText(
+                    QString::number(DefaultImapPort(TSvrSecurity(cmbImapSecurity->itemData(index).toInt()))));
+                break;
+            }
+        }
+    });
+    connect(edtImapServer, &QLineEdit::textChanged, this, &TfmSetup::EnableImapFields);
+
     btTest = new QPushButton(QStringLiteral("&Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
     btOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -344,6 +401,7 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     settings->setContentsMargins(0, 0, 0, 0);
     settings->addWidget(group, 0, Qt::AlignTop);
     settings->addWidget(gbOAuth);
+    settings->addWidget(gbImap, 0, Qt::AlignTop);
     scrSettings->setWidget(pnlSettings);
     layButtons = buttons;
 
@@ -440,6 +498,37 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);
     FCertificatePins = AEmailSvr.SvrCertificatePins;
     ShowCertificatePins();
+
+    const TImapAccount &imap = AEmailSvr.SvrImap;
+    edtImapServer->setText(imap.Server);
+    cmbImapSecurity->setCurrentIndex(cmbImapSecurity->findData(int(imap.Security)));
+    edtImapPort->setText(QString::number(imap.Port));
+    edtImapUsername->setText(imap.UserName);
+    edtImapPassword->setText(imap.Password);
+    ckImapKeepSentCopy->setChecked(imap.KeepSentCopy);
+    edtImapSentFolder->setText(imap.SentFolder);
+    EnableImapFields();
+}
+
+void TfmSetup::EnableImapFields()
+{
+    const bool account = !edtImapServer->text().trimmed().isEmpty();
+    for (QWidget *w : std::initializer_list<QWidget *>{edtImapPort, cmbImapSecurity, edtImapUsername, edtImapPassword,
+                                                       ckImapKeepSentCopy, edtImapSentFolder})
+        w->setEnabled(account);
+}
+
+TImapAccount TfmSetup::ImapFromFields() const
+{
+    TImapAccount imap;
+    imap.Server = edtImapServer->text().trimmed();
+    imap.Security = TSvrSecurity(cmbImapSecurity->currentData().toInt());
+    imap.Port = edtImapPort->text().isEmpty() ? DefaultImapPort(imap.Security) : PortFromText(edtImapPort->text());
+    imap.UserName = edtImapUsername->text().trimmed();
+    imap.Password = edtImapPassword->text();
+    imap.KeepSentCopy = ckImapKeepSentCopy->isChecked();
+    imap.SentFolder = edtImapSentFolder->text().trimmed();
+    return imap;
 }
 
 void TfmSetup::ShowCertificatePins()
@@ -486,6 +575,7 @@ TEmailSvr TfmSetup::ServerFromFields() const
     svr.SvrOAuth.Scope = edtOAuthScope->text().trimmed();
     svr.SvrOAuth.RefreshToken = FOAuthRefreshToken;
     svr.SvrCertificatePins = FCertificatePins;
+    svr.SvrImap = ImapFromFields();
     return svr;
 }
 
@@ -508,12 +598,15 @@ void TfmSetup::btOKClick()
     seSvrThrottleTimeIntvl->interpretText();
     for (TClampSpinBox *field : {seSvrRetryTries, seSvrRetryDelay, seSvrGreetingTimeout})
         field->interpretText();
-    try {
-        PortFromText(edtSvrPort->text());
-    } catch (const TarvoloError &e) {
-        ShowErrorMessage(this, e.message());
-        edtSvrPort->setFocus();
-        return;
+    for (QLineEdit *port : {edtSvrPort, edtImapPort}) {
+        try {
+            if (port == edtSvrPort || !port->text().isEmpty())
+                PortFromText(port->text());
+        } catch (const TarvoloError &e) {
+            ShowErrorMessage(this, e.message());
+            port->setFocus();
+            return;
+        }
     }
     // Each field holds its own kind of address, or nothing.
     const QString mailto = UnsubscribeMailtoFromText(edtSvrUnsubscribeMailto->text());
