@@ -106,6 +106,7 @@ TEST(SentCopyJob, EveryMessageThePostfixTookIsInSentByteForByte)
     SKIP_WITHOUT_SERVERS();
     PostfixTestServer postfix(User, Password);
     DovecotTestServer dovecot(User, Password, {{QStringLiteral("Gesendet:\\Sent")}, {}, false});
+    ASSERT_TRUE(postfix.deliveredFiles().isEmpty());
     const QString journal = makeTempSubdir() + QStringLiteral("/job.csv");
 
     const ProcessResult r = runJob(dovecot, 20, journal);
@@ -137,7 +138,7 @@ TEST(SentCopyJob, EveryMessageThePostfixTookIsInSentByteForByte)
     }
     for (const QStringList &row : journalRows(journal)) {
         EXPECT_EQ(row[0], QStringLiteral("sent"));
-        EXPECT_TRUE(copyById.contains(row[2].toLatin1())) << row[2].toStdString();
+        EXPECT_TRUE(copyById.contains('<' + row[2].toLatin1() + '>')) << row[2].toStdString();
         EXPECT_FALSE(row[1].contains(QStringLiteral("copy not stored")));
     }
     // One connection and one login for the whole job.
@@ -149,6 +150,7 @@ TEST(SentCopyJob, ARefusedCopyLeavesEveryContactSentWithTheReason)
     SKIP_WITHOUT_SERVERS();
     PostfixTestServer postfix(User, Password);
     DovecotTestServer dovecot(User, Password, {{}, {QStringLiteral("Sent")}, true});
+    const qsizetype delivered = postfix.deliveredFiles().size(); // an earlier test's, in a run of several
     const QString journal = makeTempSubdir() + QStringLiteral("/job.csv");
 
     const ProcessResult r = runJob(dovecot, 5, journal);
@@ -161,7 +163,7 @@ TEST(SentCopyJob, ARefusedCopyLeavesEveryContactSentWithTheReason)
     EXPECT_EQ(r.out.count("Copy not stored in the Sent folder: APPEND refused: NO [OVERQUOTA] Quota exceeded"), 1)
         << r.out.toStdString();
 
-    EXPECT_EQ(postfix.waitForDelivered(5).size(), 5);
+    EXPECT_EQ(postfix.waitForDelivered(delivered + 5).size(), delivered + 5);
     EXPECT_TRUE(dovecot.messages(QStringLiteral("Sent")).isEmpty());
     const QList<QStringList> rows = journalRows(journal);
     ASSERT_EQ(rows.size(), 5);
