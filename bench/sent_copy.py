@@ -6,7 +6,9 @@ delivery to a Maildir) and private Dovecot (IMAP over TLS), makes a CSV list
 of COUNT contacts and a short HTML letter, and times `tarvolo-cli send` over
 the whole list twice: without and with --keep-sent-copy. Each run is repeated
 (--repeat) and the best time counts; prints both and the difference per
-message. Checks that Postfix delivered and Dovecot kept every message.
+message. Checks that Postfix delivered and Dovecot kept every message. The
+peer: Python's imaplib appending as many messages of the same size to the same
+Dovecot over one TLS connection, which shows what the server itself takes.
 
 Usage (as root, which the private Postfix needs):
     bench/sent_copy.py [--build BUILD_DIR] [--count 1000] [--repeat 2]
@@ -15,6 +17,8 @@ Needs: postfix, sasl2-bin, dovecot-imapd; tarvolo-cli built.
 
 import argparse
 import glob
+import imaplib
+import ssl
 import os
 import shutil
 import socket
@@ -104,6 +108,20 @@ def main():
             print(f"  {name:18} {took:7.2f} s  {args.count / took:7.1f} messages/s")
         extra = best["with copy in Sent"] - best["without copy"]
         print(f"  the copy costs {extra:.2f} s in all, {extra * 1000 / args.count:.2f} ms per message")
+        sample = max(glob.glob(os.path.join(dovecot_dir, "mail", USER, "Maildir", ".Sent", "cur", "*")),
+                     key=os.path.getsize)
+        with open(sample, "rb") as f:
+            message = f.read()
+        imap = imaplib.IMAP4_SSL("127.0.0.1", imaps_port,
+                                 ssl_context=ssl.create_default_context(cafile=os.path.join(TLS, "ca.pem")))
+        imap.login(USER, PASSWORD)
+        start = time.monotonic()
+        for _ in range(args.count):
+            imap.append("Sent", r"(\Seen)", None, message)
+        peer = (time.monotonic() - start) * 1000 / args.count
+        imap.logout()
+        print(f"  Python imaplib appending the same to the same Dovecot: {peer:.2f} ms per message "
+              f"(ours / imaplib: {extra * 1000 / args.count / peer:.2f})")
     finally:
         subprocess.run(["bash", os.path.join(SUPPORT, "dovecot_instance.sh"), "stop", dovecot_dir])
         subprocess.run(["bash", os.path.join(SUPPORT, "postfix_instance.sh"), "stop", postfix_dir])

@@ -156,14 +156,29 @@ int cmdSend(const QStringList &args)
     const Args a(args,
                  jobOptionNames() + serverOptionNames() + imapOptionNames()
                      << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
-                     << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row"),
+                     << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row")
+                     << QStringLiteral("deliver") << QStringLiteral("from"),
                  serverFlagNames() + imapFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
                                    << QStringLiteral("send-again"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
-    TEmailSvr svr = serverFromArgs(a);
+    const QString deliver = a.value(QStringLiteral("deliver"), QStringLiteral("send"));
+    if (deliver != QLatin1String("send") && deliver != QLatin1String("drafts"))
+        throw UsageError(QStringLiteral("--deliver is send or drafts: \"%1\".").arg(deliver));
+    // Drafts go to the IMAP account only: no SMTP server, no throttle.
+    const bool drafts = deliver == QLatin1String("drafts");
+    TEmailSvr svr = serverFromArgs(a, !drafts);
     imapFromArgs(a, svr);
+    if (drafts) {
+        if (svr.SvrImap.Server.isEmpty())
+            throw UsageError(QStringLiteral("--deliver drafts needs --imap-server HOST."));
+        for (const QString &option : {QStringLiteral("throttle"), QStringLiteral("test-to"),
+                                      QStringLiteral("keep-sent-copy")}) {
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--%1 does not go with --deliver drafts.").arg(option));
+        }
+    }
     if (a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
     svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);
@@ -174,7 +189,7 @@ int cmdSend(const QStringList &args)
         secondsArg(a, QStringLiteral("retry-delay"), svr.SvrRetry_FirstDelayMs / 1000.0, true);
 
     TEmailerSetup job = jobFromArgs(a);
-    job.SvrUserName = svr.SvrUserName;
+    job.SvrUserName = a.value(QStringLiteral("from"), svr.SvrUserName);
     job.SvrSenderName = svr.SvrSenderName;
     // --reply-to is the job's own Reply-To (jobFromArgs), merged per contact.
     job.SvrRetry_Tries = svr.SvrRetry_Tries;
@@ -221,7 +236,7 @@ int cmdSend(const QStringList &args)
         }
     });
     QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, &loop, &QEventLoop::quit);
-    const TaskControl task = StartSendEmailTask(monitor, svr, job);
+    const TaskControl task = StartSendEmailTask(monitor, svr, job, drafts);
     loop.exec();
     if (status == 1)
         throw TarvoloError(task.fatalError().isEmpty() ? QStringLiteral("The send task ended unexpectedly.")

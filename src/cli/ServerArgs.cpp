@@ -62,6 +62,9 @@ TSvrSecurity securityArg(const Args &a, const QString &option, TSvrSecurity fall
 
 } // namespace
 
+// The sign-in (password, token or stored sign-in) and the sender's name and Reply-To.
+static void signInFromArgs(const Args &a, TEmailSvr &svr);
+
 QStringList serverOptionNames()
 {
     return {QStringLiteral("server"),          QStringLiteral("port"),        QStringLiteral("security"),
@@ -91,9 +94,23 @@ std::int32_t secondsArg(const Args &a, const QString &name, double fallback, boo
     return zeroAllowed ? ms : std::max(1, ms);
 }
 
-TEmailSvr serverFromArgs(const Args &a)
+TEmailSvr serverFromArgs(const Args &a, bool smtp)
 {
     TEmailSvr svr;
+    if (!smtp) {
+        for (const QString &option : {QStringLiteral("server"), QStringLiteral("port"), QStringLiteral("security"),
+                                      QStringLiteral("ssl"), QStringLiteral("greeting-timeout")}) {
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--deliver drafts sends nothing through SMTP: leave out --%1.").arg(option));
+        }
+        // The login name of the IMAP account unless --imap-user says otherwise.
+        svr.SvrUserName = a.value(QStringLiteral("user"), a.value(QStringLiteral("from")));
+        if (svr.SvrUserName.isEmpty())
+            throw UsageError(QStringLiteral("--deliver drafts needs the sender's address: give --from or --user."));
+        signInFromArgs(a, svr);
+        addTrustFromArgs(a, svr);
+        return svr;
+    }
     svr.SvrName = a.required(QStringLiteral("server"));
     a.required(QStringLiteral("port"));
     svr.SvrPort = a.intValue(QStringLiteral("port"), 25, kPortRange.minimum, kPortRange.maximum);
@@ -104,10 +121,18 @@ TEmailSvr serverFromArgs(const Args &a)
     } else {
         svr.SvrSecurity = SecurityFromUseSSL(a.has(QStringLiteral("ssl")), svr.SvrPort);
     }
-    svr.SvrAllowPlainAuth = a.has(QStringLiteral("allow-plain-auth"));
     // The user name is the sender's address of every e-mail: without it each
     // contact would fail on its own.
     svr.SvrUserName = a.required(QStringLiteral("user"));
+    signInFromArgs(a, svr);
+    svr.SvrGreetingTimeoutMs = secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0);
+    addTrustFromArgs(a, svr);
+    return svr;
+}
+
+static void signInFromArgs(const Args &a, TEmailSvr &svr)
+{
+    svr.SvrAllowPlainAuth = a.has(QStringLiteral("allow-plain-auth"));
     const int ways = int(a.has(QStringLiteral("password-env"))) + int(a.has(QStringLiteral("oauth-token-env")))
                      + int(a.has(QStringLiteral("oauth-stored")));
     if (ways > 1)
@@ -141,9 +166,6 @@ TEmailSvr serverFromArgs(const Args &a)
     }
     svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
     svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
-    svr.SvrGreetingTimeoutMs = secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0);
-    addTrustFromArgs(a, svr);
-    return svr;
 }
 
 QStringList imapOptionNames()

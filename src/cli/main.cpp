@@ -45,7 +45,8 @@ const Command kCommands[] = {
      "      [--retry-delay SECONDS] [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]\n"
      "      [--trust-fingerprint SHA256]... [--ca-file FILE]\n"
      "      [--imap-server HOST [--imap-port P] [--imap-security none|starttls|ssl] [--imap-user U]\n"
-     "      [--imap-password-env VAR | --imap-oauth-token-env VAR] [--keep-sent-copy] [--sent-folder NAME]]",
+     "      [--imap-password-env VAR | --imap-oauth-token-env VAR] [--keep-sent-copy] [--sent-folder NAME]]\n"
+     "      [--deliver send|drafts [--from ADDR]]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step.\n"
      "An --attach path with macros (\"invoices/[%COL_4%].pdf\") names one file per contact, a relative one taken\n"
      "from the list's folder; a contact whose file cannot be attached fails. --cc, --bcc and --reply-to hold\n"
@@ -56,7 +57,9 @@ const Command kCommands[] = {
      "--trust-fingerprint trusts the server's certificate with that SHA-256 fingerprint for HOST and P only,\n"
      "whoever issued it; --ca-file FILE adds the certificate authorities in FILE (PEM) to the system's.\n"
      "--keep-sent-copy appends each message the server accepted to the Sent folder of the IMAP account\n"
-     "(user and secret default to the SMTP ones); a copy that cannot be stored never fails the contact."},
+     "(user and secret default to the SMTP ones); a copy that cannot be stored never fails the contact.\n"
+     "--deliver drafts appends each message to the Drafts folder of the IMAP account, flagged \\Draft, and\n"
+     "sends nothing: it needs only the --imap-* options and the sender's address (--from or --user)."},
     {"test-connection", cmdTestConnection,
      "test-connection --server HOST --port P [--security none|starttls|ssl | --ssl] --user U\n"
      "      [--password-env VAR | --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N]\n"

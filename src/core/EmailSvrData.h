@@ -13,6 +13,24 @@
 // password. The connection test builds its own client from the same settings.
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr);
 
+// The encryption a client is to use for a record's choice: the SMTP and
+// IMAP clients name theirs alike.
+template <class Tls>
+Tls TlsFor(TSvrSecurity security)
+{
+    switch (security) {
+    case TSvrSecurity::StartTls:
+        return Tls::StartTls;
+    case TSvrSecurity::SslTls:
+        return Tls::Implicit;
+    case TSvrSecurity::None:
+        break;
+    }
+    return Tls::None;
+}
+// The fingerprints the record trusts for this host and port, normalised.
+QStringList PinnedFingerprintsFor(const TEmailSvr &AEmailSvr, const QString &host, quint16 port);
+
 // Whom the advice for a password refused on an unencrypted connection
 // addresses: the windows (Setup's fields, the default) or tarvolo-cli (its
 // options). Set once at the program's start.

@@ -33,7 +33,8 @@ const QStringList kHeader{QStringLiteral("row"),    QStringLiteral("address"),  
                           QStringLiteral("detail"), QStringLiteral("message_id"), QStringLiteral("time")};
 
 constexpr JournalOutcome kOutcomes[] = {JournalOutcome::Sent,   JournalOutcome::Refused,     JournalOutcome::Invalid,
-                                        JournalOutcome::Failed, JournalOutcome::Unconfirmed, JournalOutcome::Skipped};
+                                        JournalOutcome::Failed, JournalOutcome::Unconfirmed, JournalOutcome::Skipped,
+                                        JournalOutcome::Drafted};
 
 // Journals far beyond any list this program reads are not journals.
 constexpr qint64 kMaxJournalBytes = qint64(1) << 31;
@@ -293,6 +294,8 @@ QString JournalOutcomeName(JournalOutcome outcome)
         return QStringLiteral("unconfirmed");
     case JournalOutcome::Skipped:
         return QStringLiteral("skipped");
+    case JournalOutcome::Drafted:
+        return QStringLiteral("drafted");
     }
     return QString();
 }
@@ -490,7 +493,9 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
     for (const JournalRecord &r : records) {
         decided.insert(contactKey(r.row, r.address), r.outcome != JournalOutcome::Unconfirmed);
         const QString key = r.address.toLower();
-        if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped) {
+        // A resumed drafts job passes over the contacts already drafted.
+        if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped ||
+            r.outcome == JournalOutcome::Drafted) {
             s.sent.insert(key);
             unconfirmed.remove(key);
         } else if (r.outcome == JournalOutcome::Unconfirmed && !s.sent.contains(key)) {

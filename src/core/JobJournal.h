@@ -33,7 +33,8 @@
 // slowing a fast server down; the window grows with the ratio of a sync's
 // cost to a message's, so against a slow server it holds one contact.
 
-enum class JournalOutcome { Sent, Refused, Invalid, Failed, Unconfirmed, Skipped };
+// Drafted: saved in the Drafts folder instead of being sent.
+enum class JournalOutcome { Sent, Refused, Invalid, Failed, Unconfirmed, Skipped, Drafted };
 
 QString JournalOutcomeName(JournalOutcome outcome);
 

@@ -220,7 +220,10 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     IEmailSvrData &session = **sessionRef;
     SmtpClient &smtp = session.GetSMTPSvr();
     TSentCopy sentCopy(session.GetEmailSvr());
-    if (!smtp.isConnected()) {
+    std::unique_ptr<TImapStore> drafts;
+    if (ctx.param(QStringLiteral("ASaveAsDrafts")).toInt() != 0)
+        drafts = MakeDraftsStore(session.GetEmailSvr());
+    if (!smtp.isConnected() && !drafts) {
         session.GetConnectionLog(data.ErrorLogSL);
         send(MSG_SEND_STALLED);
         return;
@@ -408,6 +411,24 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             } catch (const std::exception &e) {
                 messageError = errorText(e);
             }
+        }
+
+        if (drafts) {
+            const TDraftResult d = messageError.isEmpty() ? SaveDraft(*drafts, messageBytes, message.messageId)
+                                                          : TDraftResult{TDraftResult::Failed, messageError};
+            if (d.kind == TDraftResult::Stalled) {
+                data.ErrorLogSL << d.detail;
+                send(MSG_SEND_STALLED);
+                return;
+            }
+            const bool saved = d.kind == TDraftResult::Saved;
+            ++(saved ? data.TotalSent : data.TotalErrors);
+            if (!saved)
+                data.ErrorLogSL << d.detail;
+            if (!record(saved ? JournalOutcome::Drafted : JournalOutcome::Failed, d.detail, message.messageId))
+                return;
+            send(saved ? MSG_SEND_SENT : MSG_SEND_ERROR);
+            continue;
         }
 
         // Servers close connections after a number of messages or after
@@ -613,7 +634,7 @@ std::any CreateEmailSvrThreadData(const TEmailSvr &AEmailSvr)
 }
 
 TaskControl StartSendEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr,
-                               const TEmailerSetup &AEmailerSetup)
+                               const TEmailerSetup &AEmailerSetup, bool saveAsDrafts)
 {
     SendingState *s = sendingState();
     if (s->pool)
@@ -625,6 +646,7 @@ TaskControl StartSendEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmai
                                          [svr]() { return CreateEmailSvrThreadData(svr); });
     TaskControl task = TaskControl::create(std::make_unique<TSendEmailTask>(), QString());
     task.setParameter(QStringLiteral("AEmailerSetup"), TaskValue::fromRecord(AEmailerSetup));
+    task.setParameter(QStringLiteral("ASaveAsDrafts"), TaskValue(std::int32_t(saveAsDrafts ? 1 : 0)));
     task.monitorWith(monitor);
     s->pool->schedule(task);
     s->task = task;

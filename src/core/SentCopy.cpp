@@ -20,17 +20,7 @@ ImapSettings MakeImapSettings(const TEmailSvr &AEmailSvr)
     ImapSettings s;
     s.host = a.Server;
     s.port = static_cast<quint16>(static_cast<std::uint32_t>(a.Port) & 0xFFFFu);
-    switch (a.Security) {
-    case TSvrSecurity::None:
-        s.tls = ImapSettings::Tls::None;
-        break;
-    case TSvrSecurity::StartTls:
-        s.tls = ImapSettings::Tls::StartTls;
-        break;
-    case TSvrSecurity::SslTls:
-        s.tls = ImapSettings::Tls::Implicit;
-        break;
-    }
+    s.tls = TlsFor<ImapSettings::Tls>(a.Security);
     s.user = a.UserName.isEmpty() ? smtp.user : a.UserName;
     s.password = a.Password.isEmpty() ? smtp.password : a.Password;
     s.oauthToken = a.AccessToken.isEmpty() ? smtp.oauthToken : a.AccessToken;
@@ -42,10 +32,7 @@ ImapSettings MakeImapSettings(const TEmailSvr &AEmailSvr)
             ? QStringLiteral("Give --imap-security starttls or --imap-security ssl, or --allow-plain-auth.")
             : QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" for the IMAP account in Setup, or tick \"Allow "
                              "password over an unencrypted connection\".");
-    for (const TSvrCertificatePin &pin : AEmailSvr.SvrCertificatePins) {
-        if (pin.IsFor(s.host, s.port))
-            s.trust.pinnedSha256 << normalizeFingerprint(pin.Sha256);
-    }
+    s.trust.pinnedSha256 = PinnedFingerprintsFor(AEmailSvr, s.host, s.port);
     s.trust.caFile = smtp.trust.caFile;
     s.untrustedAdvice = smtp.untrustedAdvice;
     return s;
@@ -132,6 +119,22 @@ QString TSentCopy::LogLineFor(const QString &reason)
         return QString();
     FReasonsLogged.insert(reason);
     return QStringLiteral("Copy not stored in the Sent folder: ") + reason;
+}
+
+std::unique_ptr<TImapStore> MakeDraftsStore(const TEmailSvr &AEmailSvr)
+{
+    return std::make_unique<TImapStore>(AEmailSvr, QStringLiteral("\\Drafts"), UsualDraftsFolderNames(),
+                                        QStringLiteral("Drafts"));
+}
+
+TDraftResult SaveDraft(TImapStore &drafts, const QByteArray &message, const QByteArray &messageId)
+{
+    try {
+        drafts.Store(message, messageId, QStringLiteral("\\Draft"));
+        return {TDraftResult::Saved, QStringLiteral("Saved as a draft in %1.").arg(drafts.Folder())};
+    } catch (const ImapError &e) {
+        return {e.kind() == ImapError::Kind::Refused ? TDraftResult::Failed : TDraftResult::Stalled, e.message()};
+    }
 }
 
 QString SentCopyMissingDetail(const QString &reason, const QString &acceptReply)

@@ -72,6 +72,19 @@ private:
     int FNotStored = 0;
 };
 
+// The Drafts folder of the account: the one marked \Drafts, else one with a
+// usual name, else "Drafts".
+std::unique_ptr<TImapStore> MakeDraftsStore(const TEmailSvr &AEmailSvr);
+
+// One message saved as a draft: Saved with where, Failed with the server's
+// refusal (that contact fails), or Stalled when the account cannot be
+// reached or refuses the login (the job cannot go on).
+struct TDraftResult {
+    enum Kind { Saved, Failed, Stalled } kind;
+    QString detail;
+};
+TDraftResult SaveDraft(TImapStore &drafts, const QByteArray &message, const QByteArray &messageId);
+
 // The journal's detail of a contact sent whose copy was not stored:
 // "sent; copy not stored: REASON", and the server's acceptance after it.
 QString SentCopyMissingDetail(const QString &reason, const QString &acceptReply);

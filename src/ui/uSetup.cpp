@@ -46,6 +46,25 @@ QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
     return l;
 }
 
+// A port: digits only.
+QLineEdit *portField(QWidget *parent, const QString &name)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->setMaximumWidth(70);
+    return field;
+}
+
+QComboBox *securityField(QWidget *parent, const QString &name)
+{
+    auto *field = new QComboBox(parent);
+    field->setObjectName(name);
+    for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
+        field->addItem(SecurityText(sec), int(sec));
+    return field;
+}
+
 TClampSpinBox *spinField(QWidget *parent, const QString &name, TSettingRange range)
 {
     auto *field = new TClampSpinBox(parent);
@@ -134,14 +153,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
     edtSvrName = new QLineEdit(group);
     edtSvrName->setObjectName(QStringLiteral("edtSvrName"));
-    edtSvrPort = new QLineEdit(group);
-    edtSvrPort->setObjectName(QStringLiteral("edtSvrPort"));
-    edtSvrPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtSvrPort));
-    edtSvrPort->setMaximumWidth(70);
-    cmbSvrSecurity = new QComboBox(group);
-    cmbSvrSecurity->setObjectName(QStringLiteral("cmbSvrSecurity"));
-    for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
-        cmbSvrSecurity->addItem(SecurityText(sec), int(sec));
+    edtSvrPort = portField(group, QStringLiteral("edtSvrPort"));
+    cmbSvrSecurity = securityField(group, QStringLiteral("cmbSvrSecurity"));
     ckAllowPlainAuth = new QCheckBox(QStringLiteral("A&llow password over an unencrypted connection"), group);
     ckAllowPlainAuth->setObjectName(QStringLiteral("ckAllowPlainAuth"));
     edtSvrUsername = new QLineEdit(group);
@@ -334,14 +347,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtImapServer = new QLineEdit(gbImap);
     edtImapServer->setObjectName(QStringLiteral("edtImapServer"));
     edtImapServer->setPlaceholderText(QStringLiteral("imap.example.com"));
-    edtImapPort = new QLineEdit(gbImap);
-    edtImapPort->setObjectName(QStringLiteral("edtImapPort"));
-    edtImapPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtImapPort));
-    edtImapPort->setMaximumWidth(70);
-    cmbImapSecurity = new QComboBox(gbImap);
-    cmbImapSecurity->setObjectName(QStringLiteral("cmbImapSecurity"));
-    for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
-        cmbImapSecurity->addItem(SecurityText(sec), int(sec));
+    edtImapPort = portField(gbImap, QStringLiteral("edtImapPort"));
+    cmbImapSecurity = securityField(gbImap, QStringLiteral("cmbImapSecurity"));
     edtImapUsername = new QLineEdit(gbImap);
     edtImapUsername->setObjectName(QStringLiteral("edtImapUsername"));
     edtImapUsername->setPlaceholderText(QStringLiteral("the SMTP username"));

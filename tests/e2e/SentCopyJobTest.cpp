@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 
 #define SKIP_WITHOUT_SERVERS()                                                                                         \
@@ -173,4 +174,62 @@ TEST(SentCopyJob, ARefusedCopyLeavesEveryContactSentWithTheReason)
             QStringLiteral("sent; copy not stored: APPEND refused: NO [OVERQUOTA] Quota exceeded (mailbox for user is full) (250 ")))
             << row[1].toStdString();
     }
+}
+
+// Drafts need no SMTP server, so no Postfix either.
+TEST(DraftsJob, EveryMessageIsADraftInDraftsAndNothingIsSent)
+{
+    const QString why = DovecotTestServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << "No private Dovecot: " << why.toStdString();
+    DovecotTestServer dovecot(User, Password, {{QStringLiteral("Entwurf:\\Drafts")}, {QStringLiteral("Drafts")}, false});
+    const QString dir = makeTempSubdir();
+    QByteArray list;
+    for (int i = 1; i <= 20; ++i)
+        list += QStringLiteral("Contact %1,c%1@example.com\n").arg(i).toUtf8();
+    writeFile(dir + QStringLiteral("/l.csv"), list);
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Dear [%COL_1%],</p>");
+    const QString journal = dir + QStringLiteral("/job.csv");
+    const QStringList args{QStringLiteral("send"),          QStringLiteral("--list"),
+                           dir + QStringLiteral("/l.csv"),  QStringLiteral("--column"),
+                           QStringLiteral("COL_2"),         QStringLiteral("--template"),
+                           dir + QStringLiteral("/t.html"), QStringLiteral("--subject"),
+                           QStringLiteral("For [%COL_1%]"), QStringLiteral("--deliver"),
+                           QStringLiteral("drafts"),        QStringLiteral("--from"),
+                           QStringLiteral("sender@example.com"), QStringLiteral("--imap-server"),
+                           QStringLiteral("127.0.0.1"),     QStringLiteral("--imap-port"),
+                           QString::number(dovecot.port()), QStringLiteral("--imap-security"),
+                           QStringLiteral("starttls"),      QStringLiteral("--imap-user"),
+                           User,                            QStringLiteral("--imap-password-env"),
+                           PasswordVar,                     QStringLiteral("--journal"),
+                           journal};
+    const ProcessResult r = runCli(args, 240000,
+                                   {PasswordVar + u'=' + Password, QStringLiteral("SSL_CERT_FILE=") + SmtpTestServer::caFile()});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QJsonObject complete = lastLine(r.out);
+    EXPECT_EQ(complete.value(QStringLiteral("msg")).toString(), QStringLiteral("COMPLETE")) << r.out.toStdString();
+    EXPECT_EQ(complete.value(QStringLiteral("sent")).toInt(), 20);
+    EXPECT_EQ(complete.value(QStringLiteral("errors")).toInt(), 0);
+
+    const QStringList files = dovecot.messages(QStringLiteral("Entwurf"));
+    ASSERT_EQ(files.size(), 20) << dovecot.log().toStdString();
+    QSet<QByteArray> ids;
+    for (const QString &f : files) {
+        EXPECT_EQ(DovecotTestServer::flagsOf(f), QStringLiteral("DS"));
+        const QByteArray bytes = readFile(f);
+        EXPECT_TRUE(bytes.contains("From: sender@example.com") || bytes.contains("<sender@example.com>"))
+            << bytes.left(400).toStdString();
+        ids.insert(messageId(bytes));
+    }
+    EXPECT_EQ(ids.size(), 20);
+    EXPECT_TRUE(dovecot.messages(QStringLiteral("Drafts")).isEmpty()) << "the folder marked \\Drafts comes first";
+    EXPECT_TRUE(dovecot.messages(QStringLiteral("INBOX")).isEmpty());
+    const QList<QStringList> rows = journalRows(journal);
+    ASSERT_EQ(rows.size(), 20);
+    for (const QStringList &row : rows) {
+        EXPECT_EQ(row[0], QStringLiteral("drafted"));
+        EXPECT_EQ(row[1], QStringLiteral("Saved as a draft in Entwurf."));
+        EXPECT_TRUE(ids.contains('<' + row[2].toLatin1() + '>'));
+    }
+    EXPECT_EQ(dovecot.log().count(QStringLiteral("Login: user=<me@example.com>")), 1) << dovecot.log().toStdString();
 }
