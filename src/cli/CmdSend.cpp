@@ -3,6 +3,7 @@
 #include "cli/JobArgs.h"
 #include "cli/ServerArgs.h"
 #include "cli/Json.h"
+#include "core/FolderDelivery.h"
 #include "core/JobJournal.h"
 #include "core/SendRateLimit.h"
 #include "core/SendTask.h"
@@ -149,6 +150,34 @@ TSvrThrottling parseThrottle(const QString &text)
     return t;
 }
 
+TDeliverMode deliverModeFromArgs(const Args &a)
+{
+    const QString name = a.value(QStringLiteral("deliver"), QStringLiteral("send"));
+    const std::optional<TDeliverMode> mode = DeliverModeFromName(name);
+    if (!mode)
+        throw UsageError(QStringLiteral("--deliver is send, folder or drafts: \"%1\".").arg(name));
+    if (*mode != TDeliverMode::Folder) {
+        for (const QString &option : {QStringLiteral("out-folder"), QStringLiteral("overwrite")})
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--%1 goes with --deliver folder.").arg(option));
+    }
+    return *mode;
+}
+
+// Folder mode connects to no server: only the sender is taken from the
+// server options.
+TEmailSvr senderFromArgs(const Args &a)
+{
+    if (a.has(QStringLiteral("test-to")))
+        throw UsageError(QStringLiteral("--test-to sends through the server: it does not go with --deliver folder."));
+    TEmailSvr svr;
+    svr.SvrUserName = a.value(QStringLiteral("from"), a.value(QStringLiteral("user")));
+    if (svr.SvrUserName.isEmpty())
+        throw UsageError(QStringLiteral("--deliver folder needs the sender's address: give --from or --user."));
+    svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
+    return svr;
+}
+
 } // namespace
 
 int cmdSend(const QStringList &args)
@@ -157,18 +186,17 @@ int cmdSend(const QStringList &args)
                  jobOptionNames() + serverOptionNames() + imapOptionNames()
                      << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
                      << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row")
-                     << QStringLiteral("deliver") << QStringLiteral("from"),
+                     << QStringLiteral("deliver") << QStringLiteral("out-folder") << QStringLiteral("from"),
                  serverFlagNames() + imapFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
-                                   << QStringLiteral("send-again"));
+                                   << QStringLiteral("send-again") << QStringLiteral("overwrite"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
-    const QString deliver = a.value(QStringLiteral("deliver"), QStringLiteral("send"));
-    if (deliver != QLatin1String("send") && deliver != QLatin1String("drafts"))
-        throw UsageError(QStringLiteral("--deliver is send or drafts: \"%1\".").arg(deliver));
+    const TDeliverMode mode = deliverModeFromArgs(a);
+    const bool sends = DeliverModeSends(mode);
     // Drafts go to the IMAP account only: no SMTP server, no throttle.
-    const bool drafts = deliver == QLatin1String("drafts");
-    TEmailSvr svr = serverFromArgs(a, !drafts);
+    const bool drafts = mode == TDeliverMode::Drafts;
+    TEmailSvr svr = sends ? serverFromArgs(a) : drafts ? serverFromArgs(a, false) : senderFromArgs(a);
     imapFromArgs(a, svr);
     if (drafts) {
         if (svr.SvrImap.Server.isEmpty())
@@ -179,7 +207,7 @@ int cmdSend(const QStringList &args)
                 throw UsageError(QStringLiteral("--%1 does not go with --deliver drafts.").arg(option));
         }
     }
-    if (a.has(QStringLiteral("throttle")))
+    if (sends && a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
     svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);
     if (svr.SvrRetry_Tries < 1)
@@ -189,6 +217,7 @@ int cmdSend(const QStringList &args)
         secondsArg(a, QStringLiteral("retry-delay"), svr.SvrRetry_FirstDelayMs / 1000.0, true);
 
     TEmailerSetup job = jobFromArgs(a);
+    // The sender's address is the user name unless --from gives another.
     job.SvrUserName = a.value(QStringLiteral("from"), svr.SvrUserName);
     job.SvrSenderName = svr.SvrSenderName;
     // --reply-to is the job's own Reply-To (jobFromArgs), merged per contact.
@@ -206,6 +235,11 @@ int cmdSend(const QStringList &args)
     if (sendAgain && job.JournalResume)
         throw UsageError(QStringLiteral("--resume and --send-again exclude each other: give one."));
     job.AwaitSendRateVerdict = svr.SvrThrottling.SvrThrottleSending_Enabled;
+    job.DeliverMode = mode;
+    if (mode == TDeliverMode::Folder) {
+        job.DeliverFolder = QFileInfo(a.required(QStringLiteral("out-folder"))).absoluteFilePath();
+        job.DeliverOverwrite = a.has(QStringLiteral("overwrite"));
+    }
 
     if (a.has(QStringLiteral("test-to"))) {
         // Only that contact's message, to the test address, as the live
@@ -222,6 +256,12 @@ int cmdSend(const QStringList &args)
     }
 
     checkJournalUse(job, sendAgain);
+    if (mode == TDeliverMode::Folder && !job.DeliverOverwrite) {
+        const QStringList existing = ExistingMessageFiles(job);
+        if (!existing.isEmpty())
+            throw TarvoloError(ExistingMessageFilesText(existing, job.DeliverFolder) +
+                               QStringLiteral(" Give --overwrite to replace them; nothing was written."));
+    }
     TaskEventMonitor monitor;
     Throttle throttle(svr.SvrThrottling, job);
     QEventLoop loop;
@@ -236,7 +276,7 @@ int cmdSend(const QStringList &args)
         }
     });
     QObject::connect(&monitor, &TaskEventMonitor::taskTerminated, &loop, &QEventLoop::quit);
-    const TaskControl task = StartSendEmailTask(monitor, svr, job, drafts);
+    const TaskControl task = StartSendEmailTask(monitor, svr, job);
     loop.exec();
     if (status == 1)
         throw TarvoloError(task.fatalError().isEmpty() ? QStringLiteral("The send task ended unexpectedly.")

@@ -43,11 +43,15 @@ const Command kCommands[] = {
      "      --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N] [--reply-to R] [--throttle N/MINUTES]\n"
      "      [--journal FILE [--resume [--resend-unconfirmed] | --send-again]] [--retries N]\n"
      "      [--retry-delay SECONDS] [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]\n"
-     "      [--trust-fingerprint SHA256]... [--ca-file FILE]\n"
+     "      [--trust-fingerprint SHA256]... [--ca-file FILE] [--from ADDR]\n"
      "      [--imap-server HOST [--imap-port P] [--imap-security none|starttls|ssl] [--imap-user U]\n"
      "      [--imap-password-env VAR | --imap-oauth-token-env VAR] [--keep-sent-copy] [--sent-folder NAME]]\n"
-     "      [--deliver send|drafts [--from ADDR]]",
+     "      [--deliver send|folder|drafts [--out-folder DIR [--overwrite]]]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step.\n"
+     "--deliver folder writes each message as ROW-ADDRESS.eml into --out-folder DIR instead, connecting to no\n"
+     "server (no server options needed, no throttle; the sender is --from or --user); a file already there is\n"
+     "refused unless --overwrite is given, and the journal records \"written\". --from sets the sender's address\n"
+     "when it is not the user name.\n"
      "An --attach path with macros (\"invoices/[%COL_4%].pdf\") names one file per contact, a relative one taken\n"
      "from the list's folder; a contact whose file cannot be attached fails. --cc, --bcc and --reply-to hold\n"
      "addresses with macros, separated by \",\" or \";\", merged per contact; Bcc goes into the envelope only.\n"

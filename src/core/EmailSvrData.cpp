@@ -77,11 +77,6 @@ void TEmailSvrData::Connect()
             ObtainAccessToken(FEmailSvr);
             FIdSMTP->setOAuthToken(FEmailSvr.SvrOAuth.AccessToken);
         }
-        // Drafts need no SMTP server; the sign-in above serves the IMAP account.
-        if (FEmailSvr.SvrName.isEmpty()) {
-            FConnectionLog << QStringLiteral("Error: No SMTP server is set.");
-            return;
-        }
         FIdSMTP->connectToHost();
         NoteServerSizeLimit(ServerSizeLimitKey(FEmailSvr), FIdSMTP->sizeLimit());
         FConnectionLog << QStringLiteral("Connected..");

@@ -1,6 +1,7 @@
 #include "core/JobJournal.h"
 
 #include "core/MessageAssembly.h"
+#include "core/MessageDelivery.h"
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "util/CountText.h"
@@ -34,7 +35,7 @@ const QStringList kHeader{QStringLiteral("row"),    QStringLiteral("address"),  
 
 constexpr JournalOutcome kOutcomes[] = {JournalOutcome::Sent,   JournalOutcome::Refused,     JournalOutcome::Invalid,
                                         JournalOutcome::Failed, JournalOutcome::Unconfirmed, JournalOutcome::Skipped,
-                                        JournalOutcome::Drafted};
+                                        JournalOutcome::Written, JournalOutcome::Drafted};
 
 // Journals far beyond any list this program reads are not journals.
 constexpr qint64 kMaxJournalBytes = qint64(1) << 31;
@@ -294,6 +295,8 @@ QString JournalOutcomeName(JournalOutcome outcome)
         return QStringLiteral("unconfirmed");
     case JournalOutcome::Skipped:
         return QStringLiteral("skipped");
+    case JournalOutcome::Written:
+        return QStringLiteral("written");
     case JournalOutcome::Drafted:
         return QStringLiteral("drafted");
     }
@@ -493,9 +496,9 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
     for (const JournalRecord &r : records) {
         decided.insert(contactKey(r.row, r.address), r.outcome != JournalOutcome::Unconfirmed);
         const QString key = r.address.toLower();
-        // A resumed drafts job passes over the contacts already drafted.
+        // A resumed job passes over the contacts already written or drafted.
         if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped ||
-            r.outcome == JournalOutcome::Drafted) {
+            r.outcome == JournalOutcome::Written || r.outcome == JournalOutcome::Drafted) {
             s.sent.insert(key);
             unconfirmed.remove(key);
         } else if (r.outcome == JournalOutcome::Unconfirmed && !s.sent.contains(key)) {
@@ -536,6 +539,11 @@ QString JobFingerprint(const TEmailerSetup &job)
     add(job.EmailSubject.toUtf8());
     for (const QString &a : job.EmailAttachments)
         add((IsPersonalAttachment(a) ? a : QFileInfo(a).absoluteFilePath()).toUtf8());
+    // Writing a job's files does not send it: sending it later is another job.
+    if (job.DeliverMode != TDeliverMode::Send) {
+        add(QByteArray::number(static_cast<int>(job.DeliverMode)));
+        add(QFileInfo(job.DeliverFolder).absoluteFilePath().toUtf8());
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -561,6 +569,8 @@ TJournalJobInfo JournalJobInfoOf(const TEmailerSetup &job)
     info.textFolder = job.TextFileFolder;
     info.attachments = job.EmailAttachments;
     info.filter = job.ListDataFilterCondition;
+    info.deliverMode = job.DeliverMode;
+    info.deliverFolder = job.DeliverFolder;
     return info;
 }
 
@@ -579,6 +589,8 @@ void WriteJournalJobInfo(const QString &journalPath, const TJournalJobInfo &info
     o.insert(QStringLiteral("folder"), info.textFolder);
     o.insert(QStringLiteral("attachments"), QJsonArray::fromStringList(info.attachments));
     o.insert(QStringLiteral("filter"), info.filter);
+    o.insert(QStringLiteral("deliver"), DeliverModeName(info.deliverMode));
+    o.insert(QStringLiteral("deliver_folder"), info.deliverFolder);
     writeFileAtomicallyRefusingLinks(journalPath + QStringLiteral(".job"), QJsonDocument(o).toJson());
 }
 
@@ -608,6 +620,10 @@ std::optional<TJournalJobInfo> ReadJournalJobInfo(const QString &journalPath)
     for (const QJsonValue &a : o.value(QStringLiteral("attachments")).toArray())
         info.attachments << a.toString();
     info.filter = o.value(QStringLiteral("filter")).toString();
+    // Jobs from before the deliver mode were sent.
+    info.deliverMode =
+        DeliverModeFromName(o.value(QStringLiteral("deliver")).toString()).value_or(TDeliverMode::Send);
+    info.deliverFolder = o.value(QStringLiteral("deliver_folder")).toString();
     if (info.fingerprint.isEmpty() || !info.started.isValid())
         return std::nullopt;
     return info;

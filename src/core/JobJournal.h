@@ -33,8 +33,9 @@
 // slowing a fast server down; the window grows with the ratio of a sync's
 // cost to a message's, so against a slow server it holds one contact.
 
+// Written: the message was written as a file instead of being sent;
 // Drafted: saved in the Drafts folder instead of being sent.
-enum class JournalOutcome { Sent, Refused, Invalid, Failed, Unconfirmed, Skipped, Drafted };
+enum class JournalOutcome { Sent, Refused, Invalid, Failed, Unconfirmed, Skipped, Written, Drafted };
 
 QString JournalOutcomeName(JournalOutcome outcome);
 
@@ -110,7 +111,7 @@ QList<JournalRecord> ReadJournal(const QString &path);
 
 // What an earlier journal says about a job being sent again.
 struct JournalSummary {
-    QSet<QString> sent;             // addresses, lower case
+    QSet<QString> sent;             // addresses, lower case: sent, or written in folder mode
     QStringList unconfirmed;        // as written, in file order
     int records = 0;
     int decided = 0;                // contacts (row and address) whose latest word is not "unconfirmed"
@@ -129,7 +130,8 @@ QByteArray CsvRecordLine(const QStringList &fields);
 // "$XDG_DATA_HOME/Tarvolo Home Edition/journals" (~/.local/share when unset).
 QString JournalFolder();
 // What makes two sends the same job: the list file's path, the template
-// file's content, the subject and the attachment paths (SHA-256, hex).
+// file's content, the subject and the attachment paths, and for a job that
+// is not sent its deliver mode and folder (SHA-256, hex).
 QString JobFingerprint(const TEmailerSetup &job);
 // A new journal for a job started at start: named by that time and the list
 // file's name, in folder.
@@ -152,6 +154,8 @@ struct TJournalJobInfo {
     QString textFolder;
     QStringList attachments;
     QString filter;
+    TDeliverMode deliverMode = TDeliverMode::Send;
+    QString deliverFolder;
 };
 
 // The job info of a run about to start: the job's fingerprint, choices and

@@ -30,6 +30,9 @@ TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const T
             if (!value.isEmpty())
                 job.ListUnsubscribe << value;
         job.SvrSizeLimit = KnownServerSizeLimit(ServerSizeLimitKey(svr));
+        job.DeliverMode = inputs.DeliverMode;
+        if (inputs.DeliverMode == TDeliverMode::Folder)
+            job.DeliverFolder = inputs.DeliverFolder;
     }
     if (kind != TJobKind::TemplatePreview && inputs.FilterEnabled)
         job.ListDataFilterCondition = JoinConditionLines(inputs.FilterLines);

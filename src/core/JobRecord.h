@@ -16,13 +16,16 @@ struct TJobInputs {
     QString EmailCc, EmailBcc, EmailReplyTo; // addresses with macros
     bool FilterEnabled = false;
     QStringList FilterLines; // the filter builder's condition lines
+    TDeliverMode DeliverMode = TDeliverMode::Send;
+    QString DeliverFolder; // folder mode's folder
 };
 
 enum class TJobKind { TemplatePreview, LivePreview, SendEmail };
 
 // The job record of one preview or send. Only a send and the live preview
 // carry attachments; only a send the copies, the sender, the unsubscribe addresses and the server's known size limit;
-// the previews ignore the filter only in template mode.
+// the previews ignore the filter only in template mode. Only a send takes
+// the deliver mode.
 TEmailerSetup BuildEmailerSetup(TJobKind kind, const TJobInputs &inputs, const TEmailSvr &svr);
 
 // Ascending by full path, ignoring letter case by the user's locale.

@@ -141,6 +141,11 @@ struct TEmailSvr {
 };
 
 // One mail-merge job.
+// Where a job's messages go: through the SMTP server, written as files
+// into a folder, or saved as drafts in the IMAP account's Drafts folder.
+// Each mode's deliverer is picked in CreateMessageDeliverer.
+enum class TDeliverMode { Send, Folder, Drafts };
+
 struct TEmailerSetup {
     QString ListDataFile;
     std::int32_t ListDataFile_EmailColIndex = 0; // -1: no column chosen
@@ -181,6 +186,11 @@ struct TEmailerSetup {
     // With the send-rate limit on, the task waits after each sent e-mail for
     // the window's word (pause or resume) before it starts the next one.
     bool AwaitSendRateVerdict = false;
+    TDeliverMode DeliverMode = TDeliverMode::Send;
+    // Folder mode: the folder the messages are written to, and whether a
+    // file already there may be replaced.
+    QString DeliverFolder;
+    bool DeliverOverwrite = false;
 };
 
 // The send task's progress payload.

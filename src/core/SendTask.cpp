@@ -3,6 +3,7 @@
 #include "core/EmailSvrData.h"
 #include "core/JobJournal.h"
 #include "core/MessageAssembly.h"
+#include "core/MessageDelivery.h"
 #include "core/SentCopy.h"
 #include "lists/EmailAddr.h"
 #include "lists/ListFilter.h"
@@ -160,7 +161,7 @@ QString secondsText(qint64 ms) { return QString::number(ms / 1000.0, 'g', 4); }
 // the user did not ask to send again. Recorded in one write; returns the
 // number skipped and adds the unconfirmed ones to unconfirmed.
 int PassOverSettledContacts(JobJournal &journal, const TListTable &table, const TEmailerSetup &job,
-                            std::vector<bool> &done, std::int32_t &unconfirmed)
+                            std::vector<bool> &done, std::int32_t &unconfirmed, const QString &settledDetail)
 {
     const JournalSummary earlier = SummarizeJournal(ReadJournal(journal.path()));
     QSet<QString> notConfirmed;
@@ -175,8 +176,7 @@ int PassOverSettledContacts(JobJournal &journal, const TListTable &table, const 
         anyAddress = anyAddress || !address.isEmpty();
         const QString key = address.toLower();
         if (earlier.sent.contains(key)) {
-            records << JournalRecord{r + 1, address, JournalOutcome::Skipped, QStringLiteral("Sent by an earlier run."),
-                                     QString(), now};
+            records << JournalRecord{r + 1, address, JournalOutcome::Skipped, settledDetail, QString(), now};
             ++skipped;
         } else if (!job.JournalResendUnconfirmed && notConfirmed.contains(key)) {
             records << JournalRecord{r + 1, address, JournalOutcome::Unconfirmed,
@@ -220,10 +220,8 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     IEmailSvrData &session = **sessionRef;
     SmtpClient &smtp = session.GetSMTPSvr();
     TSentCopy sentCopy(session.GetEmailSvr());
-    std::unique_ptr<TImapStore> drafts;
-    if (ctx.param(QStringLiteral("ASaveAsDrafts")).toInt() != 0)
-        drafts = MakeDraftsStore(session.GetEmailSvr());
-    if (!smtp.isConnected() && !drafts) {
+    std::unique_ptr<TMessageDeliverer> deliverer; // none when sending
+    if (DeliverModeSends(job.DeliverMode) && !smtp.isConnected()) {
         session.GetConnectionLog(data.ErrorLogSL);
         send(MSG_SEND_STALLED);
         return;
@@ -242,6 +240,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     const QString listFolder = QFileInfo(job.ListDataFile).absolutePath();
     try {
         const auto workingFiles = LockWorkingFiles();
+        deliverer = CreateMessageDeliverer(job, session.GetEmailSvr());
         // A text file, a document or a folder is no list of 0 contacts:
         // the job stalls with the reason instead of completing.
         CheckListDataFile(job.ListDataFile);
@@ -260,7 +259,10 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             // stops the job here.
             journal = std::make_unique<JobJournal>(job.JournalFile);
             if (job.JournalResume)
-                data.TotalSkipped = PassOverSettledContacts(*journal, table, job, done, data.TotalUnconfirmed);
+                data.TotalSkipped =
+                    PassOverSettledContacts(*journal, table, job, done, data.TotalUnconfirmed,
+                                            deliverer ? deliverer->earlierRunDetail()
+                                                      : QStringLiteral("Sent by an earlier run."));
             if (!jobInfo.fingerprint.isEmpty()) {
                 jobInfo.total = rowCount;
                 WriteJournalJobInfo(journal->path(), jobInfo);
@@ -413,21 +415,32 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             }
         }
 
-        if (drafts) {
-            const TDraftResult d = messageError.isEmpty() ? SaveDraft(*drafts, messageBytes, message.messageId)
-                                                          : TDraftResult{TDraftResult::Failed, messageError};
-            if (d.kind == TDraftResult::Stalled) {
-                data.ErrorLogSL << d.detail;
-                send(MSG_SEND_STALLED);
+        if (deliverer) {
+            // No server, no tries again, no send-rate limit.
+            send(MSG_SEND_SENDING);
+            if (!journalWrite([&] {
+                    journal->markInFlight(r + 1, address, QString::fromLatin1(message.messageId), upcoming);
+                }))
                 return;
+            try {
+                if (!messageError.isEmpty())
+                    throw TarvoloError(messageError);
+                const QString detail = deliverer->deliver(r + 1, address, messageBytes);
+                ++data.TotalSent;
+                if (!record(deliverer->outcome(), detail, message.messageId))
+                    return;
+                send(MSG_SEND_SENT);
+            } catch (const std::exception &e) {
+                data.ErrorLogSL << errorText(e);
+                if (dynamic_cast<const TDeliveryHalted *>(&e)) {
+                    send(MSG_SEND_STALLED);
+                    return;
+                }
+                ++data.TotalErrors;
+                if (!record(JournalOutcome::Failed, errorText(e), message.messageId))
+                    return;
+                send(MSG_SEND_ERROR);
             }
-            const bool saved = d.kind == TDraftResult::Saved;
-            ++(saved ? data.TotalSent : data.TotalErrors);
-            if (!saved)
-                data.ErrorLogSL << d.detail;
-            if (!record(saved ? JournalOutcome::Drafted : JournalOutcome::Failed, d.detail, message.messageId))
-                return;
-            send(saved ? MSG_SEND_SENT : MSG_SEND_ERROR);
             continue;
         }
 
@@ -634,7 +647,7 @@ std::any CreateEmailSvrThreadData(const TEmailSvr &AEmailSvr)
 }
 
 TaskControl StartSendEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr,
-                               const TEmailerSetup &AEmailerSetup, bool saveAsDrafts)
+                               const TEmailerSetup &AEmailerSetup)
 {
     SendingState *s = sendingState();
     if (s->pool)
@@ -642,11 +655,11 @@ TaskControl StartSendEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmai
     std::erase_if(s->retired, [](const std::unique_ptr<TaskPool> &p) { return p->isIdle(); });
 
     const TEmailSvr svr = AEmailSvr; // the pool's own copy
+    const TDeliverMode mode = AEmailerSetup.DeliverMode;
     s->pool = std::make_unique<TaskPool>(QStringLiteral("Mailer threadpool"),
-                                         [svr]() { return CreateEmailSvrThreadData(svr); });
+                                         [svr, mode]() { return CreateDeliverThreadData(svr, mode); });
     TaskControl task = TaskControl::create(std::make_unique<TSendEmailTask>(), QString());
     task.setParameter(QStringLiteral("AEmailerSetup"), TaskValue::fromRecord(AEmailerSetup));
-    task.setParameter(QStringLiteral("ASaveAsDrafts"), TaskValue(std::int32_t(saveAsDrafts ? 1 : 0)));
     task.monitorWith(monitor);
     s->pool->schedule(task);
     s->task = task;

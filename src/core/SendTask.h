@@ -59,11 +59,9 @@ QString FailedContactLogText(const TEmailSendingMSGDATA &data, const QString &re
 // Starts a job: a new "Mailer threadpool" (replacing the previous one) whose
 // thread opens the SMTP session for AEmailSvr, and an unnamed send task on it
 // attached to the monitor. The task is remembered for the pause and resume
-// routines. With saveAsDrafts each message is appended to the Drafts folder
-// of the IMAP account, flagged \Draft, instead of being sent (no SMTP
-// server is needed then); the journal records "drafted".
+// routines.
 TaskControl StartSendEmailTask(TaskEventMonitor &monitor, const TEmailSvr &AEmailSvr,
-                               const TEmailerSetup &AEmailerSetup, bool saveAsDrafts = false);
+                               const TEmailerSetup &AEmailerSetup);
 // The thread data of a mailer pool thread: an IEmailSvrDataPtr, connected.
 std::any CreateEmailSvrThreadData(const TEmailSvr &AEmailSvr);
 // Post a command to the most recently started send task; never wait.

@@ -3,6 +3,8 @@
 #include "core/EmailSvrData.h"
 #include "util/CountText.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A connection that failed is not tried again for each message: that would
@@ -121,20 +123,31 @@ QString TSentCopy::LogLineFor(const QString &reason)
     return QStringLiteral("Copy not stored in the Sent folder: ") + reason;
 }
 
-std::unique_ptr<TImapStore> MakeDraftsStore(const TEmailSvr &AEmailSvr)
+TDraftsDeliverer::TDraftsDeliverer(const TEmailSvr &AEmailSvr)
 {
-    return std::make_unique<TImapStore>(AEmailSvr, QStringLiteral("\\Drafts"), UsualDraftsFolderNames(),
-                                        QStringLiteral("Drafts"));
+    if (AEmailSvr.SvrImap.Server.isEmpty())
+        throw TarvoloError(QStringLiteral("Saving drafts needs the IMAP account: fill it in in Setup."));
+    m_store = std::make_unique<TImapStore>(AEmailSvr, QStringLiteral("\\Drafts"), UsualDraftsFolderNames(),
+                                           QStringLiteral("Drafts"));
 }
 
-TDraftResult SaveDraft(TImapStore &drafts, const QByteArray &message, const QByteArray &messageId)
+QString TDraftsDeliverer::deliver(int, const QString &, const QByteArray &messageBytes)
 {
+    // The copy is found again by its Message-ID to be flagged.
+    static const QRegularExpression id(QStringLiteral("(?mi)^Message-ID:[ \\t]*(<[^>\\r\\n]+>)"));
+    const qsizetype headerEnd = messageBytes.indexOf("\r\n\r\n");
+    const QByteArray messageId =
+        id.match(QString::fromLatin1(messageBytes.left(headerEnd < 0 ? messageBytes.size() : headerEnd)))
+            .captured(1)
+            .toLatin1();
     try {
-        drafts.Store(message, messageId, QStringLiteral("\\Draft"));
-        return {TDraftResult::Saved, QStringLiteral("Saved as a draft in %1.").arg(drafts.Folder())};
+        m_store->Store(messageBytes, messageId, QStringLiteral("\\Draft"));
     } catch (const ImapError &e) {
-        return {e.kind() == ImapError::Kind::Refused ? TDraftResult::Failed : TDraftResult::Stalled, e.message()};
+        if (e.kind() == ImapError::Kind::Refused)
+            throw TarvoloError(e.message());
+        throw TDeliveryHalted(e.message());
     }
+    return QStringLiteral("Saved as a draft in %1.").arg(m_store->Folder());
 }
 
 QString SentCopyMissingDetail(const QString &reason, const QString &acceptReply)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MessageDelivery.h"
 #include "core/Records.h"
 #include "platform/imap/ImapClient.h"
 
@@ -72,18 +73,22 @@ private:
     int FNotStored = 0;
 };
 
-// The Drafts folder of the account: the one marked \Drafts, else one with a
-// usual name, else "Drafts".
-std::unique_ptr<TImapStore> MakeDraftsStore(const TEmailSvr &AEmailSvr);
+// Drafts mode: each message appended to the account's Drafts folder (the
+// one marked \Drafts, else one with a usual name, else "Drafts"), flagged
+// \Draft, instead of being sent. A draft the server refuses fails that
+// contact; an account that cannot be reached or refuses the login halts the job.
+class TDraftsDeliverer : public TMessageDeliverer
+{
+public:
+    // Throws TarvoloError when the record has no IMAP account.
+    explicit TDraftsDeliverer(const TEmailSvr &AEmailSvr);
+    QString deliver(int row, const QString &address, const QByteArray &messageBytes) override;
+    JournalOutcome outcome() const override { return JournalOutcome::Drafted; }
+    QString earlierRunDetail() const override { return QStringLiteral("Drafted by an earlier run."); }
 
-// One message saved as a draft: Saved with where, Failed with the server's
-// refusal (that contact fails), or Stalled when the account cannot be
-// reached or refuses the login (the job cannot go on).
-struct TDraftResult {
-    enum Kind { Saved, Failed, Stalled } kind;
-    QString detail;
+private:
+    std::unique_ptr<TImapStore> m_store;
 };
-TDraftResult SaveDraft(TImapStore &drafts, const QByteArray &message, const QByteArray &messageId);
 
 // The journal's detail of a contact sent whose copy was not stored:
 // "sent; copy not stored: REASON", and the server's acceptance after it.

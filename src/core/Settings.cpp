@@ -147,6 +147,8 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
     lu.FEmailCc = store.ReadString(QStringLiteral("LastUsed_EmailCc"), lu.FEmailCc);
     lu.FEmailBcc = store.ReadString(QStringLiteral("LastUsed_EmailBcc"), lu.FEmailBcc);
     lu.FEmailReplyTo = store.ReadString(QStringLiteral("LastUsed_EmailReplyTo"), lu.FEmailReplyTo);
+    lu.FDeliverMode = store.ReadString(QStringLiteral("LastUsed_DeliverMode"), lu.FDeliverMode);
+    lu.FDeliverFolder = store.ReadString(QStringLiteral("LastUsed_DeliverFolder"), lu.FDeliverFolder);
     lu.WinX = store.ReadInteger(QStringLiteral("LastUsed_WinX"), lu.WinX);
     lu.WinY = store.ReadInteger(QStringLiteral("LastUsed_WinY"), lu.WinY);
     lu.PrvWinX = store.ReadInteger(QStringLiteral("LastUsed_PrvWinX"), lu.PrvWinX);
@@ -215,6 +217,8 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     store.WriteString(QStringLiteral("LastUsed_EmailCc"), lu.FEmailCc);
     store.WriteString(QStringLiteral("LastUsed_EmailBcc"), lu.FEmailBcc);
     store.WriteString(QStringLiteral("LastUsed_EmailReplyTo"), lu.FEmailReplyTo);
+    store.WriteString(QStringLiteral("LastUsed_DeliverMode"), lu.FDeliverMode);
+    store.WriteString(QStringLiteral("LastUsed_DeliverFolder"), lu.FDeliverFolder);
     store.WriteString(QStringLiteral("LastUsed_TextMacrosFolder"), lu.FTextMacrosFolder);
     store.WriteStringList(kAttachments, lu.FEmailAttachmentList, kItemName);
     store.WriteInteger(QStringLiteral("LastUsed_WinX"), lu.WinX);

@@ -27,6 +27,10 @@ struct TLastUsed {
     std::int32_t PrvWinW = 0;
     std::int32_t PrvWinH = 0;
     QString FTextMacrosFolder;
+    // Where the job goes: "send" or "folder" (DeliverModeName), and the
+    // folder the messages are written to.
+    QString FDeliverMode;
+    QString FDeliverFolder;
 };
 
 // Everything the program keeps per user.

@@ -1,5 +1,6 @@
 #include "ui/uMain.h"
 
+#include "core/FolderDelivery.h"
 #include "core/JobJournal.h"
 #include "core/OAuthSignIn.h"
 #include "core/ServerSizeLimits.h"
@@ -57,6 +58,9 @@ const QString kNoTemplateMessage = QStringLiteral("Error. An email template file
 const QString kNoRowsMessage = QStringLiteral("Filter query returned no data.");
 const QString kHelpWindowName = QStringLiteral("fmHelp");
 const QString kNoFilterColumnMessage = QStringLiteral("Choose the column to filter on.");
+const QString kNoDeliverFolderMessage = QStringLiteral("Choose the folder to write the messages to.");
+const QString kNoSenderMessage = QStringLiteral(
+    "Enter your e-mail address as the user name in File > Setup: it is the sender of every message.");
 
 // A field's caption; its underlined letter with Alt moves to the field.
 QLabel *captionLabel(const QString &text, QWidget *parent, QWidget *field)
@@ -414,8 +418,56 @@ QWidget *TfmMain::createButtonColumn()
         connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
         button->setEnabled(action->isEnabled());
         col->addWidget(button);
+        if (action == actSendEmail)
+            col->addWidget(createDeliverChoice(panel));
     }
     return panel;
+}
+
+QWidget *TfmMain::createDeliverChoice(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setFixedWidth(122);
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    cmbDeliverMode = new QComboBox(box);
+    cmbDeliverMode->setObjectName(QStringLiteral("cmbDeliverMode"));
+    cmbDeliverMode->addItem(QStringLiteral("Send"), DeliverModeName(TDeliverMode::Send));
+    cmbDeliverMode->addItem(QStringLiteral("Write to a folder"), DeliverModeName(TDeliverMode::Folder));
+    cmbDeliverMode->addItem(QStringLiteral("Save as drafts"), DeliverModeName(TDeliverMode::Drafts));
+    cmbDeliverMode->setAccessibleName(QStringLiteral("Deliver"));
+    cmbDeliverMode->setToolTip(QStringLiteral("Send each message, write it as an .eml file into a folder, or save it "
+                                              "in the Drafts folder of the IMAP account set in Setup."));
+    rows->addWidget(captionLabel(QStringLiteral("&Deliver"), box, cmbDeliverMode));
+    rows->addWidget(cmbDeliverMode);
+    deDeliverFolder = new TPathEdit(box);
+    deDeliverFolder->setObjectName(QStringLiteral("deDeliverFolder"));
+    deDeliverFolder->setAccessibleName(QStringLiteral("Folder to write the messages to"));
+    deDeliverFolder->edit()->setPlaceholderText(QStringLiteral("folder"));
+    deDeliverFolder->setToolTip(QStringLiteral("The folder each message is written to, as ROW-ADDRESS.eml."));
+    rows->addWidget(deDeliverFolder);
+    connect(deDeliverFolder, &TPathEdit::browseClicked, this, [this] {
+        guarded([this] {
+            const QString folder = AskFolder(this, deDeliverFolder->text());
+            if (!folder.isEmpty())
+                deDeliverFolder->setText(folder);
+        });
+    });
+    connect(cmbDeliverMode, &QComboBox::currentIndexChanged, this,
+            [this] { deDeliverFolder->setVisible(deliverMode() == TDeliverMode::Folder); });
+    deDeliverFolder->setVisible(false);
+    return box;
+}
+
+void TfmMain::setDeliverMode(TDeliverMode mode)
+{
+    cmbDeliverMode->setCurrentIndex(std::max(0, cmbDeliverMode->findData(DeliverModeName(mode))));
+}
+
+TDeliverMode TfmMain::deliverMode() const
+{
+    return DeliverModeFromName(cmbDeliverMode->currentData().toString()).value_or(TDeliverMode::Send);
 }
 
 void TfmMain::createMenu()
@@ -498,8 +550,10 @@ void TfmMain::orderTabs()
     for (QWidget *w : sepDatasetFilter->findChildren<QWidget *>())
         if (w->focusPolicy() & Qt::TabFocus)
             chain << w;
-    for (const char *name : {"btTemplatePreview", "btLivePreview", "btCheckJob", "btSendEmail", "btExit"})
+    for (const char *name : {"btTemplatePreview", "btLivePreview", "btCheckJob", "btSendEmail"})
         chain << findChild<QWidget *>(QString::fromLatin1(name));
+    chain << cmbDeliverMode << deDeliverFolder->edit() << deDeliverFolder->browseButton()
+          << findChild<QWidget *>(QStringLiteral("btExit"));
     chain.removeAll(nullptr);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         QWidget::setTabOrder(chain[i], chain[i + 1]);
@@ -616,6 +670,25 @@ bool TfmMain::checkFilterColumnChosen()
     return false;
 }
 
+bool TfmMain::checkDeliverFolderChosen()
+{
+    if (deliverMode() == TDeliverMode::Drafts && FSettings.FEmailSvr.SvrImap.Server.trimmed().isEmpty()) {
+        ShowMessage(this, QStringLiteral("Saving drafts needs the IMAP account: fill it in in Setup."));
+        return false;
+    }
+    if (deliverMode() != TDeliverMode::Folder)
+        return true;
+    if (deDeliverFolder->text().trimmed().isEmpty()) {
+        ShowMessage(this, kNoDeliverFolderMessage);
+        return false;
+    }
+    if (FSettings.FEmailSvr.SvrUserName.trimmed().isEmpty()) {
+        ShowMessage(this, kNoSenderMessage);
+        return false;
+    }
+    return true;
+}
+
 bool TfmMain::checkTemplateChosen()
 {
     if (!deSelectEmailTemplate->text().isEmpty())
@@ -639,6 +712,8 @@ TJobInputs TfmMain::jobInputs() const
     in.FilterEnabled = ckgbFilterData->isChecked();
     if (in.FilterEnabled)
         sepDatasetFilter->GetSelection(&in.FilterLines);
+    in.DeliverMode = deliverMode();
+    in.DeliverFolder = deDeliverFolder->text().trimmed();
     return in;
 }
 
@@ -647,6 +722,8 @@ void TfmMain::actSendEmailExecute()
     if (!checkListChosen() || !checkTemplateChosen() || !checkFilterColumnChosen())
         return;
     TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
+    if (!checkDeliverFolderChosen())
+        return;
     if (FHooks.confirmJobBeforeSend && !FHooks.confirmJobBeforeSend(this, job))
         return;
     // Every send keeps a journal. A job an earlier run left unfinished may be
@@ -677,6 +754,17 @@ void TfmMain::actSendEmailExecute()
 
 void TfmMain::startSend(TEmailerSetup job)
 {
+    // A file already in the folder is replaced only when the user says so.
+    if (job.DeliverMode == TDeliverMode::Folder) {
+        const QStringList existing = RunBusy([&job] { return ExistingMessageFiles(job); });
+        if (!existing.isEmpty()) {
+            if (!FHooks.askYesNo(this, ExistingMessageFilesText(existing, job.DeliverFolder) +
+                                           QStringLiteral("\n\nReplace them?"),
+                                 false))
+                return;
+            job.DeliverOverwrite = true;
+        }
+    }
     if (job.JournalFile.isEmpty())
         job.JournalFile = NewJournalPath(JournalFolder(), job, QDateTime::currentDateTime());
     // A store that cannot be written is reported; the journal still guards
@@ -695,6 +783,8 @@ void TfmMain::offerUnfinishedRun()
         return;
     }
     showJob(run->info);
+    if (!checkDeliverFolderChosen())
+        return;
     TEmailerSetup job = BuildEmailerSetup(TJobKind::SendEmail, jobInputs(), FSettings.FEmailSvr);
     // Its rows are those of the list as that run filtered it.
     job.ListDataFilterCondition = run->info.filter;
@@ -724,6 +814,9 @@ void TfmMain::showJob(const TJournalJobInfo &info)
     jflEmailAtt->clear();
     jflEmailAtt->AddFiles(info.attachments);
     ckgbFilterData->setChecked(false);
+    setDeliverMode(info.deliverMode);
+    if (info.deliverMode == TDeliverMode::Folder)
+        deDeliverFolder->setText(info.deliverFolder);
 }
 
 void TfmMain::actCheckJobExecute()
@@ -838,6 +931,8 @@ void TfmMain::showEvent(QShowEvent *event)
     jflEmailAtt->clear();
     jflEmailAtt->AddFiles(lu.FEmailAttachmentList);
     ckgbFilterData->setChecked(false);
+    setDeliverMode(DeliverModeFromName(lu.FDeliverMode).value_or(TDeliverMode::Send));
+    deDeliverFolder->setText(lu.FDeliverFolder);
     // Asked once the window is up, with the job it names shown in it.
     QTimer::singleShot(0, this, [this] { guarded([this] { offerUnfinishedRun(); }); });
     // Said once the window is up, not silently sent without a password.
@@ -874,6 +969,8 @@ void TfmMain::saveSettings()
     lu.FEmailReplyTo = edtEmailReplyTo->text();
     lu.FTextMacrosFolder = deTextMacrosFolder->text();
     lu.FEmailAttachmentList = jflEmailAtt->Paths();
+    lu.FDeliverMode = DeliverModeName(deliverMode());
+    lu.FDeliverFolder = deDeliverFolder->text();
     lu.WinX = x();
     lu.WinY = y();
     TSvrOAuth &oauth = FSettings.FEmailSvr.SvrOAuth;

@@ -83,6 +83,10 @@ private:
     void deSelectMailingListButtonClick();
     void deSelectEmailTemplateButtonClick();
     void deTextMacrosFolderButtonClick();
+    // The deliver mode's choices: the folder field shows in folder mode only.
+    QWidget *createDeliverChoice(QWidget *parent);
+    void setDeliverMode(TDeliverMode mode);
+    TDeliverMode deliverMode() const;
     void lblAttAddClick();
     void lblAttAddMacrosClick();
     void lblAttRemoveSelectedClick();
@@ -124,6 +128,8 @@ private:
     bool checkTemplateChosen();
     // With "Filter data" ticked, a value needs its column.
     bool checkFilterColumnChosen();
+    // Folder mode needs its folder, and the sender's address from Setup.
+    bool checkDeliverFolderChosen();
     TJobInputs jobInputs() const;
     // Runs a handler, showing what it throws instead of letting it escape.
     void guarded(const std::function<void()> &handler);
@@ -157,4 +163,6 @@ private:
     QString FColumnsOfList; // the list whose columns the column box shows
     QAction *actCheckJob = nullptr;
     QAction *actExit = nullptr;
+    QComboBox *cmbDeliverMode = nullptr;
+    TPathEdit *deDeliverFolder = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/uSend.h"
 
+#include "core/MessageDelivery.h"
 #include "core/SendTask.h"
 #include "core/SentCopy.h"
 #include "platform/base/AtomicWrite.h"
@@ -70,11 +71,11 @@ QDateTime TfmSend::now() { return clockHook() ? clockHook()() : QDateTime::curre
 
 TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup &AEmailerSetup)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      FEmailSvr(AEmailSvr), FEmailerSetup(AEmailerSetup)
+      FEmailSvr(AEmailSvr), FEmailerSetup(AEmailerSetup), FWrites(AEmailerSetup.DeliverMode == TDeliverMode::Folder)
 {
     setObjectName(QStringLiteral("fmSend"));
     KeepWindowRules();
-    setWindowTitle(QStringLiteral("Send email to list"));
+    setWindowTitle(FWrites ? QStringLiteral("Write messages to a folder") : QStringLiteral("Send email to list"));
     setModal(true);
     setFixedSize(383, 332);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -86,17 +87,19 @@ TfmSend::TfmSend(QWidget *owner, const TEmailSvr &AEmailSvr, const TEmailerSetup
     QPalette red = pal;
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
 
-    auto *grpProgress = new QGroupBox(QStringLiteral("E-mail sending progress"), this);
+    auto *grpProgress =
+        new QGroupBox(FWrites ? QStringLiteral("Progress of the messages written") : QStringLiteral("E-mail sending progress"), this);
     grpProgress->setObjectName(QStringLiteral("grpSendProgress"));
     grpProgress->setFixedHeight(92);
     addLabel(grpProgress, QString(), QStringLiteral("Total contacts:"), 10, 22, 100);
-    addLabel(grpProgress, QString(), QStringLiteral("Total emails sent:"), 10, 44, 100);
+    addLabel(grpProgress, QString(), FWrites ? QStringLiteral("Total files written:") : QStringLiteral("Total emails sent:"),
+             10, 44, 100);
     addLabel(grpProgress, QString(), QStringLiteral("Total errors:"), 10, 66, 100);
     lblTotalContacts = addLabel(grpProgress, QStringLiteral("lblTotalContacts"), QStringLiteral("0"), 112, 22, 70);
     lblTotalEmailsSent = addLabel(grpProgress, QStringLiteral("lblTotalEmailsSent"), QStringLiteral("0"), 112, 44, 70);
     lblTotalErrors = addLabel(grpProgress, QStringLiteral("lblTotalErrors"), QStringLiteral("0"), 112, 66, 70);
     lblTotalErrors->setPalette(red);
-    addLabel(grpProgress, QString(), QStringLiteral("Sending status:"), 186, 22, 90);
+    addLabel(grpProgress, QString(), FWrites ? QStringLiteral("Status:") : QStringLiteral("Sending status:"), 186, 22, 90);
     lblSendStatus = addLabel(grpProgress, QStringLiteral("lblSendStatus"), QStringLiteral("INITIALIZING"), 278, 22, 86);
     lblSendStatus->setPalette(red);
     QFont bold = lblSendStatus->font();
@@ -199,7 +202,8 @@ void TfmSend::showEvent(QShowEvent *event)
 
 void TfmSend::FormShow()
 {
-    FSendRateLimit = TSendRateLimit(FEmailSvr.SvrThrottling);
+    // Files are not held to the server's send-rate limit.
+    FSendRateLimit = TSendRateLimit(DeliverModeSends(FEmailerSetup.DeliverMode) ? FEmailSvr.SvrThrottling : TSvrThrottling{});
     FSendRateLimit.noteJournals(FEmailerSetup, now());
     // With a limit the task starts no message before this window allows it.
     FEmailerSetup.AwaitSendRateVerdict = FSendRateLimit.enabled();
@@ -319,18 +323,22 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
     case MSG_SEND_TOTAL:
         lblTotalContacts->setText(CountText(data.TotalEmailAddresses));
         FTotalShown = true;
-        addLogLine(QStringLiteral(" Sending emails.."));
+        addLogLine(FWrites ? QStringLiteral(" Writing messages to %1..")
+                                 .arg(QDir::toNativeSeparators(FEmailerSetup.DeliverFolder))
+                           : QStringLiteral(" Sending emails.."));
         if (data.TotalSkipped > 0)
             addLogLine(QStringLiteral(" %1 by an earlier run and %2 passed over.")
-                           .arg(CountText(data.TotalSkipped, QStringLiteral("contact was sent the e-mail"),
-                                          QStringLiteral("contacts were sent the e-mail")),
+                           .arg(FWrites ? CountText(data.TotalSkipped, QStringLiteral("contact's message was written"),
+                                                    QStringLiteral("contacts' messages were written"))
+                                        : CountText(data.TotalSkipped, QStringLiteral("contact was sent the e-mail"),
+                                                    QStringLiteral("contacts were sent the e-mail")),
                                 data.TotalSkipped == 1 ? QStringLiteral("is") : QStringLiteral("are")));
         break;
     case MSG_SEND_PREPARING:
         setStatus(QStringLiteral("PREPARING"));
         break;
     case MSG_SEND_SENDING:
-        setStatus(QStringLiteral("SENDING"));
+        setStatus(FWrites ? QStringLiteral("WRITING") : QStringLiteral("SENDING"));
         break;
     case MSG_SEND_ERROR:
         setStatus(QStringLiteral("ERROR"));
@@ -338,7 +346,7 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         logFailedContact(data);
         break;
     case MSG_SEND_SENT:
-        setStatus(QStringLiteral("SENT"));
+        setStatus(FWrites ? QStringLiteral("WRITTEN") : QStringLiteral("SENT"));
         showCounters(data);
         // A connection opened again on the way is told here.
         addLogText(data.ErrorLogSL);

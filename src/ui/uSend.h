@@ -76,6 +76,7 @@ private:
     bool FClosed = false;
     bool FEnded = false;
     bool FTotalShown = false; // the task has said how many contacts the job has
+    bool FWrites = false; // folder mode: the messages are written, not sent
 
     QLabel *lblTotalContacts = nullptr;
     QLabel *lblTotalEmailsSent = nullptr;

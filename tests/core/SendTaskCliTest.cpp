@@ -318,7 +318,7 @@ TEST(SendTaskCli, ImapAndDraftsOptionsAreChecked)
         {smtp + imap + QStringList{QStringLiteral("--imap-password-env"), QStringLiteral("A"),
                                    QStringLiteral("--imap-oauth-token-env"), QStringLiteral("B")},
          "Give either --imap-password-env or --imap-oauth-token-env."},
-        {smtp + QStringList{QStringLiteral("--deliver"), QStringLiteral("outbox")}, "--deliver is send or drafts"},
+        {smtp + QStringList{QStringLiteral("--deliver"), QStringLiteral("outbox")}, "--deliver is send, folder or drafts"},
         {drafts, "--deliver drafts needs --imap-server HOST."},
         {drafts + imap + smtp, "--deliver drafts sends nothing through SMTP: leave out --server."},
         {drafts + imap + QStringList{QStringLiteral("--throttle"), QStringLiteral("5/1")},

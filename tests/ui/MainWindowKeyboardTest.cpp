@@ -67,7 +67,7 @@ TEST(TfmMainKeyboard, TabFollowsTheWindowFromTopToBottomThenTheButtons)
     auto *list = child<TPathEdit>(win.w, "deSelectMailingList");
     // With the filter ticked its controls join the chain where they are seen.
     child<QGroupBox>(win.w, "ckgbFilterData")->setChecked(true);
-    const QStringList chain = tabChain(win.w, list->edit(), 26);
+    const QStringList chain = tabChain(win.w, list->edit(), 27);
     const QStringList expected{
         "deSelectMailingList.edit",   "deSelectMailingList.btnBrowse",   "cmbSelectColumn",
         "btnValidateEmailAddr",       "deSelectEmailTemplate.edit",      "deSelectEmailTemplate.btnBrowse",
@@ -78,7 +78,7 @@ TEST(TfmMainKeyboard, TabFollowsTheWindowFromTopToBottomThenTheButtons)
         "jflEmailAtt",                "ckgbFilterData",                  "cmbField",
         "cmbOperator",                "txtCriteriaA",                    "btTemplatePreview",
         "btLivePreview",              "btCheckJob",                      "btSendEmail",
-        "btExit",                     "deSelectMailingList.edit",
+        "cmbDeliverMode",             "btExit",                          "deSelectMailingList.edit",
     };
     EXPECT_EQ(chain.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }

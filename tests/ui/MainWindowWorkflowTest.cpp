@@ -772,3 +772,66 @@ TEST(TfmMainWorkflow, SendValidateAndCheckRefuseWhatIsNotAList)
     EXPECT_EQ(checks, 0);
     EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'\n').toStdString();
 }
+
+// "Write to a folder" below the send button shows its folder field, and the
+// send then hands the send window a folder job; without a folder nothing
+// starts, files of the job already there are replaced only on Yes, and the
+// choice comes back at the next start.
+TEST(TfmMainWorkflow, TheDeliverChoiceDrivesTheJob)
+{
+    {
+        TAppSettingsStorage store(kSettingsOrganization, kSettingsApplication);
+        TSettings s;
+        s.FEmailSvr.SvrUserName = QStringLiteral("me@example.org");
+        SaveSettings(store, s);
+    }
+    const QString dir = makeTempSubdir(QStringLiteral("deliver"));
+    writeFile(dir + QStringLiteral("/t.html"), "<p>Hi</p>");
+    const QString out = dir + QStringLiteral("/out");
+    {
+        Harness h;
+        h.browse("deSelectMailingList", {writeList(QStringLiteral("d.csv"), "Ann,ann@example.org\nBo,bo@example.org\n")});
+        h.type("deSelectEmailTemplate", dir + QStringLiteral("/t.html"));
+        auto *mode = h.get<QComboBox>("cmbDeliverMode");
+        auto *folder = h.get<TPathEdit>("deDeliverFolder");
+        EXPECT_EQ(mode->currentText(), QStringLiteral("Send"));
+        EXPECT_TRUE(folder->isHidden());
+        h.send();
+        ASSERT_EQ(h.jobs.size(), 1);
+        EXPECT_EQ(h.jobs[0].DeliverMode, TDeliverMode::Send);
+
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Write to a folder")));
+        EXPECT_TRUE(folder->isVisible());
+        h.send();
+        EXPECT_EQ(h.messages, QStringList{QStringLiteral("Choose the folder to write the messages to.")});
+        EXPECT_EQ(h.jobs.size(), 1);
+
+        QTest::mouseClick(folder->browseButton(), Qt::LeftButton);
+        EXPECT_EQ(folder->text(), QStringLiteral("/picked/folder"));
+        h.type("deDeliverFolder", out);
+        h.send();
+        ASSERT_EQ(h.jobs.size(), 2);
+        EXPECT_EQ(h.jobs[1].DeliverMode, TDeliverMode::Folder);
+        EXPECT_EQ(h.jobs[1].DeliverFolder, out);
+        EXPECT_FALSE(h.jobs[1].DeliverOverwrite);
+        EXPECT_EQ(h.checked.last().DeliverMode, TDeliverMode::Folder) << "the same check first";
+        EXPECT_NE(JobFingerprint(h.jobs[1]), JobFingerprint(h.jobs[0])) << "writing files is not sending";
+
+        QDir().mkpath(out);
+        writeFile(out + QStringLiteral("/2-bo@example.org.eml"), "kept");
+        h.send();
+        ASSERT_EQ(h.questions.size(), 1);
+        EXPECT_TRUE(h.questions[0].startsWith(QStringLiteral("no: "))) << h.questions[0].toStdString();
+        EXPECT_TRUE(h.questions[0].contains(QStringLiteral("2-bo@example.org.eml")));
+        EXPECT_EQ(h.jobs.size(), 2) << "No writes nothing";
+        h.yesAnswers = {true};
+        h.send();
+        ASSERT_EQ(h.jobs.size(), 3);
+        EXPECT_TRUE(h.jobs[2].DeliverOverwrite);
+        QTest::mouseClick(h.get<QPushButton>("btExit"), Qt::LeftButton);
+    }
+    Harness again;
+    EXPECT_EQ(again.get<QComboBox>("cmbDeliverMode")->currentText(), QStringLiteral("Write to a folder"));
+    EXPECT_EQ(again.get<TPathEdit>("deDeliverFolder")->text(), out);
+    EXPECT_TRUE(again.get<TPathEdit>("deDeliverFolder")->isVisible());
+}

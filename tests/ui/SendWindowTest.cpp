@@ -572,3 +572,32 @@ TEST_F(SendWindowTest, AReportNothingOpensIsShownWithItsPath)
     EXPECT_EQ(opened.constLast(), QFileInfo(job.JournalFile).absolutePath());
     UiHooks::setShellOpenHook({});
 }
+
+// In folder mode the window counts files written, says so in its texts, and
+// holds no file back for the server's send-rate limit.
+TEST_F(SendWindowTest, AFolderJobWritesEveryFileWithoutThrottling)
+{
+    TEmailerSetup job = csvJob(contactRows(6));
+    job.DeliverMode = TDeliverMode::Folder;
+    job.DeliverFolder = makeTempSubdir(QStringLiteral("out"));
+    // One e-mail an hour, were they sent; the port has no server.
+    TfmSend w(nullptr, throttled(1, 1, 3600), job);
+    View v(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Write messages to a folder"));
+    QStringList labels;
+    for (QLabel *l : w.findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Total files written:")));
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return v.status->text() == QLatin1String("COMPLETE"); }, kJobMs));
+    EXPECT_EQ(v.sent->text(), QStringLiteral("6"));
+    EXPECT_EQ(v.errors->text(), QStringLiteral("0"));
+    EXPECT_TRUE(v.pnlMsg->isHidden());
+    EXPECT_FALSE(v.timer->isActive());
+    EXPECT_EQ(QDir(job.DeliverFolder).entryList({QStringLiteral("*.eml")}, QDir::Files).size(), 6);
+    const QStringList log = v.logLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[1], stamped(QStringLiteral(" Writing messages to %1..").arg(job.DeliverFolder)));
+    EXPECT_EQ(log.last(), stamped(QStringLiteral(" Processing completed successfully.")));
+    w.close();
+}
