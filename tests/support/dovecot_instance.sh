@@ -65,10 +65,10 @@ full=no
 for option in "$@"; do
     case "$option" in
     special-use=*)
-        spec=${option#special-use=}
-        mailboxes+="  mailbox \"${spec%:*}\" {
+        use=${option#special-use=}
+        mailboxes+="  mailbox \"${use%:*}\" {
     auto = create
-    special_use = ${spec##*:}
+    special_use = ${use##*:}
   }
 "
         ;;
