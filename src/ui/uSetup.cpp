@@ -363,20 +363,21 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     edtImapSentFolder->setPlaceholderText(QStringLiteral("Sent"));
     edtImapSentFolder->setToolTip(QStringLiteral("Used when the server marks no folder as the Sent folder and none is "
                                                  "called Sent, Sent Items or the like."));
-    int imapRow = 0;
-    imapGrid->addWidget(label(QStringLiteral("IMAP server"), gbImap, edtImapServer), imapRow++, 0, 1, 2);
-    imapGrid->addWidget(edtImapServer, imapRow++, 0, 1, 2);
-    imapGrid->addWidget(label(QStringLiteral("IMAP port"), gbImap, edtImapPort), imapRow, 0);
-    imapGrid->addWidget(label(QStringLiteral("IMAP security"), gbImap, cmbImapSecurity), imapRow++, 1);
-    imapGrid->addWidget(edtImapPort, imapRow, 0);
-    imapGrid->addWidget(cmbImapSecurity, imapRow++, 1);
-    imapGrid->addWidget(label(QStringLiteral("IMAP username"), gbImap, edtImapUsername), imapRow++, 0, 1, 2);
-    imapGrid->addWidget(edtImapUsername, imapRow++, 0, 1, 2);
-    imapGrid->addWidget(label(QStringLiteral("IMAP password"), gbImap, edtImapPassword), imapRow++, 0, 1, 2);
-    imapGrid->addWidget(edtImapPassword, imapRow++, 0, 1, 2);
-    imapGrid->addWidget(ckImapKeepSentCopy, imapRow++, 0, 1, 2);
-    imapGrid->addWidget(label(QStringLiteral("Sent folder"), gbImap, edtImapSentFolder), imapRow++, 0, 1, 2);
-    imapGrid->addWidget(edtImapSentFolder, imapRow++, 0, 1, 2);
+    // Compact: it stands below the OAuth 2.0 settings, beside the server's.
+    imapGrid->addWidget(label(QStringLiteral("IMAP server"), gbImap, edtImapServer), 0, 0);
+    imapGrid->addWidget(edtImapServer, 0, 1, 1, 3);
+    imapGrid->addWidget(label(QStringLiteral("IMAP port"), gbImap, edtImapPort), 1, 0);
+    imapGrid->addWidget(edtImapPort, 1, 1);
+    imapGrid->addWidget(label(QStringLiteral("IMAP security"), gbImap, cmbImapSecurity), 1, 2);
+    imapGrid->addWidget(cmbImapSecurity, 1, 3);
+    imapGrid->addWidget(label(QStringLiteral("IMAP username"), gbImap, edtImapUsername), 2, 0);
+    imapGrid->addWidget(edtImapUsername, 2, 1, 1, 3);
+    imapGrid->addWidget(label(QStringLiteral("IMAP password"), gbImap, edtImapPassword), 3, 0);
+    imapGrid->addWidget(edtImapPassword, 3, 1, 1, 3);
+    imapGrid->addWidget(ckImapKeepSentCopy, 4, 0, 1, 4);
+    imapGrid->addWidget(label(QStringLiteral("Sent folder"), gbImap, edtImapSentFolder), 5, 0);
+    imapGrid->addWidget(edtImapSentFolder, 5, 1, 1, 3);
+    const int imapRow = 6;
     imapGrid->setRowStretch(imapRow, 1);
     // The usual port of the choice, unless one was typed.
     connect(cmbImapSecurity, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -407,8 +408,11 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     auto *settings = new QHBoxLayout(pnlSettings);
     settings->setContentsMargins(0, 0, 0, 0);
     settings->addWidget(group, 0, Qt::AlignTop);
-    settings->addWidget(gbOAuth);
-    settings->addWidget(gbImap, 0, Qt::AlignTop);
+    auto *side = new QVBoxLayout;
+    side->addWidget(gbOAuth);
+    side->addWidget(gbImap);
+    side->addStretch(1);
+    settings->addLayout(side);
     scrSettings->setWidget(pnlSettings);
     layButtons = buttons;
 
