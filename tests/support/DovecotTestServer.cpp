@@ -49,15 +49,16 @@ DovecotTestServer::DovecotTestServer(const QString &user, const QString &passwor
     : m_user(user)
 {
     const QString base = testTempDir();
+    // A folder of its own for each instance: one still going down keeps its files.
     if (geteuid() != 0) {
-        m_dir = base + QStringLiteral("/dovecot");
+        m_dir = makeTempSubdir(QStringLiteral("dovecot"));
     } else {
         // Root hands the instance to the dovecot user, which only needs to
         // pass through the test's folder.
         QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                         QFileDevice::ExeGroup | QFileDevice::ExeOther);
         if (othersCanTraverse(base)) {
-            m_dir = base + QStringLiteral("/dovecot");
+            m_dir = makeTempSubdir(QStringLiteral("dovecot"));
         } else {
             QByteArray pattern = "/tmp/tarvolo-dovecot-XXXXXX";
             if (!mkdtemp(pattern.data()))
