@@ -4,9 +4,9 @@
 set -euo pipefail
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev libzip-dev zlib1g-dev libpugixml-dev
-    libgl-dev fonts-dejavu-core libssl-dev qt6-l10n-tools)
+    libgl-dev fonts-dejavu-core libssl-dev qt6-l10n-tools libcurl4-openssl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev openssl python3 python3-aiosmtpd python3-xlwt python3-openpyxl spamassassin rspamd
-    python3-xlrd python3-docx xvfb xauth postfix sasl2-bin libsasl2-modules)
+    python3-xlrd python3-docx xvfb xauth postfix sasl2-bin libsasl2-modules dovecot-imapd)
 # Making the Debian package and checking it as a user's system would.
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 

@@ -63,6 +63,7 @@ void printMessage(const TaskMessage &m)
         if (m.id == MSG_SEND_COMPLETE) {
             line += ", \"skipped\": " + QByteArray::number(d.TotalSkipped);
             line += ", \"unconfirmed\": " + QByteArray::number(d.TotalUnconfirmed);
+            line += ", \"copies_not_stored\": " + QByteArray::number(d.TotalCopiesNotStored);
         }
     }
     line += '}';
@@ -156,7 +157,7 @@ TDeliverMode deliverModeFromArgs(const Args &a)
     const QString name = a.value(QStringLiteral("deliver"), QStringLiteral("send"));
     const std::optional<TDeliverMode> mode = DeliverModeFromName(name);
     if (!mode)
-        throw UsageError(QStringLiteral("--deliver is send or folder: \"%1\".").arg(name));
+        throw UsageError(QStringLiteral("--deliver is send, folder or drafts: \"%1\".").arg(name));
     if (*mode != TDeliverMode::Folder) {
         for (const QString &option : {QStringLiteral("out-folder"), QStringLiteral("overwrite")})
             if (a.has(option))
@@ -184,18 +185,30 @@ TEmailSvr senderFromArgs(const Args &a)
 int cmdSend(const QStringList &args)
 {
     const Args a(args,
-                 jobOptionNames() + serverOptionNames()
+                 jobOptionNames() + serverOptionNames() + imapOptionNames()
                      << QStringLiteral("throttle") << QStringLiteral("journal") << QStringLiteral("retries")
                      << QStringLiteral("retry-delay") << QStringLiteral("test-to") << QStringLiteral("row")
                      << QStringLiteral("deliver") << QStringLiteral("out-folder") << QStringLiteral("from"),
-                 serverFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
+                 serverFlagNames() + imapFlagNames() << QStringLiteral("resume") << QStringLiteral("resend-unconfirmed")
                                    << QStringLiteral("send-again") << QStringLiteral("overwrite"));
     if (!a.positional().isEmpty())
         throw UsageError(QStringLiteral("Unexpected argument \"%1\".").arg(a.positional().first()));
 
     const TDeliverMode mode = deliverModeFromArgs(a);
     const bool sends = DeliverModeSends(mode);
-    TEmailSvr svr = sends ? serverFromArgs(a) : senderFromArgs(a);
+    // Drafts go to the IMAP account only: no SMTP server, no throttle.
+    const bool drafts = mode == TDeliverMode::Drafts;
+    TEmailSvr svr = sends ? serverFromArgs(a) : drafts ? serverFromArgs(a, false) : senderFromArgs(a);
+    imapFromArgs(a, svr);
+    if (drafts) {
+        if (svr.SvrImap.Server.isEmpty())
+            throw UsageError(QStringLiteral("--deliver drafts needs --imap-server HOST."));
+        for (const QString &option : {QStringLiteral("throttle"), QStringLiteral("test-to"),
+                                      QStringLiteral("keep-sent-copy")}) {
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--%1 does not go with --deliver drafts.").arg(option));
+        }
+    }
     if (sends && a.has(QStringLiteral("throttle")))
         svr.SvrThrottling = parseThrottle(a.value(QStringLiteral("throttle")));
     svr.SvrRetry_Tries = a.intValue(QStringLiteral("retries"), svr.SvrRetry_Tries);

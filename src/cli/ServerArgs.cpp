@@ -46,6 +46,27 @@ void addTrustFromArgs(const Args &a, TEmailSvr &svr)
 
 } // namespace
 
+namespace {
+
+TSvrSecurity securityArg(const Args &a, const QString &option, TSvrSecurity fallback)
+{
+    if (!a.has(option))
+        return fallback;
+    const QString s = a.value(option);
+    if (s == QLatin1String("none"))
+        return TSvrSecurity::None;
+    if (s == QLatin1String("starttls"))
+        return TSvrSecurity::StartTls;
+    if (s == QLatin1String("ssl"))
+        return TSvrSecurity::SslTls;
+    throw UsageError(QStringLiteral("--%1 is none, starttls or ssl: \"%2\".").arg(option, s));
+}
+
+} // namespace
+
+// The sign-in (password, token or stored sign-in) and the sender's name and Reply-To.
+static void signInFromArgs(const Args &a, TEmailSvr &svr);
+
 QStringList serverOptionNames()
 {
     return {QStringLiteral("server"),          QStringLiteral("port"),        QStringLiteral("security"),
@@ -75,31 +96,45 @@ std::int32_t secondsArg(const Args &a, const QString &name, double fallback, boo
     return zeroAllowed ? ms : std::max(1, ms);
 }
 
-TEmailSvr serverFromArgs(const Args &a)
+TEmailSvr serverFromArgs(const Args &a, bool smtp)
 {
     TEmailSvr svr;
+    if (!smtp) {
+        for (const QString &option : {QStringLiteral("server"), QStringLiteral("port"), QStringLiteral("security"),
+                                      QStringLiteral("ssl"), QStringLiteral("greeting-timeout")}) {
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--deliver drafts sends nothing through SMTP: leave out --%1.").arg(option));
+        }
+        // The login name of the IMAP account unless --imap-user says otherwise.
+        svr.SvrUserName = a.value(QStringLiteral("user"), a.value(QStringLiteral("from")));
+        if (svr.SvrUserName.isEmpty())
+            throw UsageError(QStringLiteral("--deliver drafts needs the sender's address: give --from or --user."));
+        signInFromArgs(a, svr);
+        addTrustFromArgs(a, svr);
+        return svr;
+    }
     svr.SvrName = a.required(QStringLiteral("server"));
     a.required(QStringLiteral("port"));
     svr.SvrPort = a.intValue(QStringLiteral("port"), 25, kPortRange.minimum, kPortRange.maximum);
     if (a.has(QStringLiteral("security"))) {
         if (a.has(QStringLiteral("ssl")))
             throw UsageError(QStringLiteral("Give either --security or --ssl."));
-        const QString s = a.value(QStringLiteral("security"));
-        if (s == QLatin1String("none"))
-            svr.SvrSecurity = TSvrSecurity::None;
-        else if (s == QLatin1String("starttls"))
-            svr.SvrSecurity = TSvrSecurity::StartTls;
-        else if (s == QLatin1String("ssl"))
-            svr.SvrSecurity = TSvrSecurity::SslTls;
-        else
-            throw UsageError(QStringLiteral("--security is none, starttls or ssl: \"%1\".").arg(s));
+        svr.SvrSecurity = securityArg(a, QStringLiteral("security"), svr.SvrSecurity);
     } else {
         svr.SvrSecurity = SecurityFromUseSSL(a.has(QStringLiteral("ssl")), svr.SvrPort);
     }
-    svr.SvrAllowPlainAuth = a.has(QStringLiteral("allow-plain-auth"));
     // The user name is the sender's address of every e-mail: without it each
     // contact would fail on its own.
     svr.SvrUserName = a.required(QStringLiteral("user"));
+    signInFromArgs(a, svr);
+    svr.SvrGreetingTimeoutMs = secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0);
+    addTrustFromArgs(a, svr);
+    return svr;
+}
+
+static void signInFromArgs(const Args &a, TEmailSvr &svr)
+{
+    svr.SvrAllowPlainAuth = a.has(QStringLiteral("allow-plain-auth"));
     const int ways = int(a.has(QStringLiteral("password-env"))) + int(a.has(QStringLiteral("oauth-token-env")))
                      + int(a.has(QStringLiteral("oauth-stored")));
     if (ways > 1)
@@ -135,7 +170,50 @@ TEmailSvr serverFromArgs(const Args &a)
     }
     svr.SvrSenderName = a.value(QStringLiteral("sender-name"));
     svr.SvrReplyToEmailAddr = a.value(QStringLiteral("reply-to"));
-    svr.SvrGreetingTimeoutMs = secondsArg(a, QStringLiteral("greeting-timeout"), svr.SvrGreetingTimeoutMs / 1000.0);
-    addTrustFromArgs(a, svr);
-    return svr;
+}
+
+QStringList imapOptionNames()
+{
+    return {QStringLiteral("imap-server"),       QStringLiteral("imap-port"),
+            QStringLiteral("imap-security"),     QStringLiteral("imap-user"),
+            QStringLiteral("imap-password-env"), QStringLiteral("imap-oauth-token-env"),
+            QStringLiteral("sent-folder")};
+}
+
+QStringList imapFlagNames() { return {QStringLiteral("keep-sent-copy")}; }
+
+void imapFromArgs(const Args &a, TEmailSvr &svr)
+{
+    TImapAccount &imap = svr.SvrImap;
+    if (!a.has(QStringLiteral("imap-server"))) {
+        for (const QString &option : imapOptionNames() + imapFlagNames()) {
+            if (a.has(option))
+                throw UsageError(QStringLiteral("--%1 needs --imap-server HOST.").arg(option));
+        }
+        return;
+    }
+    imap.Server = a.value(QStringLiteral("imap-server"));
+    if (a.has(QStringLiteral("imap-port")))
+        imap.Port = a.intValue(QStringLiteral("imap-port"), 993, kPortRange.minimum, kPortRange.maximum);
+    imap.Security = securityArg(a, QStringLiteral("imap-security"),
+                                a.has(QStringLiteral("imap-port")) && imap.Port == 143 ? TSvrSecurity::StartTls
+                                                                                      : TSvrSecurity::SslTls);
+    if (!a.has(QStringLiteral("imap-port")))
+        imap.Port = DefaultImapPort(imap.Security);
+    imap.UserName = a.value(QStringLiteral("imap-user"));
+    if (a.has(QStringLiteral("imap-password-env")) && a.has(QStringLiteral("imap-oauth-token-env")))
+        throw UsageError(QStringLiteral("Give either --imap-password-env or --imap-oauth-token-env."));
+    if (a.has(QStringLiteral("imap-password-env")))
+        imap.Password = secretFromEnvironment(a, QStringLiteral("imap-password-env"));
+    if (a.has(QStringLiteral("imap-oauth-token-env"))) {
+        imap.AccessToken = secretFromEnvironment(a, QStringLiteral("imap-oauth-token-env"));
+        if (imap.AccessToken.isEmpty())
+            throw TarvoloError(QStringLiteral("The environment variable %1 is empty.")
+                                   .arg(a.value(QStringLiteral("imap-oauth-token-env"))));
+    }
+    imap.KeepSentCopy = a.has(QStringLiteral("keep-sent-copy"));
+    imap.SentFolder = a.value(QStringLiteral("sent-folder"));
+    // A fingerprint names one certificate: trusted for the IMAP server too.
+    for (const QString &text : a.values(QStringLiteral("trust-fingerprint")))
+        svr.SvrCertificatePins << TSvrCertificatePin{imap.Server, imap.Port, normalizeFingerprint(text)};
 }

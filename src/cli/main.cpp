@@ -45,7 +45,9 @@ const Command kCommands[] = {
      "      [--journal FILE [--resume [--resend-unconfirmed] | --send-again]] [--retries N]\n"
      "      [--retry-delay SECONDS] [--greeting-timeout SECONDS] [--unsubscribe URI]... [--test-to ADDR [--row N]]\n"
      "      [--trust-fingerprint SHA256]... [--ca-file FILE] [--from ADDR]\n"
-     "      [--deliver send|folder [--out-folder DIR [--overwrite]]]",
+     "      [--imap-server HOST [--imap-port P] [--imap-security none|starttls|ssl] [--imap-user U]\n"
+     "      [--imap-password-env VAR | --imap-oauth-token-env VAR] [--keep-sent-copy] [--sent-folder NAME]]\n"
+     "      [--deliver send|folder|drafts [--out-folder DIR [--overwrite]]]",
      "Sends one e-mail to every contact of the list, printing one JSON line per step.\n"
      "--deliver folder writes each message as ROW-ADDRESS.eml into --out-folder DIR instead, connecting to no\n"
      "server (no server options needed, no throttle; the sender is --from or --user); a file already there is\n"
@@ -58,7 +60,11 @@ const Command kCommands[] = {
      "as sent) or --send-again (every contact again) is given. The throttle counts the messages the journal\n"
      "shows as sent or unconfirmed, so no interval holds more than N messages across stops and resumes.\n"
      "--trust-fingerprint trusts the server's certificate with that SHA-256 fingerprint for HOST and P only,\n"
-     "whoever issued it; --ca-file FILE adds the certificate authorities in FILE (PEM) to the system's."},
+     "whoever issued it; --ca-file FILE adds the certificate authorities in FILE (PEM) to the system's.\n"
+     "--keep-sent-copy appends each message the server accepted to the Sent folder of the IMAP account\n"
+     "(user and secret default to the SMTP ones); a copy that cannot be stored never fails the contact.\n"
+     "--deliver drafts appends each message to the Drafts folder of the IMAP account, flagged \\Draft, and\n"
+     "sends nothing: it needs only the --imap-* options and the sender's address (--from or --user)."},
     {"test-connection", cmdTestConnection,
      "test-connection --server HOST --port P [--security none|starttls|ssl | --ssl] --user U\n"
      "      [--password-env VAR | --oauth-token-env VAR | --oauth-stored] [--allow-plain-auth] [--sender-name N]\n"

@@ -12,6 +12,8 @@ std::atomic<TAdviceReader> adviceReader{TAdviceReader::Setup};
 
 void SetAdviceReader(TAdviceReader reader) { adviceReader = reader; }
 
+TAdviceReader CurrentAdviceReader() { return adviceReader; }
+
 SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
 {
     SmtpSettings s;
@@ -21,19 +23,9 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
     s.password = AEmailSvr.SvrPassword;
     if (AEmailSvr.SvrGreetingTimeoutMs > 0)
         s.greetingTimeoutMs = AEmailSvr.SvrGreetingTimeoutMs;
-    switch (AEmailSvr.SvrSecurity) {
-    case TSvrSecurity::None:
-        s.tls = SmtpSettings::Tls::None;
-        break;
-    case TSvrSecurity::StartTls:
-        s.tls = SmtpSettings::Tls::StartTls;
-        break;
-    case TSvrSecurity::SslTls:
-        s.tls = SmtpSettings::Tls::Implicit;
-        if (s.port == 25)
-            s.port = 465; // implicit TLS is never spoken on the plain SMTP port
-        break;
-    }
+    s.tls = TlsFor<SmtpSettings::Tls>(AEmailSvr.SvrSecurity);
+    if (s.tls == SmtpSettings::Tls::Implicit && s.port == 25)
+        s.port = 465; // implicit TLS is never spoken on the plain SMTP port
     s.allowPlainAuth = AEmailSvr.SvrAllowPlainAuth;
     s.plainAuthAdvice =
         adviceReader == TAdviceReader::CommandLine
@@ -41,10 +33,7 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
             : QStringLiteral("Choose \"STARTTLS\" or \"SSL/TLS\" under \"Connection security\" in Setup, or tick "
                              "\"Allow password over an unencrypted connection\".");
     // A pin is for the port actually connected to.
-    for (const TSvrCertificatePin &pin : AEmailSvr.SvrCertificatePins) {
-        if (pin.IsFor(s.host, s.port))
-            s.trust.pinnedSha256 << normalizeFingerprint(pin.Sha256);
-    }
+    s.trust.pinnedSha256 = PinnedFingerprintsFor(AEmailSvr, s.host, s.port);
     s.trust.caFile = AEmailSvr.SvrCaFile;
     s.untrustedAdvice =
         adviceReader == TAdviceReader::CommandLine
@@ -57,6 +46,16 @@ SmtpSettings MakeSmtpSettings(const TEmailSvr &AEmailSvr)
         s.oauthToken = AEmailSvr.SvrOAuth.AccessToken;
     }
     return s;
+}
+
+QStringList PinnedFingerprintsFor(const TEmailSvr &AEmailSvr, const QString &host, quint16 port)
+{
+    QStringList pins;
+    for (const TSvrCertificatePin &pin : AEmailSvr.SvrCertificatePins) {
+        if (pin.IsFor(host, port))
+            pins << normalizeFingerprint(pin.Sha256);
+    }
+    return pins;
 }
 
 TEmailSvrData::TEmailSvrData(const TEmailSvr &AEmailSvr)

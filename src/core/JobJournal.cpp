@@ -37,7 +37,7 @@ const QStringList kHeader{QStringLiteral("row"),    QStringLiteral("address"),  
 
 constexpr JournalOutcome kOutcomes[] = {JournalOutcome::Sent,   JournalOutcome::Refused,     JournalOutcome::Invalid,
                                         JournalOutcome::Failed, JournalOutcome::Unconfirmed, JournalOutcome::Skipped,
-                                        JournalOutcome::Written};
+                                        JournalOutcome::Written, JournalOutcome::Drafted};
 
 // Journals far beyond any list this program reads are not journals.
 constexpr qint64 kMaxJournalBytes = qint64(1) << 31;
@@ -299,6 +299,8 @@ QString JournalOutcomeName(JournalOutcome outcome)
         return QStringLiteral("skipped");
     case JournalOutcome::Written:
         return QStringLiteral("written");
+    case JournalOutcome::Drafted:
+        return QStringLiteral("drafted");
     }
     return QString();
 }
@@ -497,8 +499,9 @@ JournalSummary SummarizeJournal(const QList<JournalRecord> &records)
     for (const JournalRecord &r : records) {
         decided.insert(contactKey(r.row, r.address), r.outcome != JournalOutcome::Unconfirmed);
         const QString key = r.address.toLower();
+        // A resumed job passes over the contacts already written or drafted.
         if (r.outcome == JournalOutcome::Sent || r.outcome == JournalOutcome::Skipped ||
-            r.outcome == JournalOutcome::Written) {
+            r.outcome == JournalOutcome::Written || r.outcome == JournalOutcome::Drafted) {
             s.sent.insert(key);
             unconfirmed.remove(key);
         } else if (r.outcome == JournalOutcome::Unconfirmed && !s.sent.contains(key)) {

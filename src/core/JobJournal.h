@@ -33,8 +33,9 @@
 // slowing a fast server down; the window grows with the ratio of a sync's
 // cost to a message's, so against a slow server it holds one contact.
 
-// Written: the message was written as a file instead of being sent.
-enum class JournalOutcome { Sent, Refused, Invalid, Failed, Unconfirmed, Skipped, Written };
+// Written: the message was written as a file instead of being sent;
+// Drafted: saved in the Drafts folder instead of being sent.
+enum class JournalOutcome { Sent, Refused, Invalid, Failed, Unconfirmed, Skipped, Written, Drafted };
 
 QString JournalOutcomeName(JournalOutcome outcome);
 

@@ -37,7 +37,8 @@ public:
 
 // The one place that picks how a mode delivers: nothing for Send, whose
 // messages go through the session's SMTP connection.
-std::unique_ptr<TMessageDeliverer> CreateMessageDeliverer(const TEmailerSetup &job);
+// Drafts are stored with the IMAP account of svr.
+std::unique_ptr<TMessageDeliverer> CreateMessageDeliverer(const TEmailerSetup &job, const TEmailSvr &svr);
 // Whether the mode sends through the SMTP server, and so needs a connection
 // and keeps to the send-rate limit.
 bool DeliverModeSends(TDeliverMode mode);
@@ -46,6 +47,6 @@ bool DeliverModeSends(TDeliverMode mode);
 // sends; otherwise a session that never connects, which the task does not use.
 std::any CreateDeliverThreadData(const TEmailSvr &svr, TDeliverMode mode);
 
-// "send", "folder": the names the command line and the settings use.
+// "send", "folder", "drafts": the names the command line and the settings use.
 QString DeliverModeName(TDeliverMode mode);
 std::optional<TDeliverMode> DeliverModeFromName(const QString &name);

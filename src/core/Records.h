@@ -67,6 +67,9 @@ inline std::int32_t DefaultPortFor(TSvrSecurity security)
     return 25;
 }
 
+// The usual IMAP port of each choice: 993 for SSL/TLS, else 143.
+inline std::int32_t DefaultImapPort(TSvrSecurity security) { return security == TSvrSecurity::SslTls ? 993 : 143; }
+
 // A server certificate the user chose to trust although it could not be
 // verified: good for this host and port only.
 struct TSvrCertificatePin {
@@ -82,6 +85,25 @@ struct TSvrCertificatePin {
     {
         return Port == port && Host.compare(host, Qt::CaseInsensitive) == 0;
     }
+};
+
+// The IMAP account beside the SMTP server, optional: where a copy of each
+// message sent is kept. Empty user name and password stand for the SMTP
+// ones; it signs in as the SMTP server does (password or OAuth 2.0), with
+// the same rule for unencrypted connections and the same trusted
+// certificates.
+struct TImapAccount {
+    QString Server; // empty: no account
+    std::int32_t Port = 993;
+    TSvrSecurity Security = TSvrSecurity::SslTls;
+    QString UserName;
+    QString Password;
+    // A token of its own (the command line's); empty: the SMTP sign-in's.
+    QString AccessToken;
+    // Append each message the SMTP server accepted to the Sent folder.
+    bool KeepSentCopy = false;
+    // Used when the server marks no folder as Sent and none has a usual name.
+    QString SentFolder;
 };
 
 // One SMTP server. SvrUserName is also the From address of every e-mail.
@@ -115,12 +137,14 @@ struct TEmailSvr {
     QList<TSvrCertificatePin> SvrCertificatePins;
     // Further certificate authorities (PEM) beside the system's; empty: none.
     QString SvrCaFile;
+    TImapAccount SvrImap;
 };
 
 // One mail-merge job.
-// Where a job's messages go: through the SMTP server, or written as files
-// into a folder. Each mode's deliverer is picked in CreateMessageDeliverer.
-enum class TDeliverMode { Send, Folder };
+// Where a job's messages go: through the SMTP server, written as files
+// into a folder, or saved as drafts in the IMAP account's Drafts folder.
+// Each mode's deliverer is picked in CreateMessageDeliverer.
+enum class TDeliverMode { Send, Folder, Drafts };
 
 struct TEmailerSetup {
     QString ListDataFile;
@@ -183,6 +207,8 @@ struct TEmailSendingMSGDATA {
     // Errors where the connection was lost after the message's final dot:
     // the message may have gone out.
     std::int32_t TotalUnconfirmed = 0;
+    // Messages sent whose copy could not be kept in the Sent folder.
+    std::int32_t TotalCopiesNotStored = 0;
     // The contact this message is about (row from 1; 0: none).
     std::int32_t RowNo = 0;
     QString EmailAddr;

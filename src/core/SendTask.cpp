@@ -5,6 +5,7 @@
 #include "core/MessageAssembly.h"
 #include "core/MessageDelivery.h"
 #include "core/SendAhead.h"
+#include "core/SentCopy.h"
 #include "lists/EmailAddr.h"
 #include "lists/ListFilter.h"
 #include "lists/ListTable.h"
@@ -220,6 +221,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
         throw TarvoloError(QStringLiteral("The send task has no SMTP session."));
     IEmailSvrData &session = **sessionRef;
     SmtpClient &smtp = session.GetSMTPSvr();
+    TSentCopy sentCopy(session.GetEmailSvr());
     std::unique_ptr<TMessageDeliverer> deliverer; // none when sending
     if (DeliverModeSends(job.DeliverMode) && !smtp.isConnected()) {
         session.GetConnectionLog(data.ErrorLogSL);
@@ -240,7 +242,7 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
     const QString listFolder = QFileInfo(job.ListDataFile).absolutePath();
     try {
         const auto workingFiles = LockWorkingFiles();
-        deliverer = CreateMessageDeliverer(job);
+        deliverer = CreateMessageDeliverer(job, session.GetEmailSvr());
         // A text file, a document or a folder is no list of 0 contacts:
         // the job stalls with the reason instead of completing.
         CheckListDataFile(job.ListDataFile);
@@ -623,8 +625,10 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             prepareAhead(1);
             next = envelopeAhead();
         }
-        smtp.setWhileOnTheWire([&contact, &prepareAhead, &aheadFailure, goAhead] {
-            contact.bytes = QByteArray(); // written: no longer held
+        const bool keepForCopy = sentCopy.Enabled();
+        smtp.setWhileOnTheWire([&contact, &prepareAhead, &aheadFailure, goAhead, keepForCopy] {
+            if (!keepForCopy)
+                contact.bytes = QByteArray(); // written: no longer held, unless Sent gets a copy
             try {
                 if (goAhead)
                     prepareAhead(2);
@@ -645,6 +649,12 @@ void TSendEmailTask::SendEmail(TaskContext &ctx)
             QString detail = smtp.acceptReply();
             if (!smtp.refusedRecipients().isEmpty())
                 detail += QStringLiteral("; refused copies: ") + smtp.refusedRecipients().join(QStringLiteral("; "));
+            if (const QString why = sentCopy.Store(contact.bytes); !why.isEmpty()) {
+                detail = SentCopyMissingDetail(why, detail);
+                data.TotalCopiesNotStored = sentCopy.NotStored();
+                if (const QString line = sentCopy.LogLineFor(why); !line.isEmpty())
+                    data.ErrorLogSL << line;
+            }
             if (!record(JournalOutcome::Sent, detail, contact.messageId))
                 return;
             send(MSG_SEND_SENT);

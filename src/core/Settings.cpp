@@ -123,6 +123,17 @@ void LoadSettings(const TAppSettingsStorage &store, TSettings &settings)
         if (pin && !svr.SvrCertificatePins.contains(*pin))
             svr.SvrCertificatePins << *pin;
     }
+    TImapAccount &imap = svr.SvrImap;
+    imap.Server = store.ReadString(QStringLiteral("EmailSvr_ImapServer"), imap.Server);
+    imap.Security = SecurityFromText(store.ReadString(QStringLiteral("EmailSvr_ImapSecurity"), QString()),
+                                     TSvrSecurity::SslTls);
+    imap.Port = store.ReadInteger(QStringLiteral("EmailSvr_ImapPort"), DefaultImapPort(imap.Security));
+    if (!kPortRange.holds(imap.Port))
+        imap.Port = DefaultImapPort(imap.Security);
+    imap.UserName = store.ReadString(QStringLiteral("EmailSvr_ImapUserName"), imap.UserName);
+    imap.Password = store.ReadProtectedString(QStringLiteral("EmailSvr_ImapPassword"), imap.Password);
+    imap.KeepSentCopy = store.ReadBoolean(QStringLiteral("EmailSvr_ImapKeepSentCopy"), false);
+    imap.SentFolder = store.ReadString(QStringLiteral("EmailSvr_ImapSentFolder"), imap.SentFolder);
     // Kept as text: a limit may pass what a stored integer holds.
     settings.FSizeLimitServer = store.ReadString(QStringLiteral("EmailSvr_SvrSizeLimitServer"), QString());
     bool limitOk = false;
@@ -196,6 +207,14 @@ void SaveSettings(TAppSettingsStorage &store, const TSettings &settings)
     for (const TSvrCertificatePin &pin : svr.SvrCertificatePins)
         pins << pinText(pin);
     store.WriteStringList(kPins, pins, kPinItemName);
+    const TImapAccount &imap = svr.SvrImap;
+    store.WriteString(QStringLiteral("EmailSvr_ImapServer"), imap.Server);
+    store.WriteInteger(QStringLiteral("EmailSvr_ImapPort"), imap.Port);
+    store.WriteString(QStringLiteral("EmailSvr_ImapSecurity"), SecurityText(imap.Security));
+    store.WriteString(QStringLiteral("EmailSvr_ImapUserName"), imap.UserName);
+    store.WriteProtectedString(QStringLiteral("EmailSvr_ImapPassword"), imap.Password);
+    store.WriteBoolean(QStringLiteral("EmailSvr_ImapKeepSentCopy"), imap.KeepSentCopy);
+    store.WriteString(QStringLiteral("EmailSvr_ImapSentFolder"), imap.SentFolder);
     store.WriteString(QStringLiteral("EmailSvr_SvrSizeLimitServer"), settings.FSizeLimitServer);
     store.WriteString(QStringLiteral("EmailSvr_SvrSizeLimit"), QString::number(settings.FSizeLimit));
 

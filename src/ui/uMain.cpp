@@ -440,8 +440,10 @@ QWidget *TfmMain::createDeliverChoice(QWidget *parent)
     cmbDeliverMode->setObjectName(QStringLiteral("cmbDeliverMode"));
     cmbDeliverMode->addItem(tr("Send"), DeliverModeName(TDeliverMode::Send));
     cmbDeliverMode->addItem(tr("Write to a folder"), DeliverModeName(TDeliverMode::Folder));
+    cmbDeliverMode->addItem(tr("Save as drafts"), DeliverModeName(TDeliverMode::Drafts));
     cmbDeliverMode->setAccessibleName(tr("Deliver"));
-    cmbDeliverMode->setToolTip(tr("Send each message, or write it as an .eml file into a folder."));
+    cmbDeliverMode->setToolTip(tr("Send each message, write it as an .eml file into a folder, or save it "
+                                              "in the Drafts folder of the IMAP account set in Setup."));
     rows->addWidget(captionLabel(tr("&Deliver"), box, cmbDeliverMode));
     rows->addWidget(cmbDeliverMode);
     deDeliverFolder = new TPathEdit(box);
@@ -675,6 +677,10 @@ bool TfmMain::checkFilterColumnChosen()
 
 bool TfmMain::checkDeliverFolderChosen()
 {
+    if (deliverMode() == TDeliverMode::Drafts && FSettings.FEmailSvr.SvrImap.Server.trimmed().isEmpty()) {
+        ShowMessage(this, QStringLiteral("Saving drafts needs the IMAP account: fill it in in Setup."));
+        return false;
+    }
     if (deliverMode() != TDeliverMode::Folder)
         return true;
     if (deDeliverFolder->text().trimmed().isEmpty()) {

@@ -1,6 +1,8 @@
 #include "ui/uSend.h"
 
+#include "core/MessageDelivery.h"
 #include "core/SendTask.h"
+#include "core/SentCopy.h"
 #include "platform/base/AtomicWrite.h"
 #include "platform/base/Error.h"
 #include "ui/GradientProgressBar.h"
@@ -203,7 +205,7 @@ void TfmSend::showEvent(QShowEvent *event)
 void TfmSend::FormShow()
 {
     // Files are not held to the server's send-rate limit.
-    FSendRateLimit = TSendRateLimit(FWrites ? TSvrThrottling{} : FEmailSvr.SvrThrottling);
+    FSendRateLimit = TSendRateLimit(DeliverModeSends(FEmailerSetup.DeliverMode) ? FEmailSvr.SvrThrottling : TSvrThrottling{});
     FSendRateLimit.noteJournals(FEmailerSetup, now());
     // With a limit the task starts no message before this window allows it.
     FEmailerSetup.AwaitSendRateVerdict = FSendRateLimit.enabled();
@@ -374,6 +376,8 @@ void TfmSend::OmniEventMonitor1TaskMessage(const TaskControl &, const TaskMessag
         if (hasRecord)
             showCounters(data);
         addLogLine(CompletionLogText(data, !FEmailerSetup.JournalFile.isEmpty()));
+        if (const QString copies = CopiesNotStoredText(data.TotalCopiesNotStored); !copies.isEmpty())
+            addLogLine(copies);
         jobEnded();
         break;
     default:

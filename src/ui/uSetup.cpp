@@ -50,6 +50,25 @@ QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
     return l;
 }
 
+// A port: digits only.
+QLineEdit *portField(QWidget *parent, const QString &name)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->setMaximumWidth(70);
+    return field;
+}
+
+QComboBox *securityField(QWidget *parent, const QString &name)
+{
+    auto *field = new QComboBox(parent);
+    field->setObjectName(name);
+    for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
+        field->addItem(sec == TSvrSecurity::None ? QCoreApplication::translate("TfmSetup", "None") : SecurityText(sec), int(sec));
+    return field;
+}
+
 TClampSpinBox *spinField(QWidget *parent, const QString &name, TSettingRange range)
 {
     auto *field = new TClampSpinBox(parent);
@@ -136,14 +155,8 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
 
     edtSvrName = new QLineEdit(group);
     edtSvrName->setObjectName(QStringLiteral("edtSvrName"));
-    edtSvrPort = new QLineEdit(group);
-    edtSvrPort->setObjectName(QStringLiteral("edtSvrPort"));
-    edtSvrPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtSvrPort));
-    edtSvrPort->setMaximumWidth(70);
-    cmbSvrSecurity = new QComboBox(group);
-    cmbSvrSecurity->setObjectName(QStringLiteral("cmbSvrSecurity"));
-    for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls})
-        cmbSvrSecurity->addItem(sec == TSvrSecurity::None ? tr("None") : SecurityText(sec), int(sec));
+    edtSvrPort = portField(group, QStringLiteral("edtSvrPort"));
+    cmbSvrSecurity = securityField(group, QStringLiteral("cmbSvrSecurity"));
     ckAllowPlainAuth = new QCheckBox(tr("A&llow password over an unencrypted connection"), group);
     ckAllowPlainAuth->setObjectName(QStringLiteral("ckAllowPlainAuth"));
     edtSvrUsername = new QLineEdit(group);
@@ -327,6 +340,58 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     grid->addLayout(pinsHead, row++, 0, 1, 2);
     grid->addWidget(lstCertificatePins, row++, 0, 1, 2);
 
+    // The IMAP account: where a copy of each message sent is kept.
+    gbImap = new QGroupBox(tr("IMAP account (optional)"), pnlSettings);
+    gbImap->setObjectName(QStringLiteral("gbImap"));
+    auto *imapGrid = new QGridLayout(gbImap);
+    edtImapServer = new QLineEdit(gbImap);
+    edtImapServer->setObjectName(QStringLiteral("edtImapServer"));
+    edtImapServer->setPlaceholderText(tr("imap.example.com"));
+    edtImapPort = portField(gbImap, QStringLiteral("edtImapPort"));
+    cmbImapSecurity = securityField(gbImap, QStringLiteral("cmbImapSecurity"));
+    edtImapUsername = new QLineEdit(gbImap);
+    edtImapUsername->setObjectName(QStringLiteral("edtImapUsername"));
+    edtImapUsername->setPlaceholderText(tr("the SMTP username"));
+    edtImapPassword = new QLineEdit(gbImap);
+    edtImapPassword->setObjectName(QStringLiteral("edtImapPassword"));
+    edtImapPassword->setEchoMode(QLineEdit::Password);
+    edtImapPassword->setPlaceholderText(tr("the SMTP password"));
+    ckImapKeepSentCopy = new QCheckBox(tr("Keep a copy in the Sent folder"), gbImap);
+    ckImapKeepSentCopy->setObjectName(QStringLiteral("ckImapKeepSentCopy"));
+    edtImapSentFolder = new QLineEdit(gbImap);
+    edtImapSentFolder->setObjectName(QStringLiteral("edtImapSentFolder"));
+    edtImapSentFolder->setPlaceholderText(tr("Sent"));
+    edtImapSentFolder->setToolTip(tr("Used when the server marks no folder as the Sent folder and none is "
+                                                 "called Sent, Sent Items or the like."));
+    // Compact: it stands below the OAuth 2.0 settings, beside the server's.
+    imapGrid->addWidget(label(tr("IMAP server"), gbImap, edtImapServer), 0, 0);
+    imapGrid->addWidget(edtImapServer, 0, 1, 1, 3);
+    imapGrid->addWidget(label(tr("IMAP port"), gbImap, edtImapPort), 1, 0);
+    imapGrid->addWidget(edtImapPort, 1, 1);
+    imapGrid->addWidget(label(tr("IMAP security"), gbImap, cmbImapSecurity), 1, 2);
+    imapGrid->addWidget(cmbImapSecurity, 1, 3);
+    imapGrid->addWidget(label(tr("IMAP username"), gbImap, edtImapUsername), 2, 0);
+    imapGrid->addWidget(edtImapUsername, 2, 1, 1, 3);
+    imapGrid->addWidget(label(tr("IMAP password"), gbImap, edtImapPassword), 3, 0);
+    imapGrid->addWidget(edtImapPassword, 3, 1, 1, 3);
+    imapGrid->addWidget(ckImapKeepSentCopy, 4, 0, 1, 4);
+    imapGrid->addWidget(label(tr("Sent folder"), gbImap, edtImapSentFolder), 5, 0);
+    imapGrid->addWidget(edtImapSentFolder, 5, 1, 1, 3);
+    const int imapRow = 6;
+    imapGrid->setRowStretch(imapRow, 1);
+    // The usual port of the choice, unless one was typed.
+    connect(cmbImapSecurity, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QString port = edtImapPort->text();
+        for (TSvrSecurity sec : {TSvrSecurity::None, TSvrSecurity::StartTls, TSvrSecurity::SslTls}) {
+            if (port.isEmpty() || port == QString::number(DefaultImapPort(sec))) {
+                edtImapPort->setText(
+                    QString::number(DefaultImapPort(TSvrSecurity(cmbImapSecurity->itemData(index).toInt()))));
+                break;
+            }
+        }
+    });
+    connect(edtImapServer, &QLineEdit::textChanged, this, &TfmSetup::EnableImapFields);
+
     btTest = new QPushButton(tr("&Test email server settings"), this);
     btTest->setObjectName(QStringLiteral("btTest"));
     btOK = new QPushButton(tr("&OK"), this);
@@ -355,7 +420,11 @@ TfmSetup::TfmSetup(QWidget *parent) : QDialog(parent)
     auto *settings = new QHBoxLayout(pnlSettings);
     settings->setContentsMargins(0, 0, 0, 0);
     settings->addWidget(group, 0, Qt::AlignTop);
-    settings->addWidget(gbOAuth);
+    auto *side = new QVBoxLayout;
+    side->addWidget(gbOAuth);
+    side->addWidget(gbImap);
+    side->addStretch(1);
+    settings->addLayout(side);
     scrSettings->setWidget(pnlSettings);
     layButtons = buttons;
 
@@ -460,6 +529,37 @@ void TfmSetup::SetEmailSvr(const TEmailSvr &AEmailSvr)
     seSvrGreetingTimeout->setValue(AEmailSvr.SvrGreetingTimeoutMs / 1000);
     FCertificatePins = AEmailSvr.SvrCertificatePins;
     ShowCertificatePins();
+
+    const TImapAccount &imap = AEmailSvr.SvrImap;
+    edtImapServer->setText(imap.Server);
+    cmbImapSecurity->setCurrentIndex(cmbImapSecurity->findData(int(imap.Security)));
+    edtImapPort->setText(QString::number(imap.Port));
+    edtImapUsername->setText(imap.UserName);
+    edtImapPassword->setText(imap.Password);
+    ckImapKeepSentCopy->setChecked(imap.KeepSentCopy);
+    edtImapSentFolder->setText(imap.SentFolder);
+    EnableImapFields();
+}
+
+void TfmSetup::EnableImapFields()
+{
+    const bool account = !edtImapServer->text().trimmed().isEmpty();
+    for (QWidget *w : std::initializer_list<QWidget *>{edtImapPort, cmbImapSecurity, edtImapUsername, edtImapPassword,
+                                                       ckImapKeepSentCopy, edtImapSentFolder})
+        w->setEnabled(account);
+}
+
+TImapAccount TfmSetup::ImapFromFields() const
+{
+    TImapAccount imap;
+    imap.Server = edtImapServer->text().trimmed();
+    imap.Security = TSvrSecurity(cmbImapSecurity->currentData().toInt());
+    imap.Port = edtImapPort->text().isEmpty() ? DefaultImapPort(imap.Security) : PortFromText(edtImapPort->text());
+    imap.UserName = edtImapUsername->text().trimmed();
+    imap.Password = edtImapPassword->text();
+    imap.KeepSentCopy = ckImapKeepSentCopy->isChecked();
+    imap.SentFolder = edtImapSentFolder->text().trimmed();
+    return imap;
 }
 
 void TfmSetup::ShowCertificatePins()
@@ -506,6 +606,7 @@ TEmailSvr TfmSetup::ServerFromFields() const
     svr.SvrOAuth.Scope = edtOAuthScope->text().trimmed();
     svr.SvrOAuth.RefreshToken = FOAuthRefreshToken;
     svr.SvrCertificatePins = FCertificatePins;
+    svr.SvrImap = ImapFromFields();
     return svr;
 }
 
@@ -528,12 +629,15 @@ void TfmSetup::btOKClick()
     seSvrThrottleTimeIntvl->interpretText();
     for (TClampSpinBox *field : {seSvrRetryTries, seSvrRetryDelay, seSvrGreetingTimeout})
         field->interpretText();
-    try {
-        PortFromText(edtSvrPort->text());
-    } catch (const TarvoloError &e) {
-        ShowErrorMessage(this, e.message());
-        edtSvrPort->setFocus();
-        return;
+    for (QLineEdit *port : {edtSvrPort, edtImapPort}) {
+        try {
+            if (port == edtSvrPort || !port->text().isEmpty())
+                PortFromText(port->text());
+        } catch (const TarvoloError &e) {
+            ShowErrorMessage(this, e.message());
+            port->setFocus();
+            return;
+        }
     }
     // Each field holds its own kind of address, or nothing.
     const QString mailto = UnsubscribeMailtoFromText(edtSvrUnsubscribeMailto->text());

@@ -103,6 +103,9 @@ private:
     TEmailSvr ServerFromFields() const;
     void ShowCertificatePins();
     void btForgetCertificateClick();
+    // The IMAP account's part of the record, and what its fields allow.
+    TImapAccount ImapFromFields() const;
+    void EnableImapFields();
 
     QLineEdit *edtSvrName = nullptr;
     QLineEdit *edtSvrPort = nullptr;
@@ -143,6 +146,14 @@ private:
     QList<TSvrCertificatePin> FCertificatePins;
     QListWidget *lstCertificatePins = nullptr;
     QPushButton *btForgetCertificate = nullptr;
+    QGroupBox *gbImap = nullptr;
+    QLineEdit *edtImapServer = nullptr;
+    QLineEdit *edtImapPort = nullptr;
+    QComboBox *cmbImapSecurity = nullptr;
+    QLineEdit *edtImapUsername = nullptr;
+    QLineEdit *edtImapPassword = nullptr;
+    QCheckBox *ckImapKeepSentCopy = nullptr;
+    QLineEdit *edtImapSentFolder = nullptr;
     QScrollArea *scrSettings = nullptr;
     QWidget *pnlSettings = nullptr;
     QBoxLayout *layButtons = nullptr;

@@ -299,10 +299,10 @@ TEST(FolderDelivery, TheCliChecksTheDeliverOptions)
         {without(QStringLiteral("--out-folder"), true), "--out-folder"},
         {[&args] {
              QStringList a = args;
-             a[a.indexOf(QStringLiteral("--deliver")) + 1] = QStringLiteral("drafts");
+             a[a.indexOf(QStringLiteral("--deliver")) + 1] = QStringLiteral("outbox");
              return a;
          }(),
-         "--deliver is send or folder"},
+         "--deliver is send, folder or drafts"},
         {args + QStringList{QStringLiteral("--test-to"), QStringLiteral("me@example.com")}, "--test-to"},
         {without(QStringLiteral("--deliver"), true) << QStringLiteral("--server") << QStringLiteral("127.0.0.1")
                                                     << QStringLiteral("--port")

@@ -295,6 +295,45 @@ TEST(SendTaskCli, JournalOptionsAreChecked)
     }
 }
 
+// The IMAP account's options and the drafts mode are checked before anything starts.
+TEST(SendTaskCli, ImapAndDraftsOptionsAreChecked)
+{
+    QStringList base = jobArgs(makeTempSubdir(), 1);
+    base.removeLast(); // --server 127.0.0.1 comes with the cases that send
+    base.removeLast();
+    const QStringList smtp{QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                           QStringLiteral("25"), QStringLiteral("--user"), QStringLiteral("me@example.com")};
+    const QStringList imap{QStringLiteral("--imap-server"), QStringLiteral("127.0.0.1")};
+    const QStringList drafts{QStringLiteral("--deliver"), QStringLiteral("drafts"), QStringLiteral("--from"),
+                             QStringLiteral("me@example.com")};
+    const struct {
+        QStringList extra;
+        QByteArray error;
+    } cases[] = {
+        {smtp + QStringList{QStringLiteral("--keep-sent-copy")}, "--keep-sent-copy needs --imap-server HOST."},
+        {smtp + QStringList{QStringLiteral("--sent-folder"), QStringLiteral("Sent")}, "--sent-folder needs --imap-server"},
+        {smtp + imap + QStringList{QStringLiteral("--imap-security"), QStringLiteral("tls")},
+         "--imap-security is none, starttls or ssl: \"tls\"."},
+        {smtp + imap + QStringList{QStringLiteral("--imap-port"), QStringLiteral("70000")}, "--imap-port"},
+        {smtp + imap + QStringList{QStringLiteral("--imap-password-env"), QStringLiteral("A"),
+                                   QStringLiteral("--imap-oauth-token-env"), QStringLiteral("B")},
+         "Give either --imap-password-env or --imap-oauth-token-env."},
+        {smtp + QStringList{QStringLiteral("--deliver"), QStringLiteral("outbox")}, "--deliver is send, folder or drafts"},
+        {drafts, "--deliver drafts needs --imap-server HOST."},
+        {drafts + imap + smtp, "--deliver drafts sends nothing through SMTP: leave out --server."},
+        {drafts + imap + QStringList{QStringLiteral("--throttle"), QStringLiteral("5/1")},
+         "--throttle does not go with --deliver drafts."},
+        {QStringList{QStringLiteral("--deliver"), QStringLiteral("drafts")} + imap,
+         "--deliver drafts needs the sender's address: give --from or --user."},
+    };
+    for (const auto &c : cases) {
+        const ProcessResult r = runCli(base + c.extra);
+        EXPECT_EQ(r.exitCode, 1) << c.error.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
 // Every number an option takes is checked before anything starts: a NaN, an
 // infinity, a port that would wrap to another one, a count or time that makes
 // no sense. The message names the option and what it takes.

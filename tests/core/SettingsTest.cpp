@@ -34,6 +34,9 @@ TSettings sampleSettings()
     s.FEmailSvr.SvrRetry_Tries = 5;
     s.FEmailSvr.SvrRetry_FirstDelayMs = 90000;
     s.FEmailSvr.SvrGreetingTimeoutMs = 20000;
+    s.FEmailSvr.SvrImap = TImapAccount{QStringLiteral("imap.example.org"), 143, TSvrSecurity::StartTls,
+                                       QStringLiteral("box@example.org"), QStringLiteral("imap-pw-\u00e4"), QString(),
+                                       true, QStringLiteral("Gesendete Objekte")};
     s.FLastUsed.FListDataFile = QStringLiteral("/data/list.csv");
     s.FLastUsed.FListEmailColName = QStringLiteral("COL_3");
     s.FLastUsed.FEmailTemplateFile = QStringLiteral("/data/t.html");
@@ -83,6 +86,12 @@ void expectSame(const TSettings &a, const TSettings &b)
     EXPECT_EQ(a.FEmailSvr.SvrRetry_Tries, b.FEmailSvr.SvrRetry_Tries);
     EXPECT_EQ(a.FEmailSvr.SvrRetry_FirstDelayMs, b.FEmailSvr.SvrRetry_FirstDelayMs);
     EXPECT_EQ(a.FEmailSvr.SvrGreetingTimeoutMs, b.FEmailSvr.SvrGreetingTimeoutMs);
+    const TImapAccount &i = a.FEmailSvr.SvrImap, &j = b.FEmailSvr.SvrImap;
+    EXPECT_EQ(QStringList({i.Server, i.UserName, i.Password, i.SentFolder}),
+              QStringList({j.Server, j.UserName, j.Password, j.SentFolder}));
+    EXPECT_EQ(i.Port, j.Port);
+    EXPECT_EQ(i.Security, j.Security);
+    EXPECT_EQ(i.KeepSentCopy, j.KeepSentCopy);
     const TLastUsed &x = a.FLastUsed, &y = b.FLastUsed;
     EXPECT_EQ(x.FListDataFile, y.FListDataFile);
     EXPECT_EQ(x.FListEmailColName, y.FListEmailColName);
@@ -126,7 +135,7 @@ TEST(Settings, SavedSettingsReadBackInAFreshProcess)
     }
     const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarvolo Home Edition/v10.conf");
     const QByteArray bytes = readFile(file);
-    EXPECT_FALSE(bytes.contains("pw-")) << "the password is never stored in clear";
+    EXPECT_FALSE(bytes.contains("pw-")) << "the passwords are never stored in clear";
     EXPECT_FALSE(bytes.contains("refresh")) << "nor the refresh token";
     EXPECT_FALSE(bytes.contains("secret")) << "nor the client secret";
     {

@@ -46,6 +46,8 @@ TEmailSvr sampleServer()
     svr.SvrRetry_Tries = 4;
     svr.SvrRetry_FirstDelayMs = 30000;
     svr.SvrGreetingTimeoutMs = 45000;
+    svr.SvrImap = TImapAccount{QStringLiteral("imap.example.com"), 993, TSvrSecurity::SslTls, QString(), QString(),
+                               QString(), true, QStringLiteral("Gesendete Objekte")};
     return svr;
 }
 
@@ -359,6 +361,44 @@ TEST(TfmSetup, SecurityChoiceFillsTheUsualPortUnlessOneWasTyped)
     port->clear();
     security->setCurrentIndex(security->findText("None"));
     EXPECT_EQ(port->text(), "25");
+}
+
+// The IMAP account: its fields follow the server field, the security choice
+// fills the usual port unless one was typed, and OK returns what they hold.
+TEST(TfmSetup, ImapAccountFieldsFillAndReturnTheAccount)
+{
+    TfmSetup dlg;
+    dlg.SetEmailSvr(sampleServer());
+    auto *server = child<QLineEdit>(dlg, "edtImapServer");
+    auto *port = child<QLineEdit>(dlg, "edtImapPort");
+    auto *security = child<QComboBox>(dlg, "cmbImapSecurity");
+    auto *keep = child<QCheckBox>(dlg, "ckImapKeepSentCopy");
+    EXPECT_EQ(server->text(), "imap.example.com");
+    EXPECT_EQ(port->text(), "993");
+    EXPECT_EQ(security->currentText(), "SSL/TLS");
+    EXPECT_TRUE(keep->isChecked());
+    EXPECT_EQ(child<QLineEdit>(dlg, "edtImapSentFolder")->text(), "Gesendete Objekte");
+
+    security->setCurrentIndex(security->findText("STARTTLS"));
+    EXPECT_EQ(port->text(), "143");
+    port->setText("1143");
+    security->setCurrentIndex(security->findText("SSL/TLS"));
+    EXPECT_EQ(port->text(), "1143") << "a typed port stays";
+    child<QLineEdit>(dlg, "edtImapUsername")->setText("box@example.com");
+    child<QLineEdit>(dlg, "edtImapPassword")->setText("imap-secret");
+    TImapAccount back = dlg.GetEmailSvr().SvrImap;
+    EXPECT_EQ(back.Server, "imap.example.com");
+    EXPECT_EQ(back.Port, 1143);
+    EXPECT_EQ(back.Security, TSvrSecurity::SslTls);
+    EXPECT_EQ(back.UserName, "box@example.com");
+    EXPECT_EQ(back.Password, "imap-secret");
+    EXPECT_TRUE(back.KeepSentCopy);
+
+    server->clear();
+    for (const char *name : {"edtImapPort", "cmbImapSecurity", "edtImapUsername", "edtImapPassword",
+                             "ckImapKeepSentCopy", "edtImapSentFolder"})
+        EXPECT_FALSE(child<QWidget>(dlg, name)->isEnabled()) << name;
+    EXPECT_TRUE(dlg.GetEmailSvr().SvrImap.Server.isEmpty());
 }
 
 // Sign in from the dialog: the browser is the test's, which consents at the
