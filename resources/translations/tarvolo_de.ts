@@ -915,10 +915,6 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Deliver</source>
         <translation type="unfinished"></translation>
     </message>
@@ -938,6 +934,18 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
         <source>
 
 Replace them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as drafts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1221,19 +1229,11 @@ Replace them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>grpSendProgress</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Total files written:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>lblSendStatus</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1477,6 +1477,58 @@ Replace them?</source>
     <message>
         <source>None</source>
         <translation>Keine</translation>
+    </message>
+    <message>
+        <source>IMAP account (optional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>imap.example.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the SMTP username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the SMTP password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep a copy in the Sent folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP security</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent folder</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
