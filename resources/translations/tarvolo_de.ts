@@ -919,10 +919,6 @@ Ein unvollständiger Pfad gilt ab dem Ordner der Liste.</translation>
         <translation>Zustellung</translation>
     </message>
     <message>
-        <source>Send each message, or write it as an .eml file into a folder.</source>
-        <translation>Jede Nachricht senden oder als .eml-Datei in einen Ordner schreiben.</translation>
-    </message>
-    <message>
         <source>&amp;Deliver</source>
         <translation>&amp;Zustellung</translation>
     </message>
@@ -945,6 +941,18 @@ Replace them?</source>
         <translation>
 
 Sollen sie ersetzt werden?</translation>
+    </message>
+    <message>
+        <source>Save as drafts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1475,6 +1483,58 @@ Sollen sie ersetzt werden?</translation>
     <message>
         <source>None</source>
         <translation>Keine</translation>
+    </message>
+    <message>
+        <source>IMAP account (optional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>imap.example.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the SMTP username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the SMTP password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep a copy in the Sent folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP security</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IMAP password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent folder</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

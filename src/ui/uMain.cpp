@@ -678,7 +678,7 @@ bool TfmMain::checkFilterColumnChosen()
 bool TfmMain::checkDeliverFolderChosen()
 {
     if (deliverMode() == TDeliverMode::Drafts && FSettings.FEmailSvr.SvrImap.Server.trimmed().isEmpty()) {
-        ShowMessage(this, QStringLiteral("Saving drafts needs the IMAP account: fill it in in Setup."));
+        ShowMessage(this, tr("Saving drafts needs the IMAP account: fill it in in Setup."));
         return false;
     }
     if (deliverMode() != TDeliverMode::Folder)
