@@ -944,15 +944,15 @@ Sollen sie ersetzt werden?</translation>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Entwürfe</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Jede Nachricht senden, als .eml-Datei in einen Ordner schreiben oder im Entwürfe-Ordner des unter Einstellungen eingetragenen IMAP-Kontos speichern.</translation>
     </message>
     <message>
         <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Speichern als Entwurf wird das IMAP-Konto benötigt: Tragen Sie es unter Einstellungen ein.</translation>
     </message>
 </context>
 <context>
@@ -1486,55 +1486,55 @@ Sollen sie ersetzt werden?</translation>
     </message>
     <message>
         <source>IMAP account (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>IMAP-Konto (optional)</translation>
     </message>
     <message>
         <source>imap.example.com</source>
-        <translation type="unfinished"></translation>
+        <translation>imap.beispiel.de</translation>
     </message>
     <message>
         <source>the SMTP username</source>
-        <translation type="unfinished"></translation>
+        <translation>wie der SMTP-Benutzername</translation>
     </message>
     <message>
         <source>the SMTP password</source>
-        <translation type="unfinished"></translation>
+        <translation>wie das SMTP-Passwort</translation>
     </message>
     <message>
         <source>Keep a copy in the Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Kopie im Gesendet-Ordner ablegen</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Sent</translation>
     </message>
     <message>
         <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird verwendet, wenn der Server keinen Ordner als Gesendet-Ordner kennzeichnet und keiner Sent, Sent Items oder ähnlich heißt.</translation>
     </message>
     <message>
         <source>IMAP server</source>
-        <translation type="unfinished"></translation>
+        <translation>IMAP-Server</translation>
     </message>
     <message>
         <source>IMAP port</source>
-        <translation type="unfinished"></translation>
+        <translation>IMAP-Port</translation>
     </message>
     <message>
         <source>IMAP security</source>
-        <translation type="unfinished"></translation>
+        <translation>IMAP-Sicherheit</translation>
     </message>
     <message>
         <source>IMAP username</source>
-        <translation type="unfinished"></translation>
+        <translation>IMAP-Benutzername</translation>
     </message>
     <message>
         <source>IMAP password</source>
-        <translation type="unfinished"></translation>
+        <translation>IMAP-Passwort</translation>
     </message>
     <message>
         <source>Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Gesendet-Ordner</translation>
     </message>
 </context>
 <context>

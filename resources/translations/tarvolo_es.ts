@@ -944,15 +944,15 @@ Replace them?</source>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation type="unfinished"></translation>
+        <translation>Como borradores</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar cada mensaje, escribirlo como archivo .eml en una carpeta o guardarlo en la carpeta Borradores de la cuenta IMAP definida en Configuración.</translation>
     </message>
     <message>
         <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Para guardar borradores se necesita la cuenta IMAP: rellénela en Configuración.</translation>
     </message>
 </context>
 <context>
@@ -1486,55 +1486,55 @@ Replace them?</source>
     </message>
     <message>
         <source>IMAP account (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuenta IMAP (opcional)</translation>
     </message>
     <message>
         <source>imap.example.com</source>
-        <translation type="unfinished"></translation>
+        <translation>imap.ejemplo.es</translation>
     </message>
     <message>
         <source>the SMTP username</source>
-        <translation type="unfinished"></translation>
+        <translation>el nombre de usuario SMTP</translation>
     </message>
     <message>
         <source>the SMTP password</source>
-        <translation type="unfinished"></translation>
+        <translation>la contraseña SMTP</translation>
     </message>
     <message>
         <source>Keep a copy in the Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar una copia en la carpeta Enviados</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Sent</translation>
     </message>
     <message>
         <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se usa cuando el servidor no marca ninguna carpeta como carpeta Enviados y ninguna se llama Sent, Sent Items o similar.</translation>
     </message>
     <message>
         <source>IMAP server</source>
-        <translation type="unfinished"></translation>
+        <translation>Servidor IMAP</translation>
     </message>
     <message>
         <source>IMAP port</source>
-        <translation type="unfinished"></translation>
+        <translation>Puerto IMAP</translation>
     </message>
     <message>
         <source>IMAP security</source>
-        <translation type="unfinished"></translation>
+        <translation>Seguridad IMAP</translation>
     </message>
     <message>
         <source>IMAP username</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre de usuario IMAP</translation>
     </message>
     <message>
         <source>IMAP password</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraseña IMAP</translation>
     </message>
     <message>
         <source>Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Carpeta Enviados</translation>
     </message>
 </context>
 <context>

@@ -944,15 +944,15 @@ Les remplacer ?</translation>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation type="unfinished"></translation>
+        <translation>En brouillons</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer chaque message, l&apos;écrire dans un dossier sous forme de fichier .eml, ou l&apos;enregistrer dans le dossier Brouillons du compte IMAP défini dans Paramètres.</translation>
     </message>
     <message>
         <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;enregistrement des brouillons nécessite le compte IMAP : renseignez-le dans Paramètres.</translation>
     </message>
 </context>
 <context>
@@ -1486,55 +1486,55 @@ Les remplacer ?</translation>
     </message>
     <message>
         <source>IMAP account (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Compte IMAP (facultatif)</translation>
     </message>
     <message>
         <source>imap.example.com</source>
-        <translation type="unfinished"></translation>
+        <translation>imap.exemple.fr</translation>
     </message>
     <message>
         <source>the SMTP username</source>
-        <translation type="unfinished"></translation>
+        <translation>le nom d&apos;utilisateur SMTP</translation>
     </message>
     <message>
         <source>the SMTP password</source>
-        <translation type="unfinished"></translation>
+        <translation>le mot de passe SMTP</translation>
     </message>
     <message>
         <source>Keep a copy in the Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Conserver une copie dans le dossier Envoyés</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Sent</translation>
     </message>
     <message>
         <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisé lorsque le serveur ne désigne aucun dossier comme dossier Envoyés et qu&apos;aucun ne s&apos;appelle Sent, Sent Items ou similaire.</translation>
     </message>
     <message>
         <source>IMAP server</source>
-        <translation type="unfinished"></translation>
+        <translation>Serveur IMAP</translation>
     </message>
     <message>
         <source>IMAP port</source>
-        <translation type="unfinished"></translation>
+        <translation>Port IMAP</translation>
     </message>
     <message>
         <source>IMAP security</source>
-        <translation type="unfinished"></translation>
+        <translation>Sécurité IMAP</translation>
     </message>
     <message>
         <source>IMAP username</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom d&apos;utilisateur IMAP</translation>
     </message>
     <message>
         <source>IMAP password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe IMAP</translation>
     </message>
     <message>
         <source>Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier Envoyés</translation>
     </message>
 </context>
 <context>

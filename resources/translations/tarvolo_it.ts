@@ -944,15 +944,15 @@ Sostituirli?</translation>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation type="unfinished"></translation>
+        <translation>Come bozze</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Inviare ogni messaggio, scriverlo come file .eml in una cartella o salvarlo nella cartella Bozze dell&apos;account IMAP impostato in Impostazioni.</translation>
     </message>
     <message>
         <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Per salvare le bozze serve l&apos;account IMAP: compilarlo in Impostazioni.</translation>
     </message>
 </context>
 <context>
@@ -1486,55 +1486,55 @@ Sostituirli?</translation>
     </message>
     <message>
         <source>IMAP account (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Account IMAP (facoltativo)</translation>
     </message>
     <message>
         <source>imap.example.com</source>
-        <translation type="unfinished"></translation>
+        <translation>imap.esempio.it</translation>
     </message>
     <message>
         <source>the SMTP username</source>
-        <translation type="unfinished"></translation>
+        <translation>il nome utente SMTP</translation>
     </message>
     <message>
         <source>the SMTP password</source>
-        <translation type="unfinished"></translation>
+        <translation>la password SMTP</translation>
     </message>
     <message>
         <source>Keep a copy in the Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Conserva una copia nella cartella Posta inviata</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Sent</translation>
     </message>
     <message>
         <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
-        <translation type="unfinished"></translation>
+        <translation>Usata quando il server non contrassegna alcuna cartella come cartella Posta inviata e nessuna si chiama Sent, Sent Items o simili.</translation>
     </message>
     <message>
         <source>IMAP server</source>
-        <translation type="unfinished"></translation>
+        <translation>Server IMAP</translation>
     </message>
     <message>
         <source>IMAP port</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta IMAP</translation>
     </message>
     <message>
         <source>IMAP security</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicurezza IMAP</translation>
     </message>
     <message>
         <source>IMAP username</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome utente IMAP</translation>
     </message>
     <message>
         <source>IMAP password</source>
-        <translation type="unfinished"></translation>
+        <translation>Password IMAP</translation>
     </message>
     <message>
         <source>Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartella Posta inviata</translation>
     </message>
 </context>
 <context>

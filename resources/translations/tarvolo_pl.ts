@@ -958,15 +958,15 @@ Zastąpić je?</translation>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation type="unfinished"></translation>
+        <translation>Jako wersje robocze</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wysłanie każdej wiadomości, zapisanie jej jako pliku .eml w folderze albo zapisanie w folderze Wersje robocze konta IMAP ustawionego w Ustawieniach.</translation>
     </message>
     <message>
         <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapisywanie wersji roboczych wymaga konta IMAP: należy je uzupełnić w Ustawieniach.</translation>
     </message>
 </context>
 <context>
@@ -1502,55 +1502,55 @@ Zastąpić je?</translation>
     </message>
     <message>
         <source>IMAP account (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto IMAP (opcjonalnie)</translation>
     </message>
     <message>
         <source>imap.example.com</source>
-        <translation type="unfinished"></translation>
+        <translation>imap.przyklad.pl</translation>
     </message>
     <message>
         <source>the SMTP username</source>
-        <translation type="unfinished"></translation>
+        <translation>nazwa użytkownika SMTP</translation>
     </message>
     <message>
         <source>the SMTP password</source>
-        <translation type="unfinished"></translation>
+        <translation>hasło SMTP</translation>
     </message>
     <message>
         <source>Keep a copy in the Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Zachowuj kopię w folderze Wysłane</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Sent</translation>
     </message>
     <message>
         <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
-        <translation type="unfinished"></translation>
+        <translation>Używany, gdy serwer nie oznacza żadnego folderu jako folderu Wysłane, a żaden nie nazywa się Sent, Sent Items ani podobnie.</translation>
     </message>
     <message>
         <source>IMAP server</source>
-        <translation type="unfinished"></translation>
+        <translation>Serwer IMAP</translation>
     </message>
     <message>
         <source>IMAP port</source>
-        <translation type="unfinished"></translation>
+        <translation>Port IMAP</translation>
     </message>
     <message>
         <source>IMAP security</source>
-        <translation type="unfinished"></translation>
+        <translation>Zabezpieczenie IMAP</translation>
     </message>
     <message>
         <source>IMAP username</source>
-        <translation type="unfinished"></translation>
+        <translation>Nazwa użytkownika IMAP</translation>
     </message>
     <message>
         <source>IMAP password</source>
-        <translation type="unfinished"></translation>
+        <translation>Hasło IMAP</translation>
     </message>
     <message>
         <source>Sent folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder Wysłane</translation>
     </message>
 </context>
 <context>
