@@ -944,7 +944,7 @@ Replace them?</source>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation>Como borradores</translation>
+        <translation>En borradores</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>

@@ -958,15 +958,15 @@ Zastąpić je?</translation>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation>Jako wersje robocze</translation>
+        <translation>Do szkiców</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
-        <translation>Wysłanie każdej wiadomości, zapisanie jej jako pliku .eml w folderze albo zapisanie w folderze Wersje robocze konta IMAP ustawionego w Ustawieniach.</translation>
+        <translation>Wysłanie każdej wiadomości, zapisanie jej jako pliku .eml w folderze albo zapisanie w folderze Szkice konta IMAP ustawionego w Ustawieniach.</translation>
     </message>
     <message>
         <source>Saving drafts needs the IMAP account: fill it in in Setup.</source>
-        <translation>Zapisywanie wersji roboczych wymaga konta IMAP: należy je uzupełnić w Ustawieniach.</translation>
+        <translation>Zapisywanie szkiców wymaga konta IMAP: należy je uzupełnić w Ustawieniach.</translation>
     </message>
 </context>
 <context>

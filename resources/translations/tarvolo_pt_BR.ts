@@ -944,7 +944,7 @@ Substituí-los?</translation>
     </message>
     <message>
         <source>Save as drafts</source>
-        <translation>Como rascunhos</translation>
+        <translation>Em rascunhos</translation>
     </message>
     <message>
         <source>Send each message, write it as an .eml file into a folder, or save it in the Drafts folder of the IMAP account set in Setup.</source>
