@@ -1506,7 +1506,7 @@ Replace them?</source>
     </message>
     <message>
         <source>Sent</source>
-        <translation>Sent</translation>
+        <translation>Predeterminada: Sent</translation>
     </message>
     <message>
         <source>Used when the server marks no folder as the Sent folder and none is called Sent, Sent Items or the like.</source>
