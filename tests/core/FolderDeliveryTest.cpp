@@ -377,8 +377,15 @@ TEST(FolderDelivery, AFolderThatCannotBeWrittenStopsTheJobAndResumingWritesTheRe
     const QString out = job.DeliverFolder;
     const Ended stalled = runJob(job, [&out](int written, const TaskControl &) {
         if (written == 3) {
-            QDir(out).removeRecursively();
-            writeFile(out, "a file where the folder was");
+            // The task goes on writing meanwhile and may make the folder
+            // again: take it away until a file stands in its place.
+            for (int tries = 0; tries < 1000 && !QFileInfo(out).isFile(); ++tries) {
+                QDir(out).removeRecursively();
+                QFile file(out);
+                if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    file.write("a file where the folder was");
+            }
+            ASSERT_TRUE(QFileInfo(out).isFile());
         }
     });
     ASSERT_EQ(stalled.id, MSG_SEND_STALLED);
